@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Builds in build/ and runs every test through ctest.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j"$(nproc)"
+ctest --test-dir build -j"$(nproc)" --output-on-failure

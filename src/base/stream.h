@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace nyx {
+
+// Errors of the run-time's streams and files; the messages are shown to the user as they are.
+class EStreamError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+class EReadError : public EStreamError {
+public:
+    EReadError() : EStreamError("Stream read error") {}
+};
+class EWriteError : public EStreamError {
+public:
+    EWriteError() : EStreamError("Stream write error") {}
+};
+class EInOutError : public EStreamError {
+public:
+    EInOutError(const std::string& message, int error_code)
+        : EStreamError(message), error_code_(error_code) {}
+    int ErrorCode() const noexcept { return error_code_; }
+
+private:
+    int error_code_;
+};
+
+enum class SeekOrigin { Begin, Current, End };
+
+// A positioned byte stream. Read may deliver fewer bytes than asked (the end was reached);
+// Write either writes every byte or raises, so no caller can miss a short write.
+class TStream {
+public:
+    virtual ~TStream() = default;
+    TStream() = default;
+    TStream(const TStream&) = delete;
+    TStream& operator=(const TStream&) = delete;
+
+    virtual std::size_t Read(void* buffer, std::size_t count) = 0;
+    virtual void Write(const void* buffer, std::size_t count) = 0;
+    virtual std::int64_t Seek(std::int64_t offset, SeekOrigin origin) = 0;
+    virtual std::int64_t Size() = 0;
+    virtual void SetSize(std::int64_t size) = 0;
+
+    std::int64_t Position() { return Seek(0, SeekOrigin::Current); }
+    void SetPosition(std::int64_t position) { Seek(position, SeekOrigin::Begin); }
+
+    // Reads exactly count bytes or raises "Stream read error".
+    void ReadBuffer(void* buffer, std::size_t count);
+    // Copies count bytes from source (all that is left of it when count is negative), reading
+    // from its current position; raises "Stream read error" when the source ends early.
+    std::int64_t CopyFrom(TStream& source, std::int64_t count);
+};
+
+}  // namespace nyx

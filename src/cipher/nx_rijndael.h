@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+
+#include "cipher/aes_portable.h"
+#include "cipher/nx_blockcipher128.h"
+
+namespace nyx {
+
+// Rijndael with a 128-bit block: exactly AES (FIPS 197) for 128-, 192- and 256-bit keys.
+// Id 9, "Rijndael", MaxKeySize 256.
+class TNX_rijndael final : public TNX_blockcipher128 {
+public:
+    explicit TNX_rijndael(TComponent* owner = nullptr);
+    ~TNX_rijndael() override;
+
+    static int ClassId() { return 9; }
+    static std::string ClassAlgorithm() { return "Rijndael"; }
+    static int ClassMaxKeySize() { return 256; }
+    static bool KnownAnswerTest();
+    int Id() const override { return ClassId(); }
+    std::string Algorithm() const override { return ClassAlgorithm(); }
+    int MaxKeySize() const override { return ClassMaxKeySize(); }
+
+    // Uses the whole bytes of the key (a trailing partial byte is ignored), zero-padded to the
+    // next AES key size.
+    void ExpandKey(const void* key, std::uint32_t key_bits) override;
+    void EncryptBlock(const void* in, void* out) override;
+    void DecryptBlock(const void* in, void* out) override;
+    void Wipe() override;
+
+    // For tests of the wiping rules.
+    std::uint32_t RoundCount() const noexcept { return rounds_; }
+    bool KeyScheduleIsZero() const noexcept;
+
+private:
+    std::uint32_t rounds_ = 0;
+    aes::RoundKeys enc_keys_ = {};
+    aes::RoundKeys dec_keys_ = {};
+};
+
+}  // namespace nyx

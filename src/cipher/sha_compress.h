@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace nyx {
+
+// The compression functions of FIPS 180-4, shared by the toolkit's hash components and the hash
+// library. Each reads 64-byte blocks as sixteen big-endian words and leaves no message schedule
+// behind.
+void Sha256Compress(std::uint32_t state[8], const std::uint8_t* blocks, std::size_t block_count);
+void Sha1Compress(std::uint32_t state[5], const std::uint8_t* blocks, std::size_t block_count);
+
+extern const std::uint32_t kSha256Initial[8];
+extern const std::uint32_t kSha1Initial[5];
+
+inline std::uint32_t LoadBigEndian32(const std::uint8_t* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
+           std::uint32_t{p[3]};
+}
+
+inline void StoreBigEndian32(std::uint8_t* p, std::uint32_t v) {
+    p[0] = static_cast<std::uint8_t>(v >> 24);
+    p[1] = static_cast<std::uint8_t>(v >> 16);
+    p[2] = static_cast<std::uint8_t>(v >> 8);
+    p[3] = static_cast<std::uint8_t>(v);
+}
+
+}  // namespace nyx

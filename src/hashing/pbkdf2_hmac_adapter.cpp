@@ -1,0 +1,105 @@
+#include "hashing/pbkdf2_hmac_adapter.h"
+
+#include <cstring>
+
+#include "base/secure_wipe.h"
+
+namespace nyx {
+namespace {
+
+const IHashPtr& CheckedHash(const IHashPtr& hash, std::uint32_t iterations) {
+    if (!hash) throw EArgumentNilHashException("\"IHash\" instance is uninitialized");
+    if (iterations == 0) throw EArgumentHashException("Iteration must be greater than zero.");
+    return hash;
+}
+
+}  // namespace
+
+TPBKDF2_HMACAdapter::TPBKDF2_HMACAdapter(const IHashPtr& hash, const TBytes& password,
+                                         const TBytes& salt, std::uint32_t iterations)
+    : hash_(CheckedHash(hash, iterations)),
+      password_(password),
+      salt_(salt),
+      iterations_(iterations) {
+    hmac_ = NewHMAC(hash_, password_);
+    block_size_ = hmac_->DigestSize();
+    buffer_.assign(static_cast<std::size_t>(block_size_), 0);
+}
+
+TPBKDF2_HMACAdapter::~TPBKDF2_HMACAdapter() {
+    Wipe();
+    SecureWipe(buffer_);
+}
+
+void TPBKDF2_HMACAdapter::Wipe() {
+    SecureWipe(password_);
+    SecureWipe(salt_);
+}
+
+TBytes TPBKDF2_HMACAdapter::NextBlock() {
+    const std::uint8_t index[4] = {
+        static_cast<std::uint8_t>(block_index_ >> 24), static_cast<std::uint8_t>(block_index_ >> 16),
+        static_cast<std::uint8_t>(block_index_ >> 8), static_cast<std::uint8_t>(block_index_)};
+    hmac_->Start();
+    hmac_->Feed(salt_, 0, static_cast<std::int32_t>(salt_.size()));
+    hmac_->Feed(TBytes(index, index + 4), 0, 4);
+    TBytes u = hmac_->Finish()->Bytes();
+    TBytes t = u;
+    for (std::uint32_t k = 2; k <= iterations_; ++k) {
+        TBytes next = hmac_->DigestOf(u)->Bytes();
+        SecureWipe(u);
+        u = std::move(next);
+        for (std::size_t j = 0; j < static_cast<std::size_t>(block_size_); ++j) t[j] ^= u[j];
+    }
+    SecureWipe(u);
+    ++block_index_;
+    return t;
+}
+
+TBytes TPBKDF2_HMACAdapter::GetBytes(std::int32_t count) {
+    if (count <= 0) {
+        throw EArgumentHashException(
+            "\"(AByteCount)\" Argument must be a value greater than zero.");
+    }
+    TBytes result(static_cast<std::size_t>(count));
+    std::int32_t offset = 0;
+    const std::int32_t size = end_index_ - start_index_;
+    if (size > 0) {
+        if (size > count) {
+            std::memcpy(result.data(), buffer_.data() + start_index_, static_cast<std::size_t>(count));
+            start_index_ += count;
+            return result;
+        }
+        std::memcpy(result.data(), buffer_.data() + start_index_, static_cast<std::size_t>(size));
+        start_index_ = end_index_ = 0;
+        offset = size;
+    }
+    if (start_index_ != 0 && end_index_ != 0) {
+        throw EArgumentHashException("Invalid start or end index in the internal buffer");
+    }
+    while (offset < count) {
+        TBytes t = NextBlock();
+        const std::int32_t remainder = count - offset;
+        if (remainder > block_size_) {
+            std::memcpy(result.data() + offset, t.data(), static_cast<std::size_t>(block_size_));
+            offset += block_size_;
+        } else {
+            std::memcpy(result.data() + offset, t.data(), static_cast<std::size_t>(remainder));
+            const std::int32_t rest = block_size_ - remainder;
+            std::memcpy(buffer_.data() + start_index_, t.data() + remainder,
+                        static_cast<std::size_t>(rest));
+            end_index_ += rest;
+            SecureWipe(t);
+            return result;
+        }
+        SecureWipe(t);
+    }
+    return result;
+}
+
+IKDFPtr NewPBKDF2_HMAC(const IHashPtr& hash, const TBytes& password, const TBytes& salt,
+                       std::uint32_t iterations) {
+    return std::make_shared<TPBKDF2_HMACAdapter>(hash, password, salt, iterations);
+}
+
+}  // namespace nyx

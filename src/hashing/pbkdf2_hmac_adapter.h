@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+
+#include "hashing/hmac_adapter.h"
+#include "hashing/kdf.h"
+
+namespace nyx {
+
+// PBKDF2 (RFC 8018, section 5.2) with HMAC over the given hash. Successive GetBytes calls
+// continue the stream T_1 || T_2 || ...
+class TPBKDF2_HMACAdapter final : public TKDF {
+public:
+    TPBKDF2_HMACAdapter(const IHashPtr& hash, const TBytes& password, const TBytes& salt,
+                        std::uint32_t iterations);
+    ~TPBKDF2_HMACAdapter() override;
+
+    void Wipe() override;
+    TBytes GetBytes(std::int32_t count) override;
+
+private:
+    TBytes NextBlock();
+
+    IHashPtr hash_;
+    IHMACPtr hmac_;
+    TBytes password_;
+    TBytes salt_;
+    TBytes buffer_;
+    std::uint32_t iterations_;
+    std::uint32_t block_index_ = 1;
+    std::int32_t block_size_;
+    std::int32_t start_index_ = 0;
+    std::int32_t end_index_ = 0;
+};
+
+IKDFPtr NewPBKDF2_HMAC(const IHashPtr& hash, const TBytes& password, const TBytes& salt,
+                       std::uint32_t iterations);
+
+}  // namespace nyx

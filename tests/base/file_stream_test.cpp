@@ -1,0 +1,95 @@
+#include "base/file_stream.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace nyx {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileStreamTest : public testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("nyx_fs_" + std::to_string(::getpid()) + "_" +
+                testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    fs::path dir_;
+};
+
+TEST_F(FileStreamTest, CreateExclusiveNeverReplacesAnEntry) {
+    {
+        TFileStream f(Path("a"), FileMode::CreateExclusive);
+        f.Write("abc", 3);
+        f.Sync();
+        f.Close();
+    }
+    EXPECT_THROW(TFileStream(Path("a"), FileMode::CreateExclusive), EInOutError);
+    fs::create_symlink(Path("missing"), Path("link"));
+    EXPECT_THROW(TFileStream(Path("link"), FileMode::CreateExclusive), EInOutError)
+        << "a dangling link is not followed";
+    EXPECT_FALSE(fs::exists(Path("missing")));
+    EXPECT_EQ(fs::file_size(Path("a")), 3u);
+}
+
+TEST_F(FileStreamTest, ReadWriteSeekSize) {
+    TFileStream f(Path("b"), FileMode::CreateOrTruncate);
+    f.Write("0123456789", 10);
+    EXPECT_EQ(f.Size(), 10);
+    f.SetPosition(4);
+    char buf[16] = {};
+    EXPECT_EQ(f.Read(buf, 16), 6u);
+    EXPECT_STREQ(buf, "456789");
+    f.SetSize(3);
+    EXPECT_EQ(f.Size(), 3);
+    f.SetPosition(0);
+    EXPECT_THROW(f.ReadBuffer(buf, 4), EReadError);
+}
+
+TEST_F(FileStreamTest, OpenErrorsNameTheFile) {
+    try {
+        TFileStream f(Path("none"), FileMode::Read);
+        ADD_FAILURE();
+    } catch (const EInOutError& e) {
+        EXPECT_NE(std::string(e.what()).find("Cannot open file \"" + Path("none") + "\""),
+                  std::string::npos);
+    }
+    EXPECT_THROW(TFileStream(dir_.string(), FileMode::Read), EInOutError) << "a directory";
+    std::ofstream(Path("target")) << "x";
+    fs::create_symlink(Path("target"), Path("link"));
+    EXPECT_THROW(TFileStream(Path("link"), FileMode::ReadWrite, {.follow_symlinks = false}),
+                 EInOutError);
+}
+
+TEST_F(FileStreamTest, ExclusiveLockRefusesASecondHolder) {
+    std::ofstream(Path("c")) << "data";
+    TFileStream first(Path("c"), FileMode::Read, {.lock = FileLock::Exclusive});
+    EXPECT_THROW(TFileStream(Path("c"), FileMode::Read, {.lock = FileLock::Exclusive}), EInOutError);
+    EXPECT_THROW(TFileStream(Path("c"), FileMode::Read, {.lock = FileLock::Shared}), EInOutError);
+    first.Close();
+    EXPECT_NO_THROW(TFileStream(Path("c"), FileMode::Read, {.lock = FileLock::Exclusive}));
+}
+
+TEST_F(FileStreamTest, WriteErrorsAreReported) {
+    // /dev/full fails every write with ENOSPC: a full disk.
+    if (!fs::exists("/dev/full")) GTEST_SKIP();
+    TFileStream f("/dev/full", FileMode::Write);
+    try {
+        f.Write("x", 1);
+        ADD_FAILURE();
+    } catch (const EWriteError& e) {
+        EXPECT_STREQ(e.what(), "Stream write error");
+    }
+}
+
+}  // namespace
+}  // namespace nyx

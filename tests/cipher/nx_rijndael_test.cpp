@@ -1,0 +1,115 @@
+#include "cipher/nx_rijndael.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "support/openssl_reference.h"
+#include "support/test_vectors.h"
+
+namespace nyx {
+namespace {
+
+using test::Bytes;
+
+class RijndaelVectors : public testing::TestWithParam<test::VectorRecord> {};
+
+TEST_P(RijndaelVectors, EncryptsAndDecryptsTheStandardBlock) {
+    const auto& v = GetParam();
+    const Bytes key = v.BytesOf("key"), pt = v.BytesOf("pt"), ct = v.BytesOf("ct");
+    TNX_rijndael cipher;
+    cipher.InitKey(key.data(), static_cast<std::uint32_t>(key.size() * 8), nullptr);
+    std::uint8_t out[16];
+    cipher.EncryptBlock(pt.data(), out);
+    EXPECT_EQ(test::ToHex(out, 16), test::ToHex(ct));
+    cipher.DecryptBlock(ct.data(), out);
+    EXPECT_EQ(test::ToHex(out, 16), test::ToHex(pt));
+    // In place gives the same bytes as separate buffers.
+    std::uint8_t block[16];
+    std::memcpy(block, pt.data(), 16);
+    cipher.EncryptBlock(block, block);
+    EXPECT_EQ(test::ToHex(block, 16), test::ToHex(ct));
+    cipher.DecryptBlock(block, block);
+    EXPECT_EQ(test::ToHex(block, 16), test::ToHex(pt));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fips197, RijndaelVectors,
+                         testing::ValuesIn(test::LoadVectors("aes_fips197.txt")),
+                         test::VectorTestName);
+
+// Key sizes between the AES sizes use their whole bytes, zero-padded to the next AES size.
+TEST(Rijndael, OddKeySizesArePaddedWithZeroBytes) {
+    const Bytes key = test::RandomTestBytes(32, 1);
+    const Bytes block = test::RandomTestBytes(16, 2);
+    struct Case {
+        std::uint32_t bits;
+        std::size_t aes_bytes;
+        std::size_t used_bytes;
+    };
+    for (const Case c : {Case{160, 24, 20}, Case{132, 16, 16}, Case{4, 16, 0}, Case{200, 32, 25},
+                         Case{128, 16, 16}, Case{256, 32, 32}}) {
+        Bytes padded(c.aes_bytes, 0);
+        std::copy_n(key.begin(), c.used_bytes, padded.begin());
+        TNX_rijndael cipher;
+        cipher.InitKey(key.data(), c.bits, nullptr);
+        std::uint8_t out[16];
+        cipher.EncryptBlock(block.data(), out);
+        EXPECT_EQ(test::ToHex(out, 16), test::ToHex(test::OsslAesBlock(padded, block)))
+            << c.bits << " bits";
+        EXPECT_EQ(cipher.RoundCount(), c.aes_bytes / 4 + 6);
+    }
+}
+
+TEST(Rijndael, WipeClearsTheScheduleAndBlocksWork) {
+    const Bytes key = test::RandomTestBytes(32, 3);
+    TNX_rijndael cipher;
+    EXPECT_TRUE(cipher.KeyScheduleIsZero()) << "a new instance holds no key";
+    cipher.InitKey(key.data(), 256, nullptr);
+    EXPECT_FALSE(cipher.KeyScheduleIsZero());
+    cipher.Wipe();
+    EXPECT_TRUE(cipher.KeyScheduleIsZero());
+    EXPECT_FALSE(cipher.Initialized());
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(cipher.InitVectorBytes()[i], 0xFF);
+        EXPECT_EQ(cipher.ChainVectorBytes()[i], 0xFF);
+    }
+    std::uint8_t block[16] = {};
+    try {
+        cipher.EncryptBlock(block, block);
+        ADD_FAILURE() << "EncryptBlock after Wipe must raise";
+    } catch (const ENX_blockcipher& e) {
+        EXPECT_STREQ(e.what(), "Cipher not initialized");
+    }
+    EXPECT_THROW(cipher.DecryptBlock(block, block), ENX_blockcipher);
+    cipher.InitKey(key.data(), 256, nullptr);
+    EXPECT_NO_THROW(cipher.EncryptBlock(block, block));
+}
+
+TEST(Rijndael, ClassConstantsAndKnownAnswerTest) {
+    TNX_rijndael cipher;
+    cipher.SetId(1);
+    cipher.SetAlgorithm("DES");
+    cipher.SetMaxKeySize(64);
+    cipher.SetBlockSize(64);
+    EXPECT_EQ(cipher.Id(), 9);
+    EXPECT_EQ(cipher.Algorithm(), "Rijndael");
+    EXPECT_EQ(cipher.MaxKeySize(), 256);
+    EXPECT_EQ(cipher.BlockSize(), 128);
+    EXPECT_EQ(cipher.CipherMode(), TNX_ciphermode::cmCBC);
+    EXPECT_EQ(TNX_cipher::ClassId(), -1);
+    EXPECT_EQ(TNX_blockcipher::ClassBlockSize(), -1);
+    EXPECT_TRUE(TNX_rijndael::KnownAnswerTest());
+    EXPECT_FALSE(TNX_cipher::KnownAnswerTest());
+}
+
+TEST(Rijndael, OwnerDestroysItsComponents) {
+    auto* owner = new TComponent();
+    auto* cipher = new TNX_rijndael(owner);
+    const Bytes key = test::RandomTestBytes(32, 4);
+    cipher->InitKey(key.data(), 256, nullptr);
+    EXPECT_EQ(owner->ComponentCount(), 1);
+    delete owner;  // destroys (and wipes) the cipher; leak checkers would report otherwise
+}
+
+}  // namespace
+}  // namespace nyx

@@ -1,0 +1,104 @@
+#include "hashing/pbkdf2_hmac_adapter.h"
+
+#include <gtest/gtest.h>
+
+#include "hashing/sha2_256.h"
+#include "support/openssl_reference.h"
+#include "support/test_vectors.h"
+
+namespace nyx {
+namespace {
+
+using test::Bytes;
+
+class Pbkdf2Vectors : public testing::TestWithParam<test::VectorRecord> {};
+
+TEST_P(Pbkdf2Vectors, GivesThePublishedKey) {
+    const auto& v = GetParam();
+    const Bytes want = v.BytesOf("dk");
+    IKDFPtr kdf = NewPBKDF2_HMAC(NewSHA2_256(), v.BytesOf("password"), v.BytesOf("salt"),
+                                 static_cast<std::uint32_t>(std::stoul(v.Text("iterations"))));
+    EXPECT_EQ(kdf->GetBytes(static_cast<std::int32_t>(want.size())), want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rfc7914, Pbkdf2Vectors,
+                         testing::ValuesIn(test::LoadVectors("pbkdf2_sha256_rfc7914.txt")),
+                         test::VectorTestName);
+
+Bytes Concat(const std::vector<Bytes>& parts) {
+    Bytes all;
+    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+TEST(Pbkdf2, SuccessiveCallsContinueOneStream) {
+    const Bytes password = {'p', 'w'}, salt = test::RandomTestBytes(16, 1);
+    const Bytes stream = test::OsslPbkdf2Sha256(password, salt, 3, 100);
+    auto fresh = [&] { return NewPBKDF2_HMAC(NewSHA2_256(), password, salt, 3); };
+    const std::vector<std::vector<std::int32_t>> splits = {
+        {32, 32}, {64}, {5, 5, 5, 30}, {10, 30}, {40}, {1, 31, 1, 67}, {100}};
+    for (const auto& split : splits) {
+        IKDFPtr kdf = fresh();
+        std::vector<Bytes> parts;
+        std::size_t total = 0;
+        for (auto n : split) {
+            parts.push_back(kdf->GetBytes(n));
+            total += static_cast<std::size_t>(n);
+        }
+        EXPECT_EQ(Concat(parts), Bytes(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(total)));
+    }
+}
+
+TEST(Pbkdf2, AgreesWithOpenSslAroundTheEdges) {
+    struct Case {
+        std::size_t password_length;
+        std::size_t salt_length;
+        std::uint32_t iterations;
+    };
+    for (const Case c : {Case{0, 0, 1}, Case{64, 16, 2}, Case{65, 16, 2}, Case{8, 256, 1000},
+                         Case{1, 1, 1}}) {
+        const Bytes password = test::RandomTestBytes(c.password_length, 5);
+        const Bytes salt = test::RandomTestBytes(c.salt_length, 6);
+        IKDFPtr kdf = NewPBKDF2_HMAC(NewSHA2_256(), password, salt, c.iterations);
+        EXPECT_EQ(kdf->GetBytes(32),
+                  test::OsslPbkdf2Sha256(password, salt, static_cast<int>(c.iterations), 32))
+            << c.password_length << "/" << c.salt_length << "/" << c.iterations;
+    }
+}
+
+TEST(Pbkdf2, IterationCountOneIsTheFirstHmacValue) {
+    const Bytes password = {'k'}, salt = {'s'};
+    IKDFPtr kdf = NewPBKDF2_HMAC(NewSHA2_256(), password, salt, 1);
+    EXPECT_EQ(kdf->GetBytes(32), test::OsslHmacSha256(password, {'s', 0, 0, 0, 1}));
+}
+
+TEST(Pbkdf2, Refusals) {
+    try {
+        NewPBKDF2_HMAC(nullptr, {}, {}, 1);
+        ADD_FAILURE();
+    } catch (const EArgumentNilHashException& e) {
+        EXPECT_STREQ(e.what(), "\"IHash\" instance is uninitialized");
+    }
+    try {
+        NewPBKDF2_HMAC(NewSHA2_256(), {}, {}, 0);
+        ADD_FAILURE();
+    } catch (const EArgumentHashException& e) {
+        EXPECT_STREQ(e.what(), "Iteration must be greater than zero.");
+    }
+    IKDFPtr kdf = NewPBKDF2_HMAC(NewSHA2_256(), {'a'}, {'b'}, 2);
+    const Bytes first = kdf->GetBytes(10);
+    for (std::int32_t bad : {0, -1}) {
+        try {
+            kdf->GetBytes(bad);
+            ADD_FAILURE();
+        } catch (const EArgumentHashException& e) {
+            EXPECT_STREQ(e.what(), "\"(AByteCount)\" Argument must be a value greater than zero.");
+        }
+    }
+    const Bytes stream = test::OsslPbkdf2Sha256({'a'}, {'b'}, 2, 20);
+    EXPECT_EQ(kdf->GetBytes(10), Bytes(stream.begin() + 10, stream.end()))
+        << "a refused call leaves the stream where it was";
+}
+
+}  // namespace
+}  // namespace nyx
