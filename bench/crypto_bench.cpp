@@ -1,0 +1,108 @@
+// Throughput of our cipher and hashes beside OpenSSL's EVP on the same buffers.
+#include <benchmark/benchmark.h>
+#include <openssl/evp.h>
+
+#include <vector>
+
+#include "cipher/nx_rijndael.h"
+#include "cipher/nx_sha1.h"
+#include "cipher/nx_sha256.h"
+#include "hashing/pbkdf2_hmac_adapter.h"
+#include "hashing/sha2_256.h"
+
+namespace {
+
+std::vector<std::uint8_t> Buffer(std::size_t n) { return std::vector<std::uint8_t>(n, 0x5a); }
+
+void Ours_AesCbc(benchmark::State& state, bool encrypt) {
+    auto buf = Buffer(static_cast<std::size_t>(state.range(0)));
+    nyx::TNX_rijndael cipher;
+    cipher.InitFromText("bench", nyx::TNX_sha256::Class());
+    for (auto _ : state) {
+        const auto n = static_cast<std::uint32_t>(buf.size());
+        encrypt ? cipher.EncryptCBC(buf.data(), buf.data(), n) : cipher.DecryptCBC(buf.data(), buf.data(), n);
+        benchmark::DoNotOptimize(buf.data());
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+void Ossl_AesCbc(benchmark::State& state, bool encrypt) {
+    auto buf = Buffer(static_cast<std::size_t>(state.range(0)));
+    std::uint8_t key[32] = {1}, iv[16] = {2};
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    EVP_CipherInit_ex(ctx, EVP_aes_256_cbc(), nullptr, key, iv, encrypt ? 1 : 0);
+    EVP_CIPHER_CTX_set_padding(ctx, 0);
+    int out = 0;
+    for (auto _ : state) {
+        EVP_CipherUpdate(ctx, buf.data(), &out, buf.data(), static_cast<int>(buf.size()));
+        benchmark::DoNotOptimize(buf.data());
+    }
+    EVP_CIPHER_CTX_free(ctx);
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+template <typename Hash>
+void Ours_HashComponent(benchmark::State& state) {
+    auto buf = Buffer(static_cast<std::size_t>(state.range(0)));
+    Hash hash;
+    std::uint8_t out[32];
+    for (auto _ : state) {
+        hash.HashStart();
+        hash.HashUpdate(buf.data(), static_cast<std::uint32_t>(buf.size()));
+        hash.HashFinish(out);
+        benchmark::DoNotOptimize(out);
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+void Ours_HashLibrarySha256(benchmark::State& state) {
+    auto buf = Buffer(static_cast<std::size_t>(state.range(0)));
+    nyx::IHashPtr hash = nyx::NewSHA2_256();
+    for (auto _ : state) benchmark::DoNotOptimize(hash->DigestOf(buf));
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+void Ossl_Digest(benchmark::State& state, const EVP_MD* md) {
+    auto buf = Buffer(static_cast<std::size_t>(state.range(0)));
+    std::uint8_t out[64];
+    unsigned int n = 0;
+    for (auto _ : state) {
+        EVP_Digest(buf.data(), buf.size(), out, &n, md, nullptr);
+        benchmark::DoNotOptimize(out);
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+// The container's key derivation: 1000 iterations over the 256-character salt text.
+void Ours_Pbkdf2(benchmark::State& state) {
+    const nyx::TBytes password = {'p', 'a', 's', 's', 'w', 'o', 'r', 'd'};
+    const nyx::TBytes salt(256, 'A');
+    for (auto _ : state) {
+        auto kdf = nyx::NewPBKDF2_HMAC(nyx::NewSHA2_256(), password, salt, 1000);
+        benchmark::DoNotOptimize(kdf->GetBytes(32));
+    }
+}
+
+void Ossl_Pbkdf2(benchmark::State& state) {
+    const std::uint8_t salt[256] = {'A'};
+    std::uint8_t out[32];
+    for (auto _ : state) {
+        PKCS5_PBKDF2_HMAC("password", 8, salt, 256, 1000, EVP_sha256(), 32, out);
+        benchmark::DoNotOptimize(out);
+    }
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(Ours_AesCbc, encrypt, true)->Arg(16 << 10)->Arg(16 << 20);
+BENCHMARK_CAPTURE(Ossl_AesCbc, encrypt, true)->Arg(16 << 10)->Arg(16 << 20);
+BENCHMARK_CAPTURE(Ours_AesCbc, decrypt, false)->Arg(16 << 10)->Arg(16 << 20);
+BENCHMARK_CAPTURE(Ossl_AesCbc, decrypt, false)->Arg(16 << 10)->Arg(16 << 20);
+BENCHMARK_TEMPLATE(Ours_HashComponent, nyx::TNX_sha256)->Arg(16 << 10);
+BENCHMARK(Ours_HashLibrarySha256)->Arg(16 << 10);
+BENCHMARK_CAPTURE(Ossl_Digest, sha256, EVP_sha256())->Arg(16 << 10);
+BENCHMARK_TEMPLATE(Ours_HashComponent, nyx::TNX_sha1)->Arg(16 << 10);
+BENCHMARK_CAPTURE(Ossl_Digest, sha1, EVP_sha1())->Arg(16 << 10);
+BENCHMARK(Ours_Pbkdf2);
+BENCHMARK(Ossl_Pbkdf2);
+BENCHMARK_MAIN();
