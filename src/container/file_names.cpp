@@ -1,0 +1,184 @@
+#include "container/file_names.h"
+
+#include <cctype>
+#include <cstring>
+#include <fstream>
+
+#include "base/file_stream.h"
+#include "base/secure_wipe.h"
+#include "cipher/nx_rijndael.h"
+#include "cipher/nx_sha1.h"
+#include "cipher/nx_sha256.h"
+#include "container/key_derivation.h"
+#include "container/random_bytes.h"
+#include "container/safe_rename.h"
+#include "fileops/path_helpers.h"
+#include "hashing/converters.h"
+
+namespace nyx {
+namespace {
+
+// Keys a fresh cipher from SHA-1(UTF-16LE password) as lower-case hex followed by the salt.
+void InitNameKey(TNX_rijndael& cipher, const std::string& password, const TBytes& salt) {
+    TBytes utf16 = StringToBytes(password, TEncoding::Unicode());
+    TBytes digest(20);
+    {
+        TNX_sha1 sha1;
+        sha1.HashStart();
+        sha1.HashUpdate(utf16.data(), static_cast<std::uint32_t>(utf16.size()));
+        sha1.HashFinish(digest.data());
+    }
+    SecureWipe(utf16);
+    std::string key_text = BytesToLowerHex(digest) + BytesToRawString(salt);
+    SecureWipe(digest);
+    try {
+        cipher.InitFromText(key_text, TNX_sha256::Class());
+    } catch (...) {
+        SecureWipe(key_text);
+        throw;
+    }
+    SecureWipe(key_text);
+}
+
+void FinishCipher(TNX_rijndael& cipher) {
+    if (cipher.Initialized()) cipher.ResetChain();
+    cipher.Wipe();
+}
+
+}  // namespace
+
+std::string BytesToLowerHex(const TBytes& bytes) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (std::uint8_t b : bytes) {
+        out += kDigits[b >> 4];
+        out += kDigits[b & 0x0F];
+    }
+    return out;
+}
+
+TBytes EncryptName(const std::string& password, const std::string& name) {
+    TNX_rijndael cipher;
+    const TBytes salt = RandomBytes(static_cast<std::int32_t>(kNameSaltSize));
+    TBytes block = RawStringToBytes(name);
+    try {
+        InitNameKey(cipher, password, salt);
+        if (!block.empty()) {
+            cipher.EncryptBuffer(block.data(), block.data(), static_cast<std::uint32_t>(block.size()));
+        }
+    } catch (...) {
+        FinishCipher(cipher);
+        throw;
+    }
+    FinishCipher(cipher);
+    block.insert(block.end(), salt.begin(), salt.end());
+    return block;
+}
+
+std::string DecryptName(const std::string& password, const TBytes& block) {
+    if (block.empty()) return {};
+    const std::size_t salt_at = block.size() > kNameSaltSize ? block.size() - kNameSaltSize : 0;
+    const TBytes salt(block.begin() + static_cast<std::ptrdiff_t>(salt_at), block.end());
+    TBytes name(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(salt_at));
+    if (name.empty()) return {};
+    TNX_rijndael cipher;
+    try {
+        InitNameKey(cipher, password, salt);
+        cipher.DecryptBuffer(name.data(), name.data(), static_cast<std::uint32_t>(name.size()));
+    } catch (...) {
+        FinishCipher(cipher);
+        throw;
+    }
+    FinishCipher(cipher);
+    return BytesToRawString(name);
+}
+
+bool IsSafeRestoredName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find('/') == std::string::npos && name.find('\0') == std::string::npos;
+}
+
+std::string NewGuidName() {
+    std::string uuid;
+    std::ifstream("/proc/sys/kernel/random/uuid") >> uuid;
+    if (uuid.size() != 36) {
+        std::uint8_t b[16];
+        SystemRandom(b, sizeof b);
+        b[6] = static_cast<std::uint8_t>((b[6] & 0x0F) | 0x40);  // version 4
+        b[8] = static_cast<std::uint8_t>((b[8] & 0x3F) | 0x80);  // RFC 4122 variant
+        const std::string hex = BytesToLowerHex(TBytes(b, b + 16));
+        uuid = hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" +
+               hex.substr(16, 4) + "-" + hex.substr(20);
+    }
+    for (char& c : uuid) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return "{" + uuid + "}";
+}
+
+std::string EncryptFileNameOnDisk(const std::string& path, const std::string& password,
+                                  IWindowServices& services) {
+    const std::string name = FileNamePart(path);
+    if (name.size() > kMaxHiddenNameLength) {
+        services.LogMessage("Note: The name of [" + name + "] is longer than " +
+                            std::to_string(kMaxHiddenNameLength) +
+                            " bytes and cannot be hidden; it stays visible.");
+        return path;
+    }
+    TFileStream file(path, FileMode::Write, {.follow_symlinks = false});
+    const std::int64_t original_size = file.Size();
+    try {
+        TBytes trailer = EncryptName(password, name);
+        trailer.push_back(static_cast<std::uint8_t>(trailer.size()));
+        file.Seek(0, SeekOrigin::End);
+        file.Write(trailer.data(), trailer.size());
+        file.Sync();
+        file.Close();
+    } catch (...) {
+        // Leave the container as it was: no half-written trailer after the salt.
+        try {
+            TFileStream undo(path, FileMode::Write, {.follow_symlinks = false});
+            undo.SetSize(original_size);
+        } catch (...) {
+        }
+        throw;
+    }
+    const std::string folder = IncludeTrailingSlash(DirectoryPart(path));
+    std::string new_path = folder + NewGuidName();
+    while (!RenameNoReplace(path, new_path)) new_path = folder + NewGuidName();
+    SyncDirectory(DirectoryPart(path));
+    return new_path;
+}
+
+NameRestore DecryptFileNameOnDisk(const std::string& path, const std::string& password) {
+    NameRestore result;
+    result.OldPath = path;
+    std::string name;
+    std::uint8_t n = 0;
+    {
+        TFileStream file(path, FileMode::ReadWrite, {.follow_symlinks = false});
+        const std::int64_t size = file.Size();
+        if (size < 1) throw EReadError();
+        file.Seek(-1, SeekOrigin::End);
+        file.ReadBuffer(&n, 1);
+        if (n < size) {
+            TBytes block(n);
+            file.Seek(-1 - static_cast<std::int64_t>(n), SeekOrigin::End);
+            file.ReadBuffer(block.data(), block.size());
+            name = DecryptName(password, block);
+        }
+    }
+    if (!IsSafeRestoredName(name)) return result;
+    result.NewPath = RenameToFreeName(path, IncludeTrailingSlash(DirectoryPart(path)) + name);
+    result.TrailerSize = n + 1;
+    return result;
+}
+
+void EncryptFileNamesToggled(bool now_checked, IWindowServices& services) {
+    if (!now_checked) return;
+    services.LogMessage(
+        "Note: File names will have no indication of their contents, including whether they "
+        "are encrypted or not.");
+    services.LogNote("Take care not to encrypt files more than once.");
+}
+
+}  // namespace nyx

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "container/window_services.h"
+#include "hashing/hash_types.h"
+
+namespace nyx {
+
+// Hidden file names. The visible name of a container is encrypted under a key made from the
+// SHA-1 of the password (as UTF-16LE) and a 12-byte salt, appended to the file as
+//   name ciphertext (m bytes) | name salt (12 bytes) | length byte (m + 12)
+// and the file is renamed to a braced random GUID.
+
+constexpr std::size_t kNameSaltSize = 12;
+// The length byte holds m + 12, so longer names stay visible.
+constexpr std::size_t kMaxHiddenNameLength = 255 - kNameSaltSize;
+
+struct NameRestore {
+    std::string NewPath;  // where the file lies now; empty when no name was restored
+    std::string OldPath;  // the path passed in
+    std::int32_t TrailerSize = 0;  // name block + length byte when restored, else 0
+};
+
+std::string BytesToLowerHex(const TBytes& bytes);
+// The name block: the encrypted name followed by its 12 salt bytes.
+TBytes EncryptName(const std::string& password, const std::string& name);
+// The name stored in a name block; empty when none can be formed.
+std::string DecryptName(const std::string& password, const TBytes& block);
+// A name that may be given to a file in its own folder: not empty, not "." or "..", no "/" and
+// no zero byte. A wrong password yields arbitrary bytes, which must never escape the folder.
+bool IsSafeRestoredName(const std::string& name);
+
+// "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" from the kernel's random UUID.
+std::string NewGuidName();
+
+// Appends the name trailer to a container just written and moves it to a GUID name; returns
+// the new path. A name too long for the trailer stays visible (logged) and the path is returned
+// unchanged. Every write is checked and flushed before the rename; on failure the file keeps its
+// name and its original length.
+std::string EncryptFileNameOnDisk(const std::string& path, const std::string& password,
+                                  IWindowServices& services);
+// Reads the trailer of a file with a hidden name and gives the file its stored name back,
+// never replacing an existing file (a numbered free name is used then).
+NameRestore DecryptFileNameOnDisk(const std::string& path, const std::string& password);
+
+// The "Encrypt File Names" option was toggled.
+void EncryptFileNamesToggled(bool now_checked, IWindowServices& services);
+
+}  // namespace nyx

@@ -1,0 +1,50 @@
+#include "container/random_bytes.h"
+
+#include <sys/random.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+#include "base/secure_wipe.h"
+
+namespace nyx {
+
+void SystemRandom(void* buffer, std::size_t size) {
+    auto* out = static_cast<std::uint8_t*>(buffer);
+    while (size > 0) {
+        const ssize_t got = ::getrandom(out, size, 0);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            throw std::runtime_error(std::string("The system's random source failed: ") +
+                                     std::strerror(errno));
+        }
+        out += got;
+        size -= static_cast<std::size_t>(got);
+    }
+}
+
+TBytes RandomBytes(std::int32_t count) {
+    TBytes out(count > 0 ? static_cast<std::size_t>(count) : 0);
+    std::uint8_t pool[256];
+    std::size_t available = 0, at = 0;
+    for (auto& b : out) {
+        // Rejecting 0xFF leaves the other 255 values equally likely.
+        for (;;) {
+            if (at == available) {
+                SystemRandom(pool, sizeof pool);
+                available = sizeof pool;
+                at = 0;
+            }
+            const std::uint8_t v = pool[at++];
+            if (v != 0xFF) {
+                b = v;
+                break;
+            }
+        }
+    }
+    SecureWipe(pool, sizeof pool);
+    return out;
+}
+
+}  // namespace nyx

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+
+#include "hashing/hash_types.h"
+
+namespace nyx {
+
+// count bytes from the kernel's random source, each in 0..254 (the container format never
+// holds the byte 0xFF in a salt), without bias.
+TBytes RandomBytes(std::int32_t count);
+
+// Fills a buffer from the kernel's random source (getrandom); raises when it cannot.
+void SystemRandom(void* buffer, std::size_t size);
+
+}  // namespace nyx

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace nyx {
+
+// What the container and file operations need from whoever drives them: the main window, the
+// command line and the tests each implement it. Nothing here touches a widget.
+class IWindowServices {
+public:
+    virtual ~IWindowServices() = default;
+
+    // A time-stamped log line; LogNote adds a separator line after it.
+    virtual void LogMessage(const std::string& text) = 0;
+    virtual void LogNote(const std::string& text) = 0;
+    // True (after telling the user) when no password has been entered.
+    virtual bool PasswordMissing() = 0;
+    // Progress after file index of a batch whose last index is last_index.
+    virtual void ShowProgress(int index, int last_index) = 0;
+    // Progress within one long file, 0..100.
+    virtual void ShowFileProgress(int percent) { (void)percent; }
+    // The password exactly as typed (UTF-8), blanks included.
+    virtual std::string Password() = 0;
+    // The state of the "Encrypt File Names" option.
+    virtual bool EncryptFileNames() = 0;
+    // Lets the event loop run, so the window stays responsive during long work.
+    virtual void ProcessEvents() {}
+
+    // Set while batch encryption or decryption works on one file.
+    bool BusyEncrypting = false;
+    bool BusyDecrypting = false;
+};
+
+}  // namespace nyx

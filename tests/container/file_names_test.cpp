@@ -1,0 +1,222 @@
+#include "container/file_names.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <random>
+#include <regex>
+
+#include "base/stream.h"
+#include "fileops/path_helpers.h"
+#include "support/fake_services.h"
+#include "support/openssl_reference.h"
+#include "support/temp_dir.h"
+
+namespace nyx {
+namespace {
+
+using test::Bytes;
+namespace fs = std::filesystem;
+
+const std::regex kGuid(R"(\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\})");
+
+TEST(FileNames, LowerHexAndGuid) {
+    EXPECT_EQ(BytesToLowerHex({0x00, 0xAB, 0x0F}), "00ab0f");
+    const std::string a = NewGuidName(), b = NewGuidName();
+    EXPECT_TRUE(std::regex_match(a, kGuid)) << a;
+    EXPECT_EQ(a.size(), 38u);
+    EXPECT_NE(a, b);
+}
+
+TEST(FileNames, ShortNameIsXoredWithTheEncryptedIv) {
+    const std::string password = "pw€";
+    const TBytes block = EncryptName(password, "short.nyx");
+    ASSERT_EQ(block.size(), 9u + 12u);
+    const Bytes salt(block.end() - 12, block.end());
+    for (auto b : salt) EXPECT_NE(b, 0xFF);
+    // Independent key: SHA-256(lower hex SHA-1(UTF-16LE password) + salt).
+    const Bytes utf16 = {'p', 0, 'w', 0, 0xAC, 0x20};
+    const Bytes sha1 = test::OsslDigest("SHA1", utf16);
+    std::string key_text = test::ToHex(sha1);
+    key_text.append(salt.begin(), salt.end());
+    const Bytes key = test::OsslDigest("SHA256", Bytes(key_text.begin(), key_text.end()));
+    const Bytes pad = test::OsslAesBlock(key, test::OsslAesBlock(key, Bytes(16, 0)));
+    const std::string name = "short.nyx";
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        EXPECT_EQ(block[i], static_cast<std::uint8_t>(name[i]) ^ pad[i]);
+    }
+    EXPECT_EQ(DecryptName(password, block), name);
+}
+
+TEST(FileNames, DecryptNameOfShortBlocksIsEmpty) {
+    EXPECT_EQ(DecryptName("pw", {}), "");
+    EXPECT_EQ(DecryptName("pw", TBytes(12, 1)), "");
+    EXPECT_EQ(DecryptName("pw", TBytes(5, 1)), "");
+    EXPECT_EQ(DecryptName("pw", TBytes(13, 1)).size(), 1u);
+}
+
+TEST(FileNames, SafeRestoredNames) {
+    for (const std::string& bad : {std::string(), std::string("."), std::string(".."),
+                                  std::string("../x"), std::string("a/b"), std::string("a\0b", 3)}) {
+        EXPECT_FALSE(IsSafeRestoredName(bad));
+    }
+    EXPECT_TRUE(IsSafeRestoredName("report.gkg.nyx"));
+    EXPECT_TRUE(IsSafeRestoredName("..x"));
+}
+
+class HiddenNameTest : public testing::Test {
+protected:
+    std::string MakeContainer(const std::string& name, std::size_t size = 200) {
+        content_ = test::RandomTestBytes(size, 3);
+        test::WriteFile(dir / name, content_);
+        return dir / name;
+    }
+    test::TempDir dir;
+    test::FakeServices services;
+    Bytes content_;
+};
+
+TEST_F(HiddenNameTest, HideAndRestoreRoundTrip) {
+    for (const std::string name : {"report.gkg.nyx", "Grüße.gkg.nyx", "raw\xFF\x01.abrkg.nyx"}) {
+        const std::string path = MakeContainer(name);
+        const std::string hidden = EncryptFileNameOnDisk(path, "pw", services);
+        EXPECT_TRUE(std::regex_match(FileNamePart(hidden), kGuid)) << hidden;
+        EXPECT_EQ(DirectoryPart(hidden), dir.path() + "/");
+        EXPECT_FALSE(fs::exists(path));
+        const Bytes stored = test::ReadFile(hidden);
+        ASSERT_EQ(stored.size(), content_.size() + name.size() + 13);
+        EXPECT_EQ(stored.back(), name.size() + 12);
+        EXPECT_EQ(Bytes(stored.begin(), stored.begin() + 200), content_);
+
+        const NameRestore r = DecryptFileNameOnDisk(hidden, "pw");
+        EXPECT_EQ(r.NewPath, path);
+        EXPECT_EQ(r.OldPath, hidden);
+        EXPECT_EQ(r.TrailerSize, static_cast<std::int32_t>(name.size() + 13));
+        EXPECT_EQ(test::ReadFile(path), stored) << "the trailer stays for the decryption to skip";
+        fs::remove(path);
+    }
+    EXPECT_TRUE(services.log.empty());
+}
+
+TEST_F(HiddenNameTest, ReportNameAppends27Bytes) {
+    const std::string hidden = EncryptFileNameOnDisk(MakeContainer("report.gkg.nyx", 10), "pw", services);
+    const Bytes stored = test::ReadFile(hidden);
+    EXPECT_EQ(stored.size(), 10u + 27u);
+    EXPECT_EQ(stored.back(), 0x1A);
+}
+
+TEST_F(HiddenNameTest, TrailersThatHoldNoNameRestoreNothing) {
+    // Last byte 0, 5 or 12: a name block too short to hold a name; 200 and 255: not smaller
+    // than the file.
+    const std::pair<std::uint8_t, std::size_t> cases[] = {{0, 150}, {5, 150}, {12, 150}, {200, 150}, {255, 100}};
+    for (const auto& [last, size] : cases) {
+        Bytes data = test::RandomTestBytes(size, last);
+        data.back() = last;
+        test::WriteFile(dir / "{X}", data);
+        const NameRestore r = DecryptFileNameOnDisk(dir / "{X}", "pw");
+        EXPECT_EQ(r.TrailerSize, 0) << int(last);
+        EXPECT_TRUE(r.NewPath.empty());
+        EXPECT_EQ(test::ReadFile(dir / "{X}"), data) << "file left as it was";
+    }
+    test::WriteFile(dir / "{E}", "");
+    EXPECT_THROW(DecryptFileNameOnDisk(dir / "{E}", "pw"), EReadError);
+}
+
+TEST_F(HiddenNameTest, DotDotAndSlashNamesNeverLeaveTheFolder) {
+    for (const std::string& evil : {std::string("../x"), std::string(".."), std::string("a/b"), std::string("z\0", 2)}) {
+        Bytes data = test::RandomTestBytes(140, 1);
+        const TBytes block = EncryptName("pw", evil);
+        data.insert(data.end(), block.begin(), block.end());
+        data.push_back(static_cast<std::uint8_t>(block.size()));
+        test::WriteFile(dir / "{Y}", data);
+        const NameRestore r = DecryptFileNameOnDisk(dir / "{Y}", "pw");
+        EXPECT_EQ(r.TrailerSize, 0);
+        EXPECT_TRUE(fs::exists(dir / "{Y}"));
+    }
+    EXPECT_FALSE(fs::exists(fs::path(dir.path()).parent_path() / "x"));
+}
+
+TEST_F(HiddenNameTest, RestoredNameNeverReplacesAFile) {
+    const std::string hidden = EncryptFileNameOnDisk(MakeContainer("report.cqs.nyx"), "pw", services);
+    test::WriteFile(dir / "report.cqs.nyx", "someone else's file");
+    const NameRestore r = DecryptFileNameOnDisk(hidden, "pw");
+    EXPECT_EQ(r.NewPath, dir / "report-001.cqs.nyx");
+    EXPECT_EQ(test::ReadFile(dir / "report.cqs.nyx"), Bytes({'s', 'o', 'm', 'e', 'o', 'n', 'e', ' ', 'e', 'l', 's', 'e', '\'', 's', ' ', 'f', 'i', 'l', 'e'}));
+}
+
+TEST_F(HiddenNameTest, LongNamesStayVisible) {
+    const std::string name = std::string(240, 'n') + ".gkg.nyx";  // 248 bytes
+    const std::string path = MakeContainer(name);
+    EXPECT_EQ(EncryptFileNameOnDisk(path, "pw", services), path);
+    EXPECT_EQ(test::ReadFile(path), content_) << "nothing appended";
+    ASSERT_EQ(services.log.size(), 1u);
+    EXPECT_NE(services.log[0].find("stays visible"), std::string::npos);
+
+    const std::string longest = std::string(235, 'm') + ".gkg.nyx";  // 243 bytes still fit
+    const std::string hidden = EncryptFileNameOnDisk(MakeContainer(longest), "pw", services);
+    EXPECT_EQ(test::ReadFile(hidden).back(), 255);
+    EXPECT_EQ(DecryptFileNameOnDisk(hidden, "pw").NewPath, dir / longest);
+}
+
+TEST_F(HiddenNameTest, FailedTrailerWriteRenamesNothing) {
+    const std::string path = MakeContainer("full.gkg.nyx", 4096);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // A file-size limit at the current size is a full disk for this one file.
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        test::FakeServices child_services;
+        try {
+            EncryptFileNameOnDisk(path, "pw", child_services);
+        } catch (const EStreamError&) {
+            ::_exit(0);
+        }
+        ::_exit(1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the write failure was raised";
+    EXPECT_EQ(test::Listing(dir.path()), std::vector<std::string>{"full.gkg.nyx"});
+    EXPECT_EQ(test::ReadFile(path), content_);
+}
+
+TEST_F(HiddenNameTest, ArbitraryTrailersNeverCrashOrEscape) {
+    std::mt19937 gen(2024);
+    for (int round = 0; round < 300; ++round) {
+        fs::remove_all(dir.path());
+        fs::create_directory(dir.path());
+        Bytes data = test::RandomTestBytes(std::uniform_int_distribution<std::size_t>(1, 400)(gen), gen());
+        test::WriteFile(dir / "{F}", data);
+        NameRestore r;
+        ASSERT_NO_THROW(r = DecryptFileNameOnDisk(dir / "{F}", round % 2 ? "pw" : ""));
+        const auto listing = test::Listing(dir.path());
+        ASSERT_EQ(listing.size(), 1u);
+        if (r.TrailerSize == 0) {
+            EXPECT_EQ(listing[0], "{F}");
+        } else {
+            EXPECT_EQ(r.NewPath, dir / listing[0]);
+            EXPECT_EQ(test::ReadFile(r.NewPath), data);
+        }
+    }
+}
+
+TEST(FileNames, OptionNotes) {
+    test::FakeServices services;
+    EncryptFileNamesToggled(false, services);
+    EXPECT_TRUE(services.log.empty());
+    EncryptFileNamesToggled(true, services);
+    EXPECT_EQ(services.log,
+              (std::vector<std::string>{
+                  "Note: File names will have no indication of their contents, including whether "
+                  "they are encrypted or not.",
+                  "Take care not to encrypt files more than once.", "----------"}));
+}
+
+}  // namespace
+}  // namespace nyx

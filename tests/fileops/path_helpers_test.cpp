@@ -1,0 +1,130 @@
+#include "fileops/path_helpers.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "base/stream.h"
+#include "support/temp_dir.h"
+
+namespace nyx {
+namespace {
+
+TEST(PathHelpers, Rot13) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""},           {".pdf", ".cqs"},   {".noext", ".abrkg"}, {".PDF", ".CQS"},
+        {".001", ".001"},   {".gz", ".tm"},     {"AMNZamnz", "NZAMnzam"},
+        {"\xC3\xA9.txt", "\xC3\xA9.gkg"},  // multi-byte characters pass through
+    };
+    for (const auto& [in, out] : cases) {
+        EXPECT_EQ(Rot13(in), out) << in;
+        EXPECT_EQ(Rot13(out), in) << "ROT13 is its own inverse";
+    }
+}
+
+TEST(PathHelpers, PathPieces) {
+    struct Case {
+        std::string path, dir, name, ext, without_ext, stripped;
+    };
+    const Case cases[] = {
+        {"/d/report.cqs.nyx", "/d/", "report.cqs.nyx", ".nyx", "report.cqs", "/d/report.cqs"},
+        {"report.pdf", "", "report.pdf", ".pdf", "report", "report"},
+        {"/d/.profile", "/d/", ".profile", "", ".profile", "/d/.profile"},
+        {"/d/.profile.bak", "/d/", ".profile.bak", ".bak", ".profile", "/d/.profile"},
+        {"/d/", "/d/", "", "", "", "/d/"},
+        {"a/b.c/d", "a/b.c/", "d", "", "d", "a/b.c/d"},
+        {"archive.tar.gz", "", "archive.tar.gz", ".gz", "archive.tar", "archive.tar"},
+        {"C:\\x\\y.txt", "C:\\x\\", "y.txt", ".txt", "y", "C:\\x\\/y"},
+        {"/d/n\xFF\xFE.t\x80", "/d/", "n\xFF\xFE.t\x80", ".t\x80", "n\xFF\xFE", "/d/n\xFF\xFE"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DirectoryPart(c.path), c.dir) << c.path;
+        EXPECT_EQ(FileNamePart(c.path), c.name) << c.path;
+        EXPECT_EQ(ExtensionOf(c.path), c.ext) << c.path;
+        EXPECT_EQ(FileNameWithoutExt(c.path), c.without_ext) << c.path;
+        EXPECT_EQ(StripLastExtension(c.path), c.stripped) << c.path;
+    }
+    EXPECT_EQ(IncludeTrailingSlash(""), "");
+    EXPECT_EQ(IncludeTrailingSlash("/d"), "/d/");
+    EXPECT_EQ(IncludeTrailingSlash("/d/"), "/d/");
+}
+
+TEST(PathHelpers, IsBracedName) {
+    EXPECT_TRUE(IsBracedName("/d/{abc}"));
+    EXPECT_TRUE(IsBracedName("{}"));
+    EXPECT_FALSE(IsBracedName("/d/{abc}.txt"));
+    EXPECT_FALSE(IsBracedName("/d/{"));
+    EXPECT_FALSE(IsBracedName("/d/"));
+    EXPECT_FALSE(IsBracedName("}"));
+}
+
+TEST(PathHelpers, FileSizeOf) {
+    test::TempDir dir;
+    test::WriteFile(dir / "empty", "");
+    test::WriteFile(dir / "five", "12345");
+    EXPECT_EQ(FileSizeOf(dir / "empty"), 0);
+    EXPECT_EQ(FileSizeOf(dir / "five"), 5);
+    EXPECT_THROW(FileSizeOf(dir / "missing"), EInOutError);
+    EXPECT_THROW(FileSizeOf(dir.path()), EInOutError) << "a directory";
+    if (::geteuid() != 0) {  // root may write any file
+        ::chmod((dir / "five").c_str(), 0444);
+        EXPECT_THROW(FileSizeOf(dir / "five"), EInOutError) << "no write permission";
+    }
+}
+
+TEST(PathHelpers, MakeNameUniqueExamples) {
+    test::TempDir dir;
+    const std::pair<std::string, std::string> cases[] = {
+        {"report.pdf", "report-001.pdf"}, {"report.tar.gz", "report-001.tar.gz"},
+        {"README", "README-001"},         {".profile", "-001.profile"},
+        {"scan007.png", "scan008.png"},   {"photo2023.jpg", "photo2024.jpg"},
+        {"ver000.txt", "ver000-001.txt"}, {"n\xFF.bin", "n\xFF-001.bin"},
+    };
+    for (const auto& [existing, want] : cases) {
+        test::WriteFile(dir / existing, "x");
+        std::string path = dir / existing;
+        EXPECT_TRUE(MakeNameUnique(path)) << existing;
+        EXPECT_EQ(path, dir / want);
+    }
+    // Taken numbers are skipped.
+    test::WriteFile(dir / "report-001.pdf", "x");
+    std::string path = dir / "report.pdf";
+    MakeNameUnique(path);
+    EXPECT_EQ(path, dir / "report-002.pdf");
+
+    // No file there (a directory does not count): unchanged.
+    std::filesystem::create_directory(dir / "folder.d");
+    for (const std::string name : {"free.txt", "folder.d"}) {
+        path = dir / name;
+        EXPECT_FALSE(MakeNameUnique(path));
+        EXPECT_EQ(path, dir / name);
+    }
+}
+
+TEST(PathHelpers, MakeNameUniqueFallsBackToTheTickCount) {
+    test::TempDir dir;
+    test::WriteFile(dir / "x999.txt", "x");
+    std::string path = dir / "x999.txt";
+    EXPECT_TRUE(MakeNameUnique(path));
+    EXPECT_EQ(path.rfind(dir / "x999", 0), 0u);
+    const std::string middle = path.substr((dir / "x999").size(), path.size() - (dir / "x999").size() - 4);
+    EXPECT_FALSE(middle.empty());
+    EXPECT_EQ(middle.find_first_not_of("0123456789"), std::string::npos) << path;
+    EXPECT_EQ(path.substr(path.size() - 4), ".txt");
+
+    test::WriteFile(dir / "report.pdf", "x");
+    for (int i = 1; i <= 999; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "report-%03d.pdf", i);
+        test::WriteFile(dir / name, "");
+    }
+    path = dir / "report.pdf";
+    EXPECT_TRUE(MakeNameUnique(path));
+    EXPECT_NE(path, dir / "report-999.pdf");
+    EXPECT_EQ(path.find(dir / "report-"), std::string::npos) << path;
+}
+
+}  // namespace
+}  // namespace nyx

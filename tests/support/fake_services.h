@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "container/window_services.h"
+
+namespace nyx::test {
+
+// Window services for tests: records every log line (without the time stamp) and answers
+// the password and the option from fields.
+class FakeServices : public IWindowServices {
+public:
+    void LogMessage(const std::string& text) override { log.push_back(text); }
+    void LogNote(const std::string& text) override {
+        log.push_back(text);
+        log.push_back("----------");
+    }
+    bool PasswordMissing() override {
+        const bool missing = password.find_first_not_of(" \t") == std::string::npos;
+        if (missing) ++password_prompts;
+        return missing;
+    }
+    void ShowProgress(int index, int last_index) override { progress.emplace_back(index, last_index); }
+    std::string Password() override { return password; }
+    bool EncryptFileNames() override { return encrypt_file_names; }
+
+    std::string password = "correct horse";
+    bool encrypt_file_names = false;
+    int password_prompts = 0;
+    std::vector<std::string> log;
+    std::vector<std::pair<int, int>> progress;
+};
+
+}  // namespace nyx::test
