@@ -24,6 +24,8 @@ public:
     virtual std::string Password() = 0;
     // The state of the "Encrypt File Names" option.
     virtual bool EncryptFileNames() = 0;
+    // Shows or hides the batch progress bar.
+    virtual void SetProgressVisible(bool visible) { (void)visible; }
     // Lets the event loop run, so the window stays responsive during long work.
     virtual void ProcessEvents() {}
 

@@ -215,7 +215,7 @@ TEST(FileNames, OptionNotes) {
               (std::vector<std::string>{
                   "Note: File names will have no indication of their contents, including whether "
                   "they are encrypted or not.",
-                  "Take care not to encrypt files more than once.", "----------"}));
+                  "Take care not to encrypt files more than once.", " " + std::string(55, '-') + " "}));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,7 @@ public:
     void LogMessage(const std::string& text) override { log.push_back(text); }
     void LogNote(const std::string& text) override {
         log.push_back(text);
-        log.push_back("----------");
+        log.push_back(" " + std::string(55, '-') + " ");
     }
     bool PasswordMissing() override {
         const bool missing = password.find_first_not_of(" \t") == std::string::npos;
@@ -23,11 +24,17 @@ public:
     }
     void ShowProgress(int index, int last_index) override { progress.emplace_back(index, last_index); }
     std::string Password() override { return password; }
+    void SetProgressVisible(bool visible) override { progress_visible = visible; }
+    void ProcessEvents() override {
+        if (on_process_events) on_process_events();
+    }
     bool EncryptFileNames() override { return encrypt_file_names; }
 
     std::string password = "correct horse";
     bool encrypt_file_names = false;
     int password_prompts = 0;
+    bool progress_visible = false;
+    std::function<void()> on_process_events;
     std::vector<std::string> log;
     std::vector<std::pair<int, int>> progress;
 };

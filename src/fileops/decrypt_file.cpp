@@ -1,0 +1,200 @@
+#include <unistd.h>
+
+#include <memory>
+
+#include "base/file_stream.h"
+#include "container/file_names.h"
+#include "container/key_derivation.h"
+#include "fileops/file_operations.h"
+#include "fileops/path_helpers.h"
+#include "fileops/scoped_flag.h"
+#include "fileops/temporary_folder.h"
+#include "fileops/trash.h"
+
+namespace nyx {
+namespace {
+
+// A new file that is removed again unless Keep() is called: the partial target or the
+// temporary copy.
+class OwnedNewFile {
+public:
+    OwnedNewFile(std::unique_ptr<TFileStream> stream, std::string path)
+        : stream_(std::move(stream)), path_(std::move(path)) {}
+    ~OwnedNewFile() {
+        stream_.reset();
+        if (!kept_) ::unlink(path_.c_str());
+    }
+    TFileStream& operator*() { return *stream_; }
+    TFileStream* operator->() { return stream_.get(); }
+    const std::string& Path() const { return path_; }
+    void Keep() { kept_ = true; }
+
+private:
+    std::unique_ptr<TFileStream> stream_;
+    std::string path_;
+    bool kept_ = false;
+};
+
+// Creates a new file exclusively (never through a symbolic link, never over an existing
+// file), trying next_name(attempt) while the name is taken.
+template <typename NextName>
+OwnedNewFile CreateFresh(NextName&& next_name, mode_t permissions) {
+    for (int attempt = 0;; ++attempt) {
+        const std::string path = next_name(attempt);
+        try {
+            auto stream = std::make_unique<TFileStream>(
+                path, FileMode::CreateExclusive,
+                FileOpenOptions{.follow_symlinks = false, .create_permissions = permissions});
+            return OwnedNewFile(std::move(stream), path);
+        } catch (const EInOutError& e) {
+            if (e.ErrorCode() != EEXIST || attempt >= 1000) throw;
+        }
+    }
+}
+
+// A trailer left on a container that kept (or got back) its visible name: a crash between
+// hiding and renaming, or a name restored by an earlier run that did not decrypt. The name
+// block then decrypts to the file's own name, which unrelated ciphertext practically never does.
+std::int32_t RecognisedTrailer(TFileStream& container, const std::string& password,
+                               const std::string& name) {
+    const std::int64_t size = container.Size();
+    if (size < kSaltSize + 14) return 0;
+    std::uint8_t n = 0;
+    container.SetPosition(size - 1);
+    container.ReadBuffer(&n, 1);
+    if (n <= kNameSaltSize || n + 1 + kSaltSize > size) return 0;
+    TBytes block(n);
+    container.SetPosition(size - 1 - n);
+    container.ReadBuffer(block.data(), block.size());
+    return DecryptName(password, block) == name ? n + 1 : 0;
+}
+
+}  // namespace
+
+FileOutcome FileOperations::DecryptOneFile(const std::string& given_path) {
+    if (services_.BusyDecrypting || !FileExists(given_path) || services_.PasswordMissing() ||
+        DirectoryExists(given_path)) {
+        return FileOutcome::Skipped;
+    }
+    ScopedFlag busy(services_.BusyDecrypting);
+    const std::string password = services_.Password();
+    std::string path = given_path;
+    std::string old_path;
+    std::int64_t trailer = 0;
+
+    if (services_.EncryptFileNames() && IsBracedName(path)) {
+        const NameRestore restore = DecryptFileNameOnDisk(path, password);
+        if (restore.TrailerSize == 0) {
+            const std::string n = FileNamePart(path);
+            services_.LogMessage("WARNING: Either " + n + " is not an encrypted file.");
+            services_.LogMessage("or the wrong password was used.");
+            services_.LogMessage(n + " has not been decrypted.");
+            return FileOutcome::Skipped;
+        }
+        path = restore.NewPath;
+        old_path = restore.OldPath;
+        trailer = restore.TrailerSize;
+    }
+
+    if (ExtensionOf(path) != ".nyx") {
+        services_.LogMessage("Skipping decryption of unencrypted file [" + path + "]");
+        return FileOutcome::Skipped;
+    }
+    if (IsContainerName(path)) {
+        services_.LogMessage("Skipping decryption of encrypted text file [" + path + "]");
+        services_.LogMessage("Open this file in the text editor");
+        return FileOutcome::Skipped;
+    }
+    const std::int64_t size = FileSizeOf(path);
+    if (size > kMaxContainerPlaintext) {
+        services_.LogMessage("Error: File is too large to decrypt.");
+        services_.LogMessage("Files must be smaller than 4GB");
+        return FileOutcome::Skipped;
+    }
+    if (size == 0) {
+        services_.LogMessage("Note: Skipping empty file. [" + FileNamePart(path) + "]");
+        return FileOutcome::Skipped;
+    }
+
+    std::unique_ptr<TFileStream> container;
+    try {
+        container = std::make_unique<TFileStream>(path, FileMode::Read,
+                                                  FileOpenOptions{.lock = FileLock::Exclusive});
+    } catch (const EStreamError&) {
+        services_.LogMessage("Error: " + path + " appears to be locked or not readable");
+        return FileOutcome::Failed;
+    }
+    if (trailer == 0) trailer = RecognisedTrailer(*container, password, FileNamePart(path));
+    if (size < kSaltSize + trailer) {
+        services_.LogMessage("Error: [" + FileNamePart(path) +
+                             "] is too short to be an encrypted file; it has not been decrypted.");
+        return FileOutcome::Failed;
+    }
+    const std::int64_t length = size - kSaltSize - trailer;
+
+    // The target: the stripped name with its extension rotated back.
+    const std::string stripped = StripLastExtension(path);
+    const std::string stripped_ext = ExtensionOf(stripped);
+    const std::string restored_ext = stripped_ext == ".noext" ? std::string() : Rot13(stripped_ext);
+    std::string target = DirectoryPart(stripped) + FileNameWithoutExt(stripped) + restored_ext;
+    const std::string target_name = FileNamePart(target);
+    if (MakeNameUnique(target)) {
+        services_.LogMessage("Note: Decrypted file already exists.");
+        services_.LogMessage("Decrypted file will be renamed to " + target);
+    }
+
+    TBytes salt(kSaltSize);
+    container->SetPosition(length);
+    container->ReadBuffer(salt.data(), salt.size());
+    container->SetPosition(0);
+
+    // A copy of the ciphertext in the temporary folder, private to the user.
+    const std::string temp_base = TemporaryFolder() + FileNamePart(stripped);
+    OwnedNewFile temporary = CreateFresh(
+        [&](int attempt) {
+            return attempt == 0 ? temp_base + ".tmp" : temp_base + "-" + std::to_string(attempt) + ".tmp";
+        },
+        0600);
+    temporary->CopyFrom(*container, length);
+    temporary->SetPosition(0);
+
+    OwnedNewFile output = CreateFresh(
+        [&](int attempt) {
+            if (attempt > 0) MakeNameUnique(target);  // taken since it was chosen
+            return target;
+        },
+        0666);
+    target = output.Path();
+
+    const std::string shown =
+        old_path.empty() ? target_name : FileNamePart(old_path) + " [" + target_name + "]";
+    services_.LogMessage("Decrypting " + shown);
+    try {
+        {
+            ContainerKeyScope key(cipher_, password, salt);
+            const std::uint32_t done = cipher_.DecryptStreamData(*temporary, *output,
+                                                                 static_cast<std::uint32_t>(length));
+            if (done != static_cast<std::uint64_t>(length)) throw EReadError();
+        }
+        output->Sync();
+        output->Close();
+        SyncDirectory(DirectoryPart(target));
+    } catch (const std::exception& e) {
+        services_.LogMessage("Error: Unable to decrypt - " + path + " ");
+        services_.LogMessage(std::string("Error: ") + e.what());
+        return FileOutcome::Failed;  // the partial target goes; the container stays
+    }
+    output.Keep();
+    container.reset();
+
+    // A wrong password cannot be detected, so the container is not destroyed: it goes to the
+    // trash, from where the user can take it back.
+    if (!MoveToTrash(path)) {
+        services_.LogMessage("Note: [" + FileNamePart(path) +
+                             "] could not be moved to the trash and was kept.");
+    }
+    services_.LogMessage("Finished Decrypting " + shown);
+    return FileOutcome::Done;
+}
+
+}  // namespace nyx

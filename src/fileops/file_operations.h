@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "cipher/nx_rijndael.h"
+#include "container/window_services.h"
+#include "fileops/file_chooser.h"
+
+namespace nyx {
+
+// How one file of a batch ended, for callers that report a summary (the command line).
+enum class FileOutcome { Done, Skipped, Failed };
+
+// Batch encryption, decryption and secure delete. One set of routines serves the window, the
+// command line and the tests; they report through IWindowServices and ask through IFileChooser.
+//
+// Whatever happens, one complete copy of every file's content stays on disk: the source until
+// its container is complete and flushed, the container until the decrypted file is complete and
+// flushed (and the container then goes to the trash, since a wrong password cannot be told).
+class FileOperations {
+public:
+    FileOperations(IWindowServices& services, IFileChooser& chooser, TNX_rijndael& cipher)
+        : services_(services), chooser_(chooser), cipher_(cipher) {}
+
+    // The three batches, from the file dialog on.
+    void EncryptBatch();
+    void DecryptBatch();
+    void SecureDeleteBatch();
+
+    FileOutcome EncryptOneFile(const std::string& path);
+    FileOutcome DecryptOneFile(const std::string& path);
+    FileOutcome SecureDeleteFile(const std::string& path);
+
+    // name + ROT13(extension) + ".nyx", or name + ".noext.nyx" for a file without extension.
+    static std::string EncryptedTargetName(const std::string& path);
+    // True for files that are not to be encrypted again.
+    bool LooksEncrypted(const std::string& path);
+
+    // Called before a secure-delete batch: one warning when overwriting cannot reach the data.
+    void WarnWhereOverwritingFails(const std::vector<std::string>& paths);
+
+private:
+    // Hides the progress bar when a batch ends, also when an error leaves it.
+    void RunBatch(const std::vector<std::string>& files,
+                  const std::function<void(const std::string&)>& per_file);
+    FileOutcome WriteContainer(const std::string& path, const std::string& target, std::int64_t size);
+
+    IWindowServices& services_;
+    IFileChooser& chooser_;
+    TNX_rijndael& cipher_;
+};
+
+constexpr std::int64_t kMaxContainerPlaintext = 4294967295;
+
+}  // namespace nyx

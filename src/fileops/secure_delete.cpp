@@ -1,0 +1,100 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <climits>
+
+#include "base/file_stream.h"
+#include "container/random_bytes.h"
+#include "container/safe_rename.h"
+#include "fileops/file_operations.h"
+#include "fileops/path_helpers.h"
+#include "fileops/secure_delete.h"
+#include "fileops/storage_kind.h"
+
+namespace nyx {
+
+std::string RandomName(int length) {
+    static constexpr char kAlphabet[] =
+        "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    std::string name;
+    while (static_cast<int>(name.size()) < length) {
+        std::uint8_t b = 0;
+        SystemRandom(&b, 1);
+        if (b < 248) name += kAlphabet[b % 62];  // 248 = 4 * 62: no bias
+    }
+    return name;
+}
+
+void TruncateFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) ::close(fd);
+}
+
+void FileOperations::WarnWhereOverwritingFails(const std::vector<std::string>& paths) {
+    for (const auto& path : paths) {
+        const std::string reason = OverwriteLimitation(path);
+        if (reason.empty()) continue;
+        services_.LogMessage("WARNING: [" + FileNamePart(path) + "] lies on " + reason +
+                             ", where overwriting may leave the old content on the device. "
+                             "Use full-disk encryption to protect such data.");
+        return;
+    }
+}
+
+FileOutcome FileOperations::SecureDeleteFile(const std::string& path) {
+    const TBytes block = RandomBytes(kShredBlockSize);
+    const std::int64_t size = FileSizeOf(path);
+    const bool reports_progress = size / 1048576 > 100;
+    const std::string name = FileNamePart(path);
+    if (size == 0) {
+        ::unlink(path.c_str());
+        services_.LogMessage("Deleted empty file " + name);
+        return FileOutcome::Done;
+    }
+
+    TFileStream file(path, FileMode::ReadWrite,
+                     {.lock = FileLock::Exclusive, .follow_symlinks = false});
+    // Progress is reported in int; above 2 GiB both numbers are scaled down alike.
+    const std::int64_t scale = size / INT_MAX + 1;
+    try {
+        const std::int64_t piece = std::min<std::int64_t>(kShredBlockSize, size);
+        file.SetPosition(0);
+        for (std::int64_t position = 0; position < size;) {
+            const std::int64_t n = std::min(piece, size - position);
+            if (reports_progress && n == piece) {
+                services_.ShowProgress(static_cast<int>(position / scale),
+                                       static_cast<int>((size - 1) / scale));
+            }
+            file.Write(block.data(), static_cast<std::size_t>(n));
+            position += n;
+            if (n == piece && (size - position >= piece || size == position)) services_.ProcessEvents();
+        }
+        // Without this the overwrite may never reach the device before the file is removed.
+        file.Sync();
+        file.Close();
+    } catch (const std::exception& e) {
+        services_.LogMessage("Error: [" + name + "] could not be overwritten and was not deleted: " +
+                             e.what());
+        return FileOutcome::Failed;
+    }
+    services_.LogMessage("Securely Deleted " + name);
+
+    std::string final_path = path;
+    const std::string folder = DirectoryPart(path);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string candidate = folder + RandomName(10);
+        try {
+            if (RenameNoReplace(path, candidate)) {
+                final_path = candidate;
+                break;
+            }
+        } catch (const EStreamError&) {
+            break;  // renaming is refused here: the file is removed under its own name
+        }
+    }
+    TruncateFile(final_path);
+    ::unlink(final_path.c_str());
+    return FileOutcome::Done;
+}
+
+}  // namespace nyx

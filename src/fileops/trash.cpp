@@ -1,0 +1,128 @@
+#include "fileops/trash.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+
+#include "base/file_stream.h"
+#include "container/safe_rename.h"
+#include "fileops/path_helpers.h"
+
+namespace nyx {
+namespace {
+
+std::string PercentEncode(const std::string& path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (char ch : path) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+bool MakeDirs(const std::string& dir, mode_t mode) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) return false;
+    ::chmod(dir.c_str(), mode);
+    return DirectoryExists(dir);
+}
+
+dev_t DeviceOf(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_dev : 0;
+}
+
+// The mount point holding path: the highest ancestor on the same device.
+std::string TopDirectory(const std::string& path) {
+    std::filesystem::path p = std::filesystem::absolute(path).parent_path();
+    const dev_t dev = DeviceOf(p.string());
+    while (p.has_parent_path() && p != p.root_path() && DeviceOf(p.parent_path().string()) == dev) {
+        p = p.parent_path();
+    }
+    return p.string();
+}
+
+std::string HomeTrash() {
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && *data == '/') {
+        return std::string(data) + "/Trash";
+    }
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || *home != '/') return {};
+    return std::string(home) + "/.local/share/Trash";
+}
+
+std::string DeletionDate() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &local);
+    return buf;
+}
+
+bool TrashInto(const std::string& trash, const std::string& path, const std::string& absolute) {
+    const std::string files = trash + "/files", info = trash + "/info";
+    if (!MakeDirs(files, 0700) || !MakeDirs(info, 0700)) return false;
+    std::string name = FileNamePart(absolute);
+    // Reserve the name with its .trashinfo record, created exclusively, then move the file.
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        const std::string candidate = attempt == 0 ? name : name + "." + std::to_string(attempt);
+        const std::string record = info + "/" + candidate + ".trashinfo";
+        try {
+            TFileStream out(record, FileMode::CreateExclusive,
+                            {.follow_symlinks = false, .create_permissions = 0600});
+            const std::string text = "[Trash Info]\nPath=" + PercentEncode(absolute) +
+                                     "\nDeletionDate=" + DeletionDate() + "\n";
+            out.Write(text.data(), text.size());
+            out.Sync();
+            out.Close();
+        } catch (const EInOutError& e) {
+            if (e.ErrorCode() == EEXIST) continue;
+            return false;
+        } catch (const EStreamError&) {
+            ::unlink(record.c_str());
+            return false;
+        }
+        try {
+            if (RenameNoReplace(path, files + "/" + candidate)) return true;
+        } catch (const EStreamError&) {
+        }
+        ::unlink(record.c_str());
+        if (EntryExists(files + "/" + candidate)) continue;
+        return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool MoveToTrash(const std::string& path) {
+    std::error_code ec;
+    const std::string absolute = std::filesystem::absolute(path, ec).lexically_normal().string();
+    if (ec || !EntryExists(absolute)) return false;
+    const std::string home_trash = HomeTrash();
+    const dev_t dev = DeviceOf(absolute);
+    if (!home_trash.empty()) {
+        MakeDirs(home_trash, 0700);
+        if (DeviceOf(home_trash) == dev && TrashInto(home_trash, absolute, absolute)) return true;
+    }
+    const std::string top = TopDirectory(absolute);
+    const std::string volume_trash = top + "/.Trash-" + std::to_string(::getuid());
+    if (DeviceOf(top) == dev && TrashInto(volume_trash, absolute, absolute)) return true;
+    return false;
+}
+
+}  // namespace nyx

@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <regex>
+
+#include "container/file_names.h"
+#include "fileops/fileops_fixture.h"
+#include "fileops/path_helpers.h"
+
+namespace nyx {
+namespace {
+
+using test::Bytes;
+namespace fs = std::filesystem;
+
+class EncryptDecryptTest : public test::FileOpsTest {};
+
+TEST(EncryptedTargetName, RotatesTheExtension) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"/d/report.txt", "/d/report.gkg.nyx"},   {"/d/Photo.JPG", "/d/Photo.WCT.nyx"},
+        {"archive.tar.gz", "archive.tar.tm.nyx"}, {"/d/README", "/d/README.noext.nyx"},
+        {"/d/.bashrc", "/d/.bashrc.noext.nyx"},    {"/d/x.abrkg", "/d/x.noext.nyx"},
+        {"/d/backup.001", "/d/backup.001.nyx"},
+    };
+    for (const auto& [source, target] : cases) {
+        EXPECT_EQ(FileOperations::EncryptedTargetName(source), target) << source;
+    }
+}
+
+TEST_F(EncryptDecryptTest, RoundTripsEveryLengthAndName) {
+    const std::size_t lengths[] = {1, 15, 16, 17, 8191, 8192, 8193, 3 * 1048576 + 5};
+    const std::string names[] = {"report.txt", "archive.tar.gz", "README", ".bashrc", "Grüße.pdf",
+                                 "raw\xFF\xFE.bin", "x.abrkg", "backup.001"};
+    for (bool hidden : {false, true}) {
+        services.encrypt_file_names = hidden;
+        std::map<std::string, Bytes> originals;
+        for (std::size_t i = 0; i < std::size(names); ++i) {
+            // x.abrkg is named x.noext.nyx, which comes back as plain x.
+            originals[names[i] == "x.abrkg" ? "x" : names[i]] =
+                Put(names[i], lengths[i], static_cast<std::uint32_t>(i));
+        }
+        Encrypt({std::begin(names), std::end(names)});
+        const auto encrypted = Files();
+        ASSERT_EQ(encrypted.size(), std::size(names)) << "only the containers are left";
+        for (const auto& n : encrypted) {
+            if (hidden) {
+                EXPECT_TRUE(IsBracedName(n)) << n;
+            } else {
+                EXPECT_EQ(ExtensionOf(n), ".nyx");
+            }
+        }
+        if (!hidden) {
+            EXPECT_EQ(fs::file_size(In("report.gkg.nyx")), 1u + 128u);
+            EXPECT_TRUE(fs::exists(In("x.noext.nyx")));
+        }
+        Decrypt(encrypted);
+        std::map<std::string, Bytes> restored;
+        for (const auto& n : Files()) restored[n] = test::ReadFile(In(n));
+        EXPECT_EQ(restored.size(), originals.size());
+        for (const auto& [name, content] : originals) {
+            EXPECT_TRUE(restored.count(name) && restored[name] == content)
+                << name << (hidden ? " (hidden names)" : "") << " restored as " << testing::PrintToString(Files());
+        }
+        EXPECT_EQ(Trash().size(), encrypted.size()) << "containers went to the trash";
+        for (const auto& n : Files()) fs::remove(In(n));
+        fs::remove_all(dir / "data");
+    }
+    EXPECT_EQ(test::Listing(dir / "tmp"), std::vector<std::string>{}) << "no temporary copies left";
+}
+
+TEST_F(EncryptDecryptTest, LogLinesOfARoundTrip) {
+    Put("a.txt", 10);
+    Put("b.txt", 10);
+    Encrypt({"a.txt", "b.txt"});
+    EXPECT_EQ(services.log, (std::vector<std::string>{"Encrypting a.gkg.nyx [a.txt]",
+                                                      "Encrypting b.gkg.nyx [b.txt]"}));
+    EXPECT_EQ(services.progress, (std::vector<std::pair<int, int>>{{0, 1}, {1, 1}}));
+    EXPECT_FALSE(services.progress_visible);
+    EXPECT_EQ(chooser.last_filter, "All Files (*.*)|*.*");
+    services.log.clear();
+    Decrypt({"a.gkg.nyx"});
+    EXPECT_EQ(services.log,
+              (std::vector<std::string>{"Decrypting a.txt", "Finished Decrypting a.txt"}));
+    EXPECT_EQ(chooser.last_filter, "Encrypted Files (*.nyx)|*.nyx|All Files (*.*)|*");
+    EXPECT_EQ(chooser.last_filter_index, 1);
+}
+
+TEST_F(EncryptDecryptTest, HiddenNameLogLinesNameBothFiles) {
+    services.encrypt_file_names = true;
+    Put("report.pdf", 50);
+    Encrypt({"report.pdf"});
+    const std::string hidden = Files().at(0);
+    services.log.clear();
+    Decrypt({hidden});
+    EXPECT_EQ(chooser.last_filter_index, 2);
+    EXPECT_EQ(services.log, (std::vector<std::string>{"Decrypting " + hidden + " [report.pdf]",
+                                                      "Finished Decrypting " + hidden + " [report.pdf]"}));
+}
+
+TEST_F(EncryptDecryptTest, EncryptionSkips) {
+    for (const std::string n : {"notes.nyx", "NOTES.NYX", "notes.txt.nyx"}) Put(n, 20);
+    test::WriteFile(In("empty.txt"), "");
+    const std::string braced = "{0B1C2D3E-4F50-6172-8394-A5B6C7D8E9F0}";
+    Put(braced, 30);
+    services.encrypt_file_names = true;
+    Encrypt({"notes.nyx", "NOTES.NYX", "notes.txt.nyx", "empty.txt", braced});
+    EXPECT_EQ(services.log, (std::vector<std::string>{
+                                "Skipping encryption of notes.nyx", "Skipping encryption of NOTES.NYX",
+                                "Skipping encryption of notes.txt.nyx",
+                                "Skipping encryption of empty file - \"empty.txt\"",
+                                "Skipping encryption of " + braced}));
+    EXPECT_EQ(Files().size(), 5u) << "nothing created, nothing removed";
+    services.encrypt_file_names = false;
+    services.log.clear();
+    Encrypt({braced});
+    EXPECT_EQ(services.log, std::vector<std::string>{"Encrypting " + braced + ".noext.nyx [" + braced + "]"});
+}
+
+TEST_F(EncryptDecryptTest, DecryptionSkips) {
+    Put("notes.nyx", 200);
+    Put("X.NYX", 200);
+    Put("x.nyx.bak", 200);
+    test::WriteFile(In("report.cqs.nyx"), "");
+    Decrypt({"notes.nyx", "X.NYX", "x.nyx.bak", "report.cqs.nyx", "missing.gkg.nyx"});
+    EXPECT_EQ(services.log, (std::vector<std::string>{
+                                "Skipping decryption of encrypted text file [" + In("notes.nyx") + "]",
+                                "Open this file in the text editor",
+                                "Skipping decryption of unencrypted file [" + In("X.NYX") + "]",
+                                "Skipping decryption of unencrypted file [" + In("x.nyx.bak") + "]",
+                                "Note: Skipping empty file. [report.cqs.nyx]"}));
+    EXPECT_EQ(Files().size(), 4u);
+}
+
+TEST_F(EncryptDecryptTest, BracedNameWithoutTrailerGivesThreeWarnings) {
+    Bytes data = Put("{ABC}", 300);
+    data.back() = 0;
+    test::WriteFile(In("{ABC}"), data);
+    services.encrypt_file_names = true;
+    Decrypt({"{ABC}"});
+    EXPECT_EQ(services.log, (std::vector<std::string>{"WARNING: Either {ABC} is not an encrypted file.",
+                                                      "or the wrong password was used.",
+                                                      "{ABC} has not been decrypted."}));
+    services.encrypt_file_names = false;
+    services.log.clear();
+    Decrypt({"{ABC}"});
+    EXPECT_EQ(services.log, std::vector<std::string>{"Skipping decryption of unencrypted file [" + In("{ABC}") + "]"});
+    EXPECT_EQ(test::ReadFile(In("{ABC}")), data);
+}
+
+TEST_F(EncryptDecryptTest, TrailerThatDecodesToDotDotRestoresNothing) {
+    Bytes data = test::RandomTestBytes(200, 4);
+    const TBytes block = EncryptName(services.password, "../x");
+    data.insert(data.end(), block.begin(), block.end());
+    data.push_back(static_cast<std::uint8_t>(block.size()));
+    test::WriteFile(In("{EVIL}"), data);
+    services.encrypt_file_names = true;
+    Decrypt({"{EVIL}"});
+    EXPECT_EQ(services.log.at(0), "WARNING: Either {EVIL} is not an encrypted file.");
+    EXPECT_EQ(Files(), std::vector<std::string>{"{EVIL}"});
+    EXPECT_FALSE(fs::exists(dir / "x"));
+}
+
+TEST_F(EncryptDecryptTest, ExistingTargetGetsANumberedName) {
+    const Bytes original = Put("report.pdf", 10000);
+    Encrypt({"report.pdf"});
+    const Bytes other = Put("report.pdf", 77, 9);
+    services.log.clear();
+    Decrypt({"report.cqs.nyx"});
+    EXPECT_EQ(services.log, (std::vector<std::string>{
+                                "Note: Decrypted file already exists.",
+                                "Decrypted file will be renamed to " + In("report-001.pdf"),
+                                "Decrypting report.pdf", "Finished Decrypting report.pdf"}));
+    EXPECT_EQ(test::ReadFile(In("report-001.pdf")), original);
+    EXPECT_EQ(test::ReadFile(In("report.pdf")), other);
+}
+
+TEST_F(EncryptDecryptTest, ExistingContainerIsNeverReplaced) {
+    const Bytes source = Put("report.txt", 100);
+    const Bytes earlier = Put("report.gkg.nyx", 300, 5);
+    Encrypt({"report.txt"});
+    ASSERT_EQ(services.log.size(), 1u);
+    EXPECT_EQ(services.log[0].rfind("Error: [report.gkg.nyx] already exists", 0), 0u) << services.log[0];
+    EXPECT_EQ(test::ReadFile(In("report.txt")), source);
+    EXPECT_EQ(test::ReadFile(In("report.gkg.nyx")), earlier);
+}
+
+TEST_F(EncryptDecryptTest, SizeLimitsWithSparseFiles) {
+    for (const std::string n : {"big.bin", "big.ova.nyx"}) {
+        const int fd = ::open(In(n).c_str(), O_CREAT | O_WRONLY, 0644);
+        ASSERT_EQ(::ftruncate(fd, 4294967296LL), 0);
+        ::close(fd);
+    }
+    Encrypt({"big.bin"});
+    Decrypt({"big.ova.nyx"});
+    EXPECT_EQ(services.log, (std::vector<std::string>{
+                                "Error:big.bin is too large to encrypt.", "Files must be smaller than 4GB.",
+                                "Error: File is too large to decrypt.", "Files must be smaller than 4GB"}));
+    EXPECT_EQ(Files().size(), 2u);
+    EXPECT_EQ(fs::file_size(In("big.bin")), 4294967296u);
+}
+
+TEST_F(EncryptDecryptTest, BusyFlagsAndBlankPasswordStopSilently) {
+    Put("a.txt", 10);
+    services.BusyDecrypting = true;
+    EXPECT_EQ(ops.EncryptOneFile(In("a.txt")), FileOutcome::Skipped);
+    services.BusyDecrypting = false;
+    services.BusyEncrypting = true;
+    EXPECT_EQ(ops.EncryptOneFile(In("a.txt")), FileOutcome::Skipped);
+    services.BusyEncrypting = false;
+    services.password = "  \t";
+    Encrypt({"a.txt"});
+    EXPECT_EQ(services.password_prompts, 1);
+    EXPECT_TRUE(chooser.last_filter.empty()) << "the dialog never opened";
+    EXPECT_EQ(Files(), std::vector<std::string>{"a.txt"});
+    EXPECT_TRUE(services.log.empty());
+    EXPECT_FALSE(services.BusyEncrypting);
+}
+
+TEST_F(EncryptDecryptTest, WrongPasswordLosesNothing) {
+    const Bytes original = Put("report.pdf", 5000);
+    Encrypt({"report.pdf"});
+    const Bytes container = test::ReadFile(In("report.cqs.nyx"));
+    services.password = "wrong";
+    Decrypt({"report.cqs.nyx"});
+    EXPECT_NE(test::ReadFile(In("report.pdf")), original);
+    EXPECT_EQ(fs::file_size(In("report.pdf")), 5000u);
+    ASSERT_EQ(Trash(), std::vector<std::string>{"report.cqs.nyx"}) << "the container can be taken back";
+    EXPECT_EQ(test::ReadFile(dir / "data/Trash/files/report.cqs.nyx"), container);
+    const Bytes info = test::ReadFile(dir / "data/Trash/info/report.cqs.nyx.trashinfo");
+    EXPECT_NE(std::string(info.begin(), info.end()).find("Path=" + In("report.cqs.nyx")), std::string::npos);
+}
+
+TEST_F(EncryptDecryptTest, TruncatedContainerIsRefused) {
+    Put("short.gkg.nyx", 100);
+    Decrypt({"short.gkg.nyx"});
+    ASSERT_EQ(services.log.size(), 1u);
+    EXPECT_NE(services.log[0].find("too short"), std::string::npos);
+    EXPECT_EQ(Files(), std::vector<std::string>{"short.gkg.nyx"});
+}
+
+TEST_F(EncryptDecryptTest, LockedContainerIsReported) {
+    Put("a.txt", 10);
+    Encrypt({"a.txt"});
+    const int fd = ::open(In("a.gkg.nyx").c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    services.log.clear();
+    Decrypt({"a.gkg.nyx"});
+    ::close(fd);
+    EXPECT_EQ(services.log, std::vector<std::string>{"Error: " + In("a.gkg.nyx") + " appears to be locked or not readable"});
+    EXPECT_EQ(Files(), std::vector<std::string>{"a.gkg.nyx"});
+}
+
+TEST_F(EncryptDecryptTest, LockedSourceEndsTheBatchAndLeavesNoContainer) {
+    const Bytes source = Put("a.txt", 10);
+    const int fd = ::open(In("a.txt").c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    EXPECT_THROW(Encrypt({"a.txt"}), EInOutError);
+    ::close(fd);
+    EXPECT_EQ(Files(), std::vector<std::string>{"a.txt"});
+    EXPECT_EQ(test::ReadFile(In("a.txt")), source);
+    EXPECT_FALSE(services.progress_visible);
+    EXPECT_FALSE(services.BusyEncrypting);
+}
+
+TEST_F(EncryptDecryptTest, TrailerLeftUnderAVisibleNameIsRecognised) {
+    // As after a crash between writing the trailer and renaming to the hidden name.
+    const Bytes original = Put("report.pdf", 1000);
+    Encrypt({"report.pdf"});
+    const TBytes block = EncryptName(services.password, "report.cqs.nyx");
+    Bytes data = test::ReadFile(In("report.cqs.nyx"));
+    data.insert(data.end(), block.begin(), block.end());
+    data.push_back(static_cast<std::uint8_t>(block.size()));
+    test::WriteFile(In("report.cqs.nyx"), data);
+    Decrypt({"report.cqs.nyx"});
+    EXPECT_EQ(test::ReadFile(In("report.pdf")), original);
+}
+
+}  // namespace
+}  // namespace nyx
