@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian machine lacks to build, test and run Nyxpad L.
 set -euo pipefail
-packages=(build-essential cmake googletest libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
-          python3 openssl)
+packages=(build-essential cmake qtbase5-dev
+          # tests and benchmarks
+          googletest libgtest-dev libgmock-dev libbenchmark-dev libssl-dev python3 openssl
+          xvfb xdotool x11-utils imagemagick python3-xlib)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,8 +1,40 @@
-// Placeholder entry point until the desktop window exists.
+// Nyxpad L: the desktop program. It takes no arguments.
 #include <cstdio>
+#include <cstdlib>
 
-int main() {
-    std::puts("Nyxpad L V1.0: the desktop window is not built yet; run the tests to exercise the "
-              "cipher toolkit and hash library.");
+#include "ui/about_form.h"
+#include "ui/dialogs.h"
+#include "ui/main_form.h"
+#include "ui/nyx_application.h"
+
+namespace {
+
+bool HasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!HasDisplay()) {
+        std::fputs("Nyxpad L is a desktop program and needs a graphical display, but none is set "
+                   "(DISPLAY is empty).\nStart it from a desktop session, or use nyxpad-cli in a "
+                   "terminal.\n",
+                   stderr);
+        return 1;
+    }
+    QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    nyx::TNyxApplication app(argc, argv);
+    nyx::QtDialogs dialogs;
+    app.SetDialogs(&dialogs);
+    nyx::TMainForm main_form(dialogs);
+    nyx::TAboutForm about_form(&main_form);
+    main_form.SetAboutForm(&about_form);
+    main_form.show();
+    app.exec();
     return 0;
 }

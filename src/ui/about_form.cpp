@@ -1,0 +1,76 @@
+#include "ui/about_form.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "ui/button_pictures.h"
+
+namespace nyx {
+namespace {
+
+const char* const kDisclaimer =
+    "Disclaimer:\n"
+    "This program is not warranted to do anything in particular. Its authors accept no "
+    "liability for any loss of data. You use it at your own risk; test and audit it to your "
+    "own standards before you trust it with anything that matters.\n"
+    "\n"
+    "Warranty:\n"
+    "The program is provided as is, without warranties of any kind, express or implied. The "
+    "whole risk as to its quality and performance is yours. In no event are its authors liable "
+    "for damages of any kind arising from its use or from the inability to use it.\n"
+    "\n"
+    "The Nyxpad L developers disclaim every warranty for this software, including the "
+    "warranties of merchantability and of fitness for a particular purpose.";
+
+QLabel* Label(QWidget* parent, const char* name, const QString& text, QRect where, bool bold = false) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setGeometry(where);
+    label->setAlignment(Qt::AlignCenter);
+    if (bold) {
+        QFont font = label->font();
+        font.setBold(true);
+        label->setFont(font);
+    }
+    return label;
+}
+
+}  // namespace
+
+TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
+    setObjectName("TAboutForm");
+    setWindowTitle("About Nyxpad L");
+    setModal(false);
+    setFixedSize(320, 415);
+    Label(this, "Label1", "Nyxpad L v1.0", QRect(80, 8, 160, 17), true);
+    Label(this, "Label2", "Compatible with Nyxpad V4.02 Windows", QRect(30, 40, 260, 17));
+    Label(this, "Label3", "Developed with", QRect(100, 72, 120, 17));
+    auto* image = new QLabel(this);
+    image->setObjectName("Image1");
+    image->setPixmap(ButtonPicture(Picture::AppIcon).scaled(67, 67, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    image->setGeometry(119, 92, 71, 67);
+    image->setAlignment(Qt::AlignCenter);
+    Label(this, "Label4", "C++20 and Qt 5", QRect(80, 166, 160, 17));
+    Label(this, "Label5", "Copyright (c) the Nyxpad L developers", QRect(20, 192, 280, 17));
+    auto* memo = new QPlainTextEdit(kDisclaimer, this);
+    memo->setObjectName("Memo1");
+    memo->setReadOnly(true);
+    memo->setGeometry(32, 215, 264, 145);
+    memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto* close_button = new QPushButton("Close", this);
+    close_button->setObjectName("btnClose");
+    close_button->setGeometry(123, 376, 75, 25);
+    connect(close_button, &QPushButton::clicked, this, &TAboutForm::btnCloseClick);
+    setTabOrder(memo, close_button);
+}
+
+void TAboutForm::showEvent(QShowEvent* event) {
+    if (parentWidget() != nullptr) {
+        move(parentWidget()->geometry().center() - rect().center());
+    }
+    QDialog::showEvent(event);
+}
+
+}  // namespace nyx

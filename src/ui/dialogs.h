@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace nyx {
+
+// Every dialog and message box the window shows goes through this interface, so tests can
+// answer them from a script; the program uses Qt's dialogs (QtDialogs).
+class IDialogs {
+public:
+    enum class Answer { Yes, No, Cancel };
+
+    virtual ~IDialogs() = default;
+    // filter: "Description|pattern|..."; filter_index counts from 1 and is updated to the one
+    // the user ended on. Returns an empty list when cancelled.
+    virtual QStringList OpenFiles(QWidget* parent, const QString& filter, int& filter_index,
+                                  const QString& folder, bool multiple) = 0;
+    // Returns an empty text when cancelled; asks before an existing file is replaced.
+    virtual QString SaveFile(QWidget* parent, const QString& filter, const QString& folder,
+                             const QString& proposed_name) = 0;
+    virtual void Inform(QWidget* parent, const QString& text) = 0;
+    virtual bool AskYesNo(QWidget* parent, const QString& question) = 0;
+    virtual Answer AskYesNoCancel(QWidget* parent, const QString& question) = 0;
+    // Shows an error; true when the user chooses to end the program.
+    virtual bool ShowError(QWidget* parent, const QString& message) = 0;
+};
+
+class QtDialogs final : public IDialogs {
+public:
+    QStringList OpenFiles(QWidget* parent, const QString& filter, int& filter_index,
+                          const QString& folder, bool multiple) override;
+    QString SaveFile(QWidget* parent, const QString& filter, const QString& folder,
+                     const QString& proposed_name) override;
+    void Inform(QWidget* parent, const QString& text) override;
+    bool AskYesNo(QWidget* parent, const QString& question) override;
+    Answer AskYesNoCancel(QWidget* parent, const QString& question) override;
+    bool ShowError(QWidget* parent, const QString& message) override;
+};
+
+// "All Files (*.*)|*.*|..." as Qt's name filters ("All Files (*.*) (*.*)").
+QStringList QtNameFilters(const QString& filter);
+
+}  // namespace nyx

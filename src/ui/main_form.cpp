@@ -1,0 +1,283 @@
+#include "ui/main_form.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTime>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "container/file_names.h"
+#include "ui/about_form.h"
+#include "ui/button_pictures.h"
+#include "ui/qt_text.h"
+
+namespace nyx {
+namespace {
+
+QPushButton* PictureButton(QWidget* parent, const char* name, const QString& text, Picture picture,
+                           const QString& accessible) {
+    auto* button = new QPushButton(QIcon(ButtonPicture(picture)), text, parent);
+    button->setObjectName(name);
+    button->setIconSize(ButtonPicture(picture).size());
+    button->setAccessibleName(accessible);
+    return button;
+}
+
+}  // namespace
+
+TMainForm::TMainForm(IDialogs& dialogs, QWidget* parent) : QMainWindow(parent), dialogs_(dialogs) {
+    setObjectName("TMainForm");
+    BuildLayout();
+    BuildMenu();
+    // FormCreate: the container buffer exists with the window; the title names "Untitled".
+    UpdateTitle("Untitled");
+    move(635, 287);
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::BuildLayout() {
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* panel1 = new QWidget(central);
+    panel1->setObjectName("Panel1");
+    panel1->setFixedHeight(50);
+    auto* top = new QHBoxLayout(panel1);
+    top->setContentsMargins(8, 1, 1, 1);
+    pwEdit_ = new QLineEdit(panel1);
+    pwEdit_->setObjectName("pwEdit");
+    pwEdit_->setToolTip("Password");
+    pwEdit_->setAccessibleName("Password");
+    pwEdit_->setEchoMode(QLineEdit::Password);
+    pwEdit_->setFixedSize(210, 27);
+    // A typo in the password cannot be detected later, so the user may look at it.
+    auto* reveal = pwEdit_->addAction(QIcon(ButtonPicture(Picture::Eye)), QLineEdit::TrailingPosition);
+    reveal->setObjectName("actShowPassword");
+    reveal->setCheckable(true);
+    reveal->setToolTip("Show password");
+    connect(reveal, &QAction::toggled, this, [this](bool shown) {
+        pwEdit_->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
+    });
+    top->addWidget(pwEdit_);
+    top->addStretch();
+    auto* btnExit = PictureButton(panel1, "btnExit", "Close", Picture::Cross, "Close");
+    btnExit->setFixedSize(99, 48);
+    connect(btnExit, &QPushButton::clicked, this, &QWidget::close);
+    top->addWidget(btnExit);
+    layout->addWidget(panel1);
+
+    PageControl1_ = new QTabWidget(central);
+    PageControl1_->setObjectName("PageControl1");
+
+    auto* edit_tab = new QWidget;
+    edit_tab->setObjectName("TabSheetEdit");
+    auto* edit_layout = new QVBoxLayout(edit_tab);
+    edit_layout->setContentsMargins(0, 0, 0, 0);
+    auto* panel2 = new QWidget(edit_tab);
+    panel2->setObjectName("Panel2");
+    panel2->setFixedHeight(40);
+    auto* buttons = new QHBoxLayout(panel2);
+    buttons->setContentsMargins(1, 1, 1, 1);
+    auto* btnNew = PictureButton(panel2, "btnNew", "New", Picture::NewPage, "New text");
+    auto* btnOpen = PictureButton(panel2, "btnOpenEditor", "Open", Picture::OpenArrow, "Open encrypted text file");
+    auto* btnSave = PictureButton(panel2, "btnSaveEditor", "Save", Picture::Floppy, "Save");
+    for (auto* b : {btnNew, btnOpen, btnSave}) {
+        b->setFixedSize(95, 38);
+        buttons->addWidget(b);
+    }
+    buttons->addStretch();
+    connect(btnNew, &QPushButton::clicked, this, &TMainForm::btnNewClick);
+    connect(btnOpen, &QPushButton::clicked, this, &TMainForm::btnOpenEditorClick);
+    connect(btnSave, &QPushButton::clicked, this, &TMainForm::btnSaveEditorClick);
+    MemoEditor_ = new QPlainTextEdit(edit_tab);
+    MemoEditor_->setObjectName("MemoEditor");
+    MemoEditor_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    MemoEditor_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    MemoEditor_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(MemoEditor_, &QPlainTextEdit::textChanged, this, &TMainForm::MemoEditorChange);
+    edit_layout->addWidget(panel2);
+    edit_layout->addWidget(MemoEditor_);
+    // Keyboard order within the panel: Open, Save, New.
+    setTabOrder(btnOpen, btnSave);
+    setTabOrder(btnSave, btnNew);
+    PageControl1_->addTab(edit_tab, "Edit Text");
+
+    auto* encrypt_tab = new QWidget;
+    encrypt_tab->setObjectName("TabSheetEncrypt");
+    auto* btnEncrypt = PictureButton(encrypt_tab, "btnEncrypt", "Encrypt\nFiles", Picture::ClosedLock, "Encrypt files");
+    auto* btnDecrypt = PictureButton(encrypt_tab, "btnDecryptFiles", "Decrypt\nFiles", Picture::OpenLock, "Decrypt files");
+    auto* btnShred = PictureButton(encrypt_tab, "btnSecureDelete", "Secure\nDelete", Picture::Shred, "Securely delete files");
+    int left = 8;
+    for (auto* b : {btnEncrypt, btnDecrypt, btnShred}) {
+        b->setGeometry(left, 8, 112, 71);
+        left += 120;
+    }
+    connect(btnEncrypt, &QPushButton::clicked, this, &TMainForm::btnEncryptClick);
+    connect(btnDecrypt, &QPushButton::clicked, this, &TMainForm::btnDecryptFilesClick);
+    connect(btnShred, &QPushButton::clicked, this, &TMainForm::btnSecureDeleteClick);
+    auto* encrypt_layout = new QVBoxLayout(encrypt_tab);
+    encrypt_layout->setContentsMargins(0, 0, 0, 0);
+    encrypt_layout->addStretch();
+    ProgressBar1_ = new QProgressBar(encrypt_tab);
+    ProgressBar1_->setObjectName("ProgressBar1");
+    ProgressBar1_->setRange(0, 100);
+    ProgressBar1_->setValue(0);
+    ProgressBar1_->setFixedHeight(20);
+    encrypt_layout->addWidget(ProgressBar1_);
+    PageControl1_->addTab(encrypt_tab, "Encrypt / Decrypt");
+
+    auto* log_tab = new QWidget;
+    log_tab->setObjectName("TabSheetLog");
+    auto* log_layout = new QVBoxLayout(log_tab);
+    log_layout->setContentsMargins(0, 0, 0, 0);
+    MemoLog_ = new QPlainTextEdit(log_tab);
+    MemoLog_->setObjectName("MemoLog");
+    MemoLog_->setReadOnly(true);
+    MemoLog_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    log_layout->addWidget(MemoLog_);
+    PageControl1_->addTab(log_tab, "Log");
+
+    layout->addWidget(PageControl1_);
+    setCentralWidget(central);
+    setTabOrder(pwEdit_, btnExit);
+
+    StatusBar1_ = new QLabel;
+    StatusBar1_->setObjectName("StatusBar1Text");
+    statusBar()->setObjectName("StatusBar1");
+    statusBar()->setFixedHeight(21);
+    statusBar()->addWidget(StatusBar1_, 1);
+    resize(550, 373 + menuBar()->sizeHint().height());
+}
+
+void TMainForm::BuildMenu() {
+    auto add = [this](QMenu* menu, const char* name, const QString& text, auto handler,
+                      QKeySequence shortcut = {}) {
+        auto* action = menu->addAction(text);
+        action->setObjectName(name);
+        action->setShortcut(shortcut);
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    QMenu* file = menuBar()->addMenu("File");
+    file->setObjectName("mnuFile");
+    add(file, "MenuOpen", "Open Encrypted Text File", &TMainForm::btnOpenEditorClick, QKeySequence::Open);
+    add(file, "MenuSaveFile", "Save", &TMainForm::btnSaveEditorClick, QKeySequence::Save);
+    add(file, "MenuSaveAs", "Save As", &TMainForm::MenuSaveAsClick, QKeySequence::SaveAs);
+    add(file, "MenuCloseFile", "Close File", &TMainForm::MenuCloseFileClick);
+    file->addSeparator()->setObjectName("Separator1");
+    add(file, "MenuEncryptFile", "Encrypt File", &TMainForm::btnEncryptClick);
+    add(file, "MenuDecryptFile", "Decrypt File", &TMainForm::btnDecryptFilesClick);
+    file->addSeparator()->setObjectName("Separator3");
+    add(file, "mnuClose", "Exit", &QWidget::close);
+
+    QMenu* options = menuBar()->addMenu("Options");
+    options->setObjectName("mnuOptions");
+    mnuEncryptFileNames_ = options->addAction("Encrypt File Names");
+    mnuEncryptFileNames_->setObjectName("mnuEncryptFileNames");
+    mnuEncryptFileNames_->setCheckable(true);  // Qt toggles the mark before triggered() fires
+    connect(mnuEncryptFileNames_, &QAction::triggered, this, &TMainForm::mnuEncryptFileNamesClick);
+    options->addSeparator()->setObjectName("Separator2");
+    add(options, "mnuAbout", "About", &TMainForm::mnuAboutClick);
+
+    auto* new_shortcut = new QShortcut(QKeySequence::New, this);
+    connect(new_shortcut, &QShortcut::activated, this, &TMainForm::btnNewClick);
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+    PageControl1_->setCurrentIndex(0);  // FormShow: the "Edit Text" tab
+    QMainWindow::showEvent(event);
+}
+
+void TMainForm::LogMessage(const std::string& text) {
+    MemoLog_->appendPlainText(QTime::currentTime().toString("hh:mm:ss") + " - " + Utf8(text));
+    StatusBar1_->setText(Utf8(text));
+}
+
+void TMainForm::LogNote(const std::string& text) {
+    LogMessage(text);
+    MemoLog_->appendPlainText(QTime::currentTime().toString("hh:mm:ss") + " " + QString(55, '-') + " ");
+}
+
+void TMainForm::UpdateTitle(const QString& name) {
+    QString suffix = " (not modified) ", separator = " - ";
+    if (!name.isEmpty()) {
+        if (MemoEditor_->document()->isModified()) suffix = " (modified)";
+        current_file_name_ = name;
+    } else {
+        suffix.clear();
+        separator.clear();
+    }
+    setWindowTitle("Nyxpad L V1.0" + separator + name + suffix);
+}
+
+bool TMainForm::PasswordMissing() {
+    const QString text = pwEdit_->text();
+    int begin = 0, end = text.size();
+    while (begin < end && text[begin].unicode() <= 32) ++begin;
+    while (end > begin && text[end - 1].unicode() <= 32) --end;
+    if (begin < end) return false;
+    dialogs_.Inform(this, "Please enter a password");
+    if (pwEdit_->isEnabled()) pwEdit_->setFocus();
+    return true;
+}
+
+void TMainForm::ShowProgress(int index, int last_index) {
+    if (index == 0) {
+        ProgressBar1_->setVisible(false);
+        return;
+    }
+    const double d = last_index == 0 ? 1.0 : last_index;
+    // nearbyint rounds halves to the even neighbour: 1 of 8 gives 12, 3 of 8 gives 38.
+    ProgressBar1_->setValue(static_cast<int>(std::nearbyint(index / d * 100.0)));
+    ProcessEvents();
+}
+
+void TMainForm::SetProgressVisible(bool visible) { ProgressBar1_->setVisible(visible); }
+
+std::string TMainForm::Password() { return pwEdit_->text().toUtf8().toStdString(); }
+
+bool TMainForm::EncryptFileNames() { return mnuEncryptFileNames_->isChecked(); }
+
+void TMainForm::ProcessEvents() { QApplication::processEvents(); }
+
+bool TMainForm::ChooseFiles(const std::string& filter, int filter_index, std::vector<std::string>& files) {
+    open_filter_index_ = filter_index > 0 ? filter_index : open_filter_index_;
+    const QStringList chosen = dialogs_.OpenFiles(this, Utf8(filter), open_filter_index_, QString(), true);
+    if (chosen.isEmpty()) return false;
+    files.clear();
+    for (const QString& path : chosen) files.push_back(PathBytes(path));
+    return true;
+}
+
+bool TMainForm::AskYesNo(const std::string& question) { return dialogs_.AskYesNo(this, Utf8(question)); }
+
+void TMainForm::btnEncryptClick() { file_operations_.EncryptBatch(); }
+void TMainForm::btnDecryptFilesClick() { file_operations_.DecryptBatch(); }
+void TMainForm::btnSecureDeleteClick() { file_operations_.SecureDeleteBatch(); }
+
+void TMainForm::mnuEncryptFileNamesClick() { EncryptFileNamesToggled(mnuEncryptFileNames_->isChecked(), *this); }
+
+void TMainForm::mnuAboutClick() {
+    if (about_ == nullptr) return;
+    about_->show();
+    about_->raise();
+    about_->activateWindow();
+}
+
+void TMainForm::MemoEditorChange() { UpdateTitle(current_file_name_); }
+
+}  // namespace nyx

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QMainWindow>
+#include <memory>
+#include <string>
+
+#include "base/memory_stream.h"
+#include "cipher/nx_rijndael.h"
+#include "container/editor_container.h"
+#include "container/window_services.h"
+#include "fileops/file_chooser.h"
+#include "fileops/file_operations.h"
+#include "ui/dialogs.h"
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+class QWidget;
+
+namespace nyx {
+
+class TAboutForm;
+
+// Ends an operation without any message (Cancel in "Save changes to %s?").
+class EAbort : public std::exception {
+public:
+    const char* what() const noexcept override { return "Operation aborted"; }
+};
+
+// The main window: the password field, the editor, the batch buttons, the log. It is the
+// window services of the file operations and answers their dialogs through IDialogs.
+class TMainForm final : public QMainWindow, public IWindowServices, public IFileChooser {
+public:
+    explicit TMainForm(IDialogs& dialogs, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    void SetAboutForm(TAboutForm* about) { about_ = about; }
+
+    // Window services.
+    void LogMessage(const std::string& text) override;
+    void LogNote(const std::string& text) override;
+    bool PasswordMissing() override;
+    void ShowProgress(int index, int last_index) override;
+    void SetProgressVisible(bool visible) override;
+    std::string Password() override;
+    bool EncryptFileNames() override;
+    void ProcessEvents() override;
+    void UpdateTitle(const QString& name);
+
+    // The batch operations' dialogs.
+    bool ChooseFiles(const std::string& filter, int filter_index, std::vector<std::string>& files) override;
+    bool AskYesNo(const std::string& question) override;
+
+    // Event handlers.
+    void btnNewClick();
+    void btnOpenEditorClick();
+    void btnSaveEditorClick();
+    void MenuSaveAsClick();
+    void MenuCloseFileClick();
+    void btnEncryptClick();
+    void btnDecryptFilesClick();
+    void btnSecureDeleteClick();
+    void mnuEncryptFileNamesClick();
+    void mnuAboutClick();
+    void MemoEditorChange();
+
+    // Editor routines.
+    void OpenInEditor(const QString& path);
+    bool DecryptIntoEditor();
+    bool ShowPlaintext(TMemoryStream& stream);
+    void SaveToCurrentName();
+    void SaveWithDialog();
+    void ConfirmSaveChanges();
+
+    const QString& CurrentFileName() const { return current_file_name_; }
+    TNX_rijndael& NX_rijndael() { return cipher_; }
+    TMemoryStream& ContainerBuffer() { return container_buffer_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void BuildLayout();
+    void BuildMenu();
+    void SetEditorText(const QString& text);
+    void WriteContainerBuffer(const QString& path);
+
+    IDialogs& dialogs_;
+    TAboutForm* about_ = nullptr;
+    TNX_rijndael cipher_;
+    TMemoryStream container_buffer_;
+    EditorContainer editor_container_{cipher_, container_buffer_};
+    FileOperations file_operations_{*this, *this, cipher_};
+    QString current_file_name_;
+    int open_filter_index_ = 1;
+
+    QLineEdit* pwEdit_ = nullptr;
+    QPlainTextEdit* MemoEditor_ = nullptr;
+    QPlainTextEdit* MemoLog_ = nullptr;
+    QProgressBar* ProgressBar1_ = nullptr;
+    QTabWidget* PageControl1_ = nullptr;
+    QLabel* StatusBar1_ = nullptr;
+    QAction* mnuEncryptFileNames_ = nullptr;
+};
+
+}  // namespace nyx

@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QApplication>
+#include <unistd.h>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include "support/temp_dir.h"
+#include "ui/about_form.h"
+#include "ui/main_form.h"
+#include "ui/scripted_dialogs.h"
+
+namespace nyx {
+namespace {
+
+using test::Bytes;
+
+class MainFormTest : public testing::Test {
+protected:
+    void SetUp() override {
+        form.show();
+        ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+    }
+
+    template <typename T>
+    T* Find(const char* name) {
+        T* found = form.findChild<T*>(name);
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    QStringList LogLines() {
+        QStringList lines = Find<QPlainTextEdit>("MemoLog")->toPlainText().split('\n', Qt::SkipEmptyParts);
+        for (QString& l : lines) l = l.mid(11);  // drop "hh:mm:ss - "
+        return lines;
+    }
+    void TypePassword(const QString& text) {
+        Find<QLineEdit>("pwEdit")->clear();
+        QTest::keyClicks(Find<QLineEdit>("pwEdit"), text);
+    }
+    void Click(const char* name) { QTest::mouseClick(Find<QPushButton>(name), Qt::LeftButton); }
+    void Trigger(const char* name) { Find<QAction>(name)->trigger(); }
+    QPlainTextEdit* Editor() { return Find<QPlainTextEdit>("MemoEditor"); }
+
+    test::TempDir dir;
+    test::ScriptedDialogs dialogs;
+    TMainForm form{dialogs};
+};
+
+TEST_F(MainFormTest, TitleAfterStartAndAfterAKeystroke) {
+    EXPECT_EQ(form.windowTitle(), "Nyxpad L V1.0 - Untitled (not modified) ");
+    EXPECT_EQ(Find<QTabWidget>("PageControl1")->currentIndex(), 0);
+    QTest::keyClicks(Editor(), "x");
+    EXPECT_EQ(form.windowTitle(), "Nyxpad L V1.0 - Untitled (modified)");
+    EXPECT_EQ(Find<QLineEdit>("pwEdit")->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(Find<QLineEdit>("pwEdit")->toolTip(), "Password");
+    EXPECT_EQ(Find<QPushButton>("btnEncrypt")->text(), "Encrypt\nFiles");
+}
+
+TEST_F(MainFormTest, LogServices) {
+    form.LogMessage("one");
+    form.LogNote("two");
+    const QStringList raw = Find<QPlainTextEdit>("MemoLog")->toPlainText().split('\n');
+    ASSERT_EQ(raw.size(), 3);
+    EXPECT_TRUE(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d - one$").match(raw[0]).hasMatch()) << raw[0].toStdString();
+    EXPECT_TRUE(raw[2].endsWith(" " + QString(55, '-') + " "));
+    EXPECT_EQ(form.findChild<QLabel*>("StatusBar1Text")->text(), "two");
+}
+
+TEST_F(MainFormTest, BlankPasswordStopsTheBatch) {
+    TypePassword("   ");
+    Click("btnEncrypt");
+    EXPECT_EQ(dialogs.informed, QStringList{"Please enter a password"});
+    EXPECT_TRUE(dialogs.opened_with.isEmpty());
+}
+
+TEST_F(MainFormTest, ShowProgressRounding) {
+    auto* bar = Find<QProgressBar>("ProgressBar1");
+    form.SetProgressVisible(true);
+    form.ShowProgress(0, 5);
+    EXPECT_FALSE(bar->isVisible());
+    form.SetProgressVisible(true);
+    const std::pair<std::pair<int, int>, int> cases[] = {{{1, 0}, 100}, {{1, 8}, 12}, {{3, 8}, 38}, {{8, 8}, 100}};
+    for (const auto& [args, value] : cases) {
+        form.ShowProgress(args.first, args.second);
+        EXPECT_EQ(bar->value(), value) << args.first << " of " << args.second;
+    }
+}
+
+TEST_F(MainFormTest, EditorRoundTripThroughRealFiles) {
+    TypePassword("secret ");
+    QTest::keyClicks(Editor(), "first line");
+    QTest::keyClick(Editor(), Qt::Key_Return);
+    Editor()->insertPlainText("Grüße");  // keyClicks takes ASCII only
+    const QString base = QString::fromStdString(dir / "a");
+    dialogs.save_answers.push_back(base);
+    Click("btnSaveEditor");
+    EXPECT_EQ(dialogs.save_proposals, QStringList{"Untitled.nyx"});
+    EXPECT_EQ(LogLines(), QStringList{"File saved as " + base + ".nyx"});
+    EXPECT_EQ(form.windowTitle(), "Nyxpad L V1.0 - " + base + ".nyx (not modified) ");
+
+    Click("btnNew");
+    EXPECT_TRUE(Editor()->toPlainText().isEmpty());
+    dialogs.open_answers.push_back({base + ".nyx"});
+    Click("btnOpenEditor");
+    EXPECT_EQ(Editor()->toPlainText(), "first line\nGrüße");
+    EXPECT_EQ(form.windowTitle(), "Nyxpad L V1.0 - " + base + ".nyx (not modified) ");
+    EXPECT_EQ(dialogs.opened_with.last(), "NYX Files (*.nyx)|*.nyx|TXT Files (*.txt)|*.txt|All  Files (*.*)|*.*");
+}
+
+TEST_F(MainFormTest, TextFileOpensWithoutPasswordAndSavesBeside) {
+    const std::string original = "\xEF\xBB\xBFline1\r\nline2\rline3";
+    test::WriteFile(dir / "notes.txt", original);
+    dialogs.open_answers.push_back({QString::fromStdString(dir / "notes.txt")});
+    Click("btnOpenEditor");
+    EXPECT_EQ(Editor()->toPlainText(), "line1\nline2\nline3");
+    EXPECT_TRUE(dialogs.informed.isEmpty()) << "no password needed";
+    TypePassword("pw");
+    Click("btnSaveEditor");
+    EXPECT_TRUE(std::filesystem::exists(dir / "notes.nyx"));
+    EXPECT_EQ(test::ReadFile(dir / "notes.txt"), Bytes(original.begin(), original.end()))
+        << "the .txt stays untouched";
+    EXPECT_EQ(form.CurrentFileName(), QString::fromStdString(dir / "notes.nyx"));
+}
+
+TEST_F(MainFormTest, CloseFileAnswers) {
+    TypePassword("pw");
+    QTest::keyClicks(Editor(), "draft");
+    dialogs.yes_no_cancel = IDialogs::Answer::Cancel;
+    try {
+        form.MenuCloseFileClick();
+        ADD_FAILURE() << "Cancel aborts silently";
+    } catch (const EAbort&) {
+    }
+    EXPECT_EQ(dialogs.questions, QStringList{"Save changes to Untitled?"});
+    EXPECT_EQ(Editor()->toPlainText(), "draft");
+
+    dialogs.yes_no_cancel = IDialogs::Answer::No;
+    Trigger("MenuCloseFile");
+    EXPECT_TRUE(Editor()->toPlainText().isEmpty());
+
+    QTest::keyClicks(Editor(), "keep me");
+    dialogs.yes_no_cancel = IDialogs::Answer::Yes;
+    dialogs.save_answers.push_back(QString::fromStdString(dir / "kept.nyx"));
+    Trigger("MenuCloseFile");
+    EXPECT_TRUE(std::filesystem::exists(dir / "kept.nyx"));
+    EXPECT_TRUE(Editor()->toPlainText().isEmpty());
+}
+
+TEST_F(MainFormTest, SaveAsWithoutExtensionThenSave) {
+    TypePassword("pw");
+    QTest::keyClicks(Editor(), "text");
+    const QString plain = QString::fromStdString(dir / "plain");
+    dialogs.save_answers.push_back(plain);
+    Trigger("MenuSaveAs");
+    EXPECT_EQ(dialogs.save_proposals, QStringList{"Untitled.nyx"});
+    EXPECT_TRUE(std::filesystem::exists(dir / "plain")) << "written exactly as chosen";
+    Click("btnSaveEditor");
+    EXPECT_TRUE(std::filesystem::exists(dir / "plain.nyx"));
+}
+
+TEST_F(MainFormTest, UpperCaseNyxIsNotAContainerName) {
+    TypePassword("pw");
+    test::WriteFile(dir / "x.NYX", Bytes(200, 1));
+    dialogs.open_answers.push_back({QString::fromStdString(dir / "x.NYX")});
+    Click("btnOpenEditor");
+    EXPECT_TRUE(Editor()->toPlainText().isEmpty());
+    EXPECT_EQ(form.windowTitle(), "Nyxpad L V1.0 - Untitled (not modified) ");
+}
+
+TEST_F(MainFormTest, SavingNeverLeavesAHalfWrittenFile) {
+    TypePassword("pw");
+    QTest::keyClicks(Editor(), "v1");
+    const QString path = QString::fromStdString(dir / "doc.nyx");
+    dialogs.save_answers.push_back(path);
+    Click("btnSaveEditor");
+    const Bytes first = test::ReadFile(dir / "doc.nyx");
+    // A folder where the file should be makes the replacement fail: the old file must stay.
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    QTest::keyClicks(Editor(), "v2");
+    if (::geteuid() != 0) {
+        EXPECT_THROW(Click("btnSaveEditor"), EInOutError);
+        EXPECT_EQ(test::ReadFile(dir / "doc.nyx"), first);
+    }
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
+}
+
+TEST_F(MainFormTest, BatchButtonsOnRealFiles) {
+    TypePassword("pw");
+    test::WriteFile(dir / "r.txt", "report");
+    dialogs.open_answers.push_back({QString::fromStdString(dir / "r.txt")});
+    Click("btnEncrypt");
+    EXPECT_TRUE(std::filesystem::exists(dir / "r.gkg.nyx"));
+    EXPECT_EQ(LogLines(), QStringList{"Encrypting r.gkg.nyx [r.txt]"});
+    dialogs.open_answers.push_back({QString::fromStdString(dir / "r.gkg.nyx")});
+    Trigger("MenuDecryptFile");
+    EXPECT_EQ(test::ReadFile(dir / "r.txt"), Bytes({'r', 'e', 'p', 'o', 'r', 't'}));
+    dialogs.open_answers.push_back({QString::fromStdString(dir / "r.txt")});
+    Click("btnSecureDelete");
+    EXPECT_EQ(dialogs.questions, QStringList{"Do you realy want to delete r.txt"});
+    EXPECT_FALSE(std::filesystem::exists(dir / "r.txt"));
+    EXPECT_EQ(LogLines().last(), "1 files deleted");
+}
+
+TEST_F(MainFormTest, EncryptFileNamesToggleAndDecryptFilter) {
+    Trigger("mnuEncryptFileNames");
+    EXPECT_TRUE(Find<QAction>("mnuEncryptFileNames")->isChecked());
+    EXPECT_EQ(LogLines().size(), 3);
+    EXPECT_EQ(LogLines()[1], "Take care not to encrypt files more than once.");
+    TypePassword("pw");
+    Click("btnDecryptFiles");
+    EXPECT_EQ(dialogs.last_filter_index, 2);
+    Trigger("mnuEncryptFileNames");
+    EXPECT_FALSE(Find<QAction>("mnuEncryptFileNames")->isChecked());
+    EXPECT_EQ(LogLines().size(), 3) << "unchecking logs nothing";
+}
+
+TEST_F(MainFormTest, AboutShownTwiceIsOneWindow) {
+    TAboutForm about(&form);
+    form.SetAboutForm(&about);
+    Trigger("mnuAbout");
+    Trigger("mnuAbout");
+    EXPECT_TRUE(about.isVisible());
+    EXPECT_EQ(about.windowTitle(), "About Nyxpad L");
+    EXPECT_EQ(form.findChildren<TAboutForm*>().size(), 1);
+    QTest::mouseClick(about.findChild<QPushButton*>("btnClose"), Qt::LeftButton);
+    EXPECT_FALSE(about.isVisible());
+}
+
+}  // namespace
+}  // namespace nyx
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

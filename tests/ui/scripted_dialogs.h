@@ -1,0 +1,52 @@
+#pragma once
+
+#include <deque>
+
+#include "ui/dialogs.h"
+
+namespace nyx::test {
+
+// Dialog answers from a script; every question asked is recorded.
+class ScriptedDialogs : public IDialogs {
+public:
+    QStringList OpenFiles(QWidget*, const QString& filter, int& filter_index, const QString& folder,
+                          bool) override {
+        opened_with.push_back(filter);
+        open_folders.push_back(folder);
+        last_filter_index = filter_index;
+        if (open_answers.empty()) return {};
+        QStringList answer = open_answers.front();
+        open_answers.pop_front();
+        return answer;
+    }
+    QString SaveFile(QWidget*, const QString&, const QString& folder, const QString& proposed) override {
+        save_proposals.push_back(proposed);
+        save_folders.push_back(folder);
+        if (save_answers.empty()) return {};
+        QString answer = save_answers.front();
+        save_answers.pop_front();
+        return answer;
+    }
+    void Inform(QWidget*, const QString& text) override { informed.push_back(text); }
+    bool AskYesNo(QWidget*, const QString& question) override {
+        questions.push_back(question);
+        return yes_no;
+    }
+    Answer AskYesNoCancel(QWidget*, const QString& question) override {
+        questions.push_back(question);
+        return yes_no_cancel;
+    }
+    bool ShowError(QWidget*, const QString& message) override {
+        errors.push_back(message);
+        return false;
+    }
+
+    std::deque<QStringList> open_answers;
+    std::deque<QString> save_answers;
+    bool yes_no = true;
+    Answer yes_no_cancel = Answer::No;
+    int last_filter_index = 0;
+    QStringList opened_with, open_folders, save_proposals, save_folders, informed, questions, errors;
+};
+
+}  // namespace nyx::test
