@@ -4,47 +4,54 @@
 
 namespace nyx {
 
-void FileOperations::RunBatch(const std::vector<std::string>& files,
-                              const std::function<void(const std::string&)>& per_file) {
+BatchResult FileOperations::RunBatch(const std::vector<std::string>& files,
+                                     const std::function<FileOutcome(const std::string&)>& per_file) {
     struct HideProgress {
         IWindowServices& services;
         ~HideProgress() { services.SetProgressVisible(false); }
     } hide{services_};
+    BatchResult result;
+    result.ran = true;
     const int last = static_cast<int>(files.size()) - 1;
     for (int i = 0; i <= last; ++i) {
-        per_file(files[static_cast<std::size_t>(i)]);
+        switch (per_file(files[static_cast<std::size_t>(i)])) {
+            case FileOutcome::Done: ++result.done; break;
+            case FileOutcome::Skipped: ++result.skipped; break;
+            case FileOutcome::Failed: ++result.failed; break;
+        }
         services_.ShowProgress(i, last);
     }
+    return result;
 }
 
-void FileOperations::EncryptBatch() {
-    if (services_.PasswordMissing()) return;
+BatchResult FileOperations::EncryptBatch() {
+    if (services_.PasswordMissing()) return {};
     std::vector<std::string> files;
-    if (!chooser_.ChooseFiles("All Files (*.*)|*.*", 1, files)) return;
+    if (!chooser_.ChooseFiles("All Files (*.*)|*.*", 1, files)) return {};
     services_.SetProgressVisible(true);
-    RunBatch(files, [this](const std::string& path) { EncryptOneFile(path); });
+    return RunBatch(files, [this](const std::string& path) { return EncryptOneFile(path); });
 }
 
-void FileOperations::DecryptBatch() {
-    if (services_.PasswordMissing()) return;
+BatchResult FileOperations::DecryptBatch() {
+    if (services_.PasswordMissing()) return {};
     services_.SetProgressVisible(true);
     std::vector<std::string> files;
     // Hidden names carry no ".nyx", so with the option on the dialog opens on all files.
     const int index = services_.EncryptFileNames() ? 2 : 1;
-    if (!chooser_.ChooseFiles("Encrypted Files (*.nyx)|*.nyx|All Files (*.*)|*", index, files)) return;
-    RunBatch(files, [this](const std::string& path) { DecryptOneFile(path); });
+    if (!chooser_.ChooseFiles("Encrypted Files (*.nyx)|*.nyx|All Files (*.*)|*", index, files)) return {};
+    return RunBatch(files, [this](const std::string& path) { return DecryptOneFile(path); });
 }
 
-void FileOperations::SecureDeleteBatch() {
+BatchResult FileOperations::SecureDeleteBatch() {
     services_.SetProgressVisible(true);
     std::vector<std::string> files;
-    if (!chooser_.ChooseFiles("All Files (*.*)", 0, files) || files.empty()) return;
+    if (!chooser_.ChooseFiles("All Files (*.*)", 0, files) || files.empty()) return {};
     const std::size_t n = files.size();
     std::string question = "Do you realy want to delete " + FileNamePart(files.front());
     if (n >= 2) question += " plus " + std::to_string(n - 1) + " other files";
     if (!chooser_.AskYesNo(question)) {
         services_.LogMessage("secure delete canceled");
-        return;
+        return {};
     }
     WarnWhereOverwritingFails(files);
     int count = 0;
@@ -53,9 +60,10 @@ void FileOperations::SecureDeleteBatch() {
         int& count;
         ~LogCount() { services.LogMessage(std::to_string(count) + " files deleted"); }
     } log_count{services_, count};
-    RunBatch(files, [&](const std::string& path) {
-        SecureDeleteFile(path);
+    return RunBatch(files, [&](const std::string& path) {
+        const FileOutcome outcome = SecureDeleteFile(path);
         ++count;
+        return outcome;
     });
 }
 

@@ -13,6 +13,13 @@ namespace nyx {
 // How one file of a batch ended, for callers that report a summary (the command line).
 enum class FileOutcome { Done, Skipped, Failed };
 
+struct BatchResult {
+    bool ran = false;  // false: no password, or the dialog or question was declined
+    int done = 0;
+    int skipped = 0;
+    int failed = 0;
+};
+
 // Batch encryption, decryption and secure delete. One set of routines serves the window, the
 // command line and the tests; they report through IWindowServices and ask through IFileChooser.
 //
@@ -25,9 +32,9 @@ public:
         : services_(services), chooser_(chooser), cipher_(cipher) {}
 
     // The three batches, from the file dialog on.
-    void EncryptBatch();
-    void DecryptBatch();
-    void SecureDeleteBatch();
+    BatchResult EncryptBatch();
+    BatchResult DecryptBatch();
+    BatchResult SecureDeleteBatch();
 
     FileOutcome EncryptOneFile(const std::string& path);
     FileOutcome DecryptOneFile(const std::string& path);
@@ -43,8 +50,8 @@ public:
 
 private:
     // Hides the progress bar when a batch ends, also when an error leaves it.
-    void RunBatch(const std::vector<std::string>& files,
-                  const std::function<void(const std::string&)>& per_file);
+    BatchResult RunBatch(const std::vector<std::string>& files,
+                         const std::function<FileOutcome(const std::string&)>& per_file);
     FileOutcome WriteContainer(const std::string& path, const std::string& target, std::int64_t size);
 
     IWindowServices& services_;

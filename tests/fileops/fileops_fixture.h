@@ -57,10 +57,10 @@ protected:
     }
     void Encrypt(const std::vector<std::string>& names) { Run(names, &FileOperations::EncryptBatch); }
     void Decrypt(const std::vector<std::string>& names) { Run(names, &FileOperations::DecryptBatch); }
-    void Run(const std::vector<std::string>& names, void (FileOperations::*batch)()) {
+    BatchResult Run(const std::vector<std::string>& names, BatchResult (FileOperations::*batch)()) {
         chooser.next_files.clear();
         for (const auto& n : names) chooser.next_files.push_back(In(n));
-        (ops.*batch)();
+        return (ops.*batch)();
     }
 
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_env_;

@@ -1,0 +1,208 @@
+// End-to-end tests of nyxpad-cli: the built program on real files.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "base/memory_stream.h"
+#include "cipher/nx_rijndael.h"
+#include "container/editor_container.h"
+#include "fileops/file_operations.h"
+#include "support/fake_services.h"
+#include "support/scripted_chooser.h"
+#include "support/temp_dir.h"
+
+#ifndef NYX_CLI_PATH
+#error "NYX_CLI_PATH must name the nyxpad-cli program"
+#endif
+
+namespace nyx {
+namespace {
+
+using test::Bytes;
+namespace fs = std::filesystem;
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+// Runs nyxpad-cli in its own session (no controlling terminal) in folder, with stdin_text on
+// standard input and, when given, fd3_text readable on descriptor 3.
+Result RunCli(const std::string& folder, const std::vector<std::string>& args,
+              const std::string& stdin_text = "", const std::string* fd3_text = nullptr) {
+    const std::string out_path = folder + "/.stdout", err_path = folder + "/.stderr";
+    int in_pipe[2], fd3_pipe[2] = {-1, -1};
+    if (::pipe(in_pipe) != 0) throw std::runtime_error("pipe");
+    if (fd3_text != nullptr && ::pipe(fd3_pipe) != 0) throw std::runtime_error("pipe");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::setsid();
+        if (::chdir(folder.c_str()) != 0) ::_exit(127);
+        ::dup2(in_pipe[0], 0);
+        ::close(in_pipe[1]);
+        if (fd3_text != nullptr) ::close(fd3_pipe[1]);
+        ::dup2(::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
+        ::dup2(::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+        if (fd3_text != nullptr) ::dup2(fd3_pipe[0], 3);
+        std::vector<char*> argv{const_cast<char*>(NYX_CLI_PATH)};
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(NYX_CLI_PATH, argv.data());
+        ::_exit(127);
+    }
+    ::close(in_pipe[0]);
+    (void)!::write(in_pipe[1], stdin_text.data(), stdin_text.size());
+    ::close(in_pipe[1]);
+    if (fd3_text != nullptr) {
+        ::close(fd3_pipe[0]);
+        (void)!::write(fd3_pipe[1], fd3_text->data(), fd3_text->size());
+        ::close(fd3_pipe[1]);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    Result r;
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const Bytes out = test::ReadFile(out_path), err = test::ReadFile(err_path);
+    r.out.assign(out.begin(), out.end());
+    r.err.assign(err.begin(), err.end());
+    fs::remove(out_path);
+    fs::remove(err_path);
+    return r;
+}
+
+class CliTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("XDG_DATA_HOME", (dir / ".data").c_str(), 1);
+        test::WriteFile(dir / ".pw", password + "\n");
+    }
+    std::vector<std::string> Visible() {
+        std::vector<std::string> names;
+        for (const auto& n : test::Listing(dir.path())) {
+            if (n[0] != '.') names.push_back(n);
+        }
+        return names;
+    }
+
+    test::TempDir dir;
+    const std::string password = " pass wörd ";
+};
+
+TEST_F(CliTest, RoundTripsWithTheLibraryInBothDirections) {
+    const Bytes a = test::RandomTestBytes(10000, 1), b = test::RandomTestBytes(17, 2);
+    test::WriteFile(dir / "a.pdf", a);
+    test::WriteFile(dir / "b\xFF.txt", b);
+    Result r = RunCli(dir.path(), {"encrypt", "--password-file", ".pw", "a.pdf", "b\xFF.txt"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find(" - Encrypting a.cqs.nyx [a.pdf]"), std::string::npos) << r.err;
+    EXPECT_EQ(Visible(), (std::vector<std::string>{"a.cqs.nyx", "b\xFF.gkg.nyx"}));
+
+    // The window's routines read what the command line wrote ...
+    test::FakeServices services;
+    services.password = password;
+    test::ScriptedChooser chooser;
+    TNX_rijndael cipher;
+    FileOperations ops(services, chooser, cipher);
+    EXPECT_EQ(ops.DecryptOneFile(dir / "a.cqs.nyx"), FileOutcome::Done);
+    EXPECT_EQ(test::ReadFile(dir / "a.pdf"), a);
+
+    // ... and the command line reads what they wrote.
+    EXPECT_EQ(ops.EncryptOneFile(dir / "a.pdf"), FileOutcome::Done);
+    r = RunCli(dir.path(), {"decrypt", "--password-file", ".pw", "--", "a.cqs.nyx", "b\xFF.gkg.nyx"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(test::ReadFile(dir / "a.pdf"), a);
+    EXPECT_EQ(test::ReadFile(dir / "b\xFF.txt"), b);
+}
+
+TEST_F(CliTest, HiddenNames) {
+    const Bytes a = test::RandomTestBytes(500, 3);
+    test::WriteFile(dir / "report.pdf", a);
+    Result r = RunCli(dir.path(), {"encrypt", "--hide-names", "--password-file", ".pw", "report.pdf"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto names = Visible();
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names[0].front(), '{');
+    r = RunCli(dir.path(), {"decrypt", "--hide-names", "--password-file", ".pw", names[0]});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(test::ReadFile(dir / "report.pdf"), a);
+}
+
+TEST_F(CliTest, ExitStatuses) {
+    test::WriteFile(dir / "x.txt", "x");
+    test::WriteFile(dir / "notes.nyx", "already a container");
+    Result r = RunCli(dir.path(), {"encrypt", "--password-file", ".pw", "x.txt", "notes.nyx"});
+    EXPECT_EQ(r.status, 1) << "one file was skipped";
+    EXPECT_NE(r.err.find("Skipping encryption of notes.nyx"), std::string::npos);
+    EXPECT_EQ(RunCli(dir.path(), {"encrypt"}).status, 2);
+    EXPECT_EQ(RunCli(dir.path(), {"encrypt", "--bogus", "x"}).status, 2);
+    EXPECT_EQ(RunCli(dir.path(), {"frobnicate"}).status, 2);
+    EXPECT_EQ(RunCli(dir.path(), {"open", "a.nyx", "b.nyx"}).status, 2);
+    r = RunCli(dir.path(), {"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("1.0"), std::string::npos);
+    r = RunCli(dir.path(), {"shred", "--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("--yes"), std::string::npos);
+}
+
+TEST_F(CliTest, PasswordFromADescriptorAndBlankRefused) {
+    const Bytes a = test::RandomTestBytes(100, 4);
+    test::WriteFile(dir / "d.bin", a);
+    const std::string fd3 = password + "\nignored second line\n";
+    Result r = RunCli(dir.path(), {"encrypt", "--password-fd", "3", "d.bin"}, "", &fd3);
+    ASSERT_EQ(r.status, 0) << r.err;
+    // The same password from a file opens it: blanks and non-ASCII kept exactly.
+    r = RunCli(dir.path(), {"decrypt", "--password-file", ".pw", "d.ova.nyx"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(test::ReadFile(dir / "d.bin"), a);
+
+    test::WriteFile(dir / ".blank", " \t\n");
+    r = RunCli(dir.path(), {"encrypt", "--password-file", ".blank", "d.bin"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Please enter a password"), std::string::npos);
+    EXPECT_EQ(test::ReadFile(dir / "d.bin"), a);
+    r = RunCli(dir.path(), {"encrypt", "d.bin"});
+    EXPECT_EQ(r.status, 1) << "no terminal to ask on";
+    EXPECT_EQ(Visible(), std::vector<std::string>{"d.bin"});
+}
+
+TEST_F(CliTest, SaveAndOpenShareTheEditorsContainers) {
+    const std::string text = "Grüße, 世界\nzweite Zeile\n";
+    Result r = RunCli(dir.path(), {"save", "--password-file", ".pw", "note"}, text);
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_TRUE(fs::exists(dir / "note.nyx")) << "\".nyx\" added";
+
+    TNX_rijndael cipher;
+    TMemoryStream buffer;
+    const Bytes stored = test::ReadFile(dir / "note.nyx");
+    buffer.Write(stored.data(), stored.size());
+    EditorContainer editor(cipher, buffer);
+    TMemoryStream plain;
+    ASSERT_TRUE(editor.DecryptEditorStream(plain, password));
+    EXPECT_EQ(DecodeEditorPlaintext(plain), text);
+
+    ASSERT_TRUE(editor.EncryptEditorText("from the editor ✓", password));
+    test::WriteFile(dir / "other.nyx", Bytes(buffer.Memory(), buffer.Memory() + buffer.Size()));
+    r = RunCli(dir.path(), {"open", "--password-file", ".pw", "other.nyx"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "from the editor ✓");
+
+    r = RunCli(dir.path(), {"save", "--password-file", ".pw", "note.nyx"}, "");
+    EXPECT_EQ(r.status, 1) << "empty text writes nothing";
+    EXPECT_EQ(test::ReadFile(dir / "note.nyx"), stored);
+}
+
+TEST_F(CliTest, ShredAsksUnlessYes) {
+    test::WriteFile(dir / "s.txt", "secret");
+    Result r = RunCli(dir.path(), {"shred", "s.txt"});
+    EXPECT_EQ(r.status, 1) << "no terminal to confirm on: nothing deleted";
+    EXPECT_TRUE(fs::exists(dir / "s.txt"));
+    r = RunCli(dir.path(), {"shred", "--yes", "s.txt"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "s.txt"));
+    EXPECT_NE(r.err.find("1 files deleted"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace nyx
