@@ -2,7 +2,10 @@
 # Builds a second tree under AddressSanitizer and UndefinedBehaviorSanitizer and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Qt's platform plugins keep a few objects until exit; those are not reported.
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DNYX_SANITIZE=ON -DNYX_BUILD_BENCH=OFF
 cmake --build build-asan -j"$(nproc)"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir build-asan -j"$(nproc)" --output-on-failure
+ctest --test-dir build-asan -j"$(nproc)" --output-on-failure

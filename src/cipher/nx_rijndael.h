@@ -28,6 +28,12 @@ public:
     void EncryptBlock(const void* in, void* out) override;
     void DecryptBlock(const void* in, void* out) override;
     void Wipe() override;
+    // Whole blocks go through the processor's AES instructions where it has them.
+    void EncryptCBC(const void* in, void* out, std::uint32_t count) override;
+    void DecryptCBC(const void* in, void* out, std::uint32_t count) override;
+
+    // Which code the block operations run on now: "portable", "aes-ni" or "vaes-512".
+    static const char* Implementation();
 
     // For tests of the wiping rules.
     std::uint32_t RoundCount() const noexcept { return rounds_; }

@@ -3,6 +3,7 @@
 #include "cipher/sha_compress.h"
 
 #include "base/secure_wipe.h"
+#include "cipher/cpu_features.h"
 
 namespace nyx {
 
@@ -45,7 +46,7 @@ constexpr std::uint32_t Rotl(std::uint32_t x, int n) { return (x << n) | (x >> (
     NX_R256(c, d, e, f, g, h, a, b, (i) + 6, k6);     \
     NX_R256(b, c, d, e, f, g, h, a, (i) + 7, k7)
 
-void Sha256Compress(std::uint32_t state[8], const std::uint8_t* blocks, std::size_t block_count) {
+void Sha256CompressPortable(std::uint32_t state[8], const std::uint8_t* blocks, std::size_t block_count) {
     std::uint32_t w[16];
     for (; block_count > 0; --block_count, blocks += 64) {
         for (int i = 0; i < 16; ++i) w[i] = LoadBigEndian32(blocks + 4 * i);
@@ -107,7 +108,7 @@ void Sha256Compress(std::uint32_t state[8], const std::uint8_t* blocks, std::siz
     NX_STEP(f, k, c, d, e, a, b, (t) + 3); \
     NX_STEP(f, k, b, c, d, e, a, (t) + 4)
 
-void Sha1Compress(std::uint32_t state[5], const std::uint8_t* blocks, std::size_t block_count) {
+void Sha1CompressPortable(std::uint32_t state[5], const std::uint8_t* blocks, std::size_t block_count) {
     std::uint32_t w[16];
     for (; block_count > 0; --block_count, blocks += 64) {
         for (int i = 0; i < 16; ++i) w[i] = LoadBigEndian32(blocks + 4 * i);
@@ -135,6 +136,26 @@ void Sha1Compress(std::uint32_t state[5], const std::uint8_t* blocks, std::size_
         state[4] += e;
     }
     SecureWipe(w, sizeof w);
+}
+
+#if defined(__x86_64__)
+void Sha256CompressShaNi(std::uint32_t state[8], const std::uint8_t* blocks, std::size_t block_count);
+void Sha1CompressShaNi(std::uint32_t state[5], const std::uint8_t* blocks, std::size_t block_count);
+#endif
+
+// The one dispatch point: the SHA extensions where the processor has them.
+void Sha256Compress(std::uint32_t state[8], const std::uint8_t* blocks, std::size_t block_count) {
+#if defined(__x86_64__)
+    if (cpu::UseShaNi()) return Sha256CompressShaNi(state, blocks, block_count);
+#endif
+    Sha256CompressPortable(state, blocks, block_count);
+}
+
+void Sha1Compress(std::uint32_t state[5], const std::uint8_t* blocks, std::size_t block_count) {
+#if defined(__x86_64__)
+    if (cpu::UseShaNi()) return Sha1CompressShaNi(state, blocks, block_count);
+#endif
+    Sha1CompressPortable(state, blocks, block_count);
 }
 
 }  // namespace nyx

@@ -1,0 +1,138 @@
+// CBC is serial when encrypting, so encryption runs one block at a time, as short as the
+// instruction latency allows; decryption has no such chain and runs eight blocks at once
+// (sixteen with VAES on 512-bit registers).
+#include "cipher/aes_ni.h"
+
+#if defined(__x86_64__)
+// GCC 12's AVX-512 headers trip its own uninitialised-value warnings (an "undefined" vector).
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <immintrin.h>
+
+namespace nyx::aes {
+namespace {
+
+#define NX_AES_TARGET __attribute__((target("aes,sse4.1")))
+#define NX_VAES_TARGET __attribute__((target("aes,sse4.1,avx512f,vaes")))
+
+NX_AES_TARGET inline __m128i Key(const RoundKeys& k, std::uint32_t r) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(k[r]));
+}
+
+NX_AES_TARGET inline __m128i Encrypt(const RoundKeys& k, std::uint32_t rounds, __m128i b) {
+    b = _mm_xor_si128(b, Key(k, 0));
+    for (std::uint32_t r = 1; r < rounds; ++r) b = _mm_aesenc_si128(b, Key(k, r));
+    return _mm_aesenclast_si128(b, Key(k, rounds));
+}
+
+NX_AES_TARGET inline __m128i Decrypt(const RoundKeys& k, std::uint32_t rounds, __m128i b) {
+    b = _mm_xor_si128(b, Key(k, rounds));
+    for (std::uint32_t r = rounds - 1; r > 0; --r) b = _mm_aesdec_si128(b, Key(k, r));
+    return _mm_aesdeclast_si128(b, Key(k, 0));
+}
+
+}  // namespace
+
+NX_AES_TARGET void EncryptBlockAesNi(const RoundKeys& enc, std::uint32_t rounds, const std::uint8_t* in,
+                                     std::uint8_t* out) {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), Encrypt(enc, rounds, b));
+}
+
+NX_AES_TARGET void DecryptBlockAesNi(const RoundKeys& dec, std::uint32_t rounds, const std::uint8_t* in,
+                                     std::uint8_t* out) {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), Decrypt(dec, rounds, b));
+}
+
+NX_AES_TARGET void EncryptCbcAesNi(const RoundKeys& enc, std::uint32_t rounds, std::uint8_t* cv,
+                                   const std::uint8_t* in, std::uint8_t* out, std::size_t blocks) {
+    // Round keys in registers for the whole run; the rounds written out per key size.
+    __m128i k[15];
+    for (std::uint32_t r = 0; r <= rounds; ++r) k[r] = Key(enc, r);
+    __m128i chain = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cv));
+    for (std::size_t i = 0; i < blocks; ++i) {
+        __m128i b = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16 * i)), chain);
+        b = _mm_xor_si128(b, k[0]);
+        b = _mm_aesenc_si128(b, k[1]);
+        b = _mm_aesenc_si128(b, k[2]);
+        b = _mm_aesenc_si128(b, k[3]);
+        b = _mm_aesenc_si128(b, k[4]);
+        b = _mm_aesenc_si128(b, k[5]);
+        b = _mm_aesenc_si128(b, k[6]);
+        b = _mm_aesenc_si128(b, k[7]);
+        b = _mm_aesenc_si128(b, k[8]);
+        b = _mm_aesenc_si128(b, k[9]);
+        if (rounds > 10) {
+            b = _mm_aesenc_si128(b, k[10]);
+            b = _mm_aesenc_si128(b, k[11]);
+            if (rounds > 12) {
+                b = _mm_aesenc_si128(b, k[12]);
+                b = _mm_aesenc_si128(b, k[13]);
+            }
+        }
+        chain = _mm_aesenclast_si128(b, k[rounds]);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * i), chain);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cv), chain);
+    for (auto& key : k) key = _mm_setzero_si128();
+}
+
+NX_AES_TARGET void DecryptCbcAesNi(const RoundKeys& dec, std::uint32_t rounds, std::uint8_t* cv,
+                                   const std::uint8_t* in, std::uint8_t* out, std::size_t blocks) {
+    __m128i chain = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cv));
+    std::size_t i = 0;
+    for (; i + 8 <= blocks; i += 8) {
+        __m128i c[8], b[8];
+        for (std::size_t j = 0; j < 8; ++j) c[j] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16 * (i + j)));
+        const __m128i last = Key(dec, rounds);
+        for (int j = 0; j < 8; ++j) b[j] = _mm_xor_si128(c[j], last);
+        for (std::uint32_t r = rounds - 1; r > 0; --r) {
+            const __m128i key = Key(dec, r);
+            for (int j = 0; j < 8; ++j) b[j] = _mm_aesdec_si128(b[j], key);
+        }
+        const __m128i first = Key(dec, 0);
+        for (int j = 0; j < 8; ++j) b[j] = _mm_aesdeclast_si128(b[j], first);
+        b[0] = _mm_xor_si128(b[0], chain);
+        for (int j = 1; j < 8; ++j) b[j] = _mm_xor_si128(b[j], c[j - 1]);
+        for (std::size_t j = 0; j < 8; ++j) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * (i + j)), b[j]);
+        chain = c[7];
+    }
+    for (; i < blocks; ++i) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16 * i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * i), _mm_xor_si128(Decrypt(dec, rounds, c), chain));
+        chain = c;
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cv), chain);
+}
+
+NX_VAES_TARGET void DecryptCbcVaes512(const RoundKeys& dec, std::uint32_t rounds, std::uint8_t* cv,
+                                      const std::uint8_t* in, std::uint8_t* out, std::size_t blocks) {
+    __m512i keys[15];
+    for (std::uint32_t r = 0; r <= rounds; ++r) keys[r] = _mm512_broadcast_i32x4(Key(dec, r));
+    // The chain value sits in the top lane, where the block before lane 0 is taken from.
+    __m512i prev = _mm512_inserti32x4(_mm512_setzero_si512(), _mm_loadu_si128(reinterpret_cast<const __m128i*>(cv)), 3);
+    std::size_t i = 0;
+    for (; i + 16 <= blocks; i += 16) {
+        __m512i c[4], b[4];
+        for (int j = 0; j < 4; ++j) c[j] = _mm512_loadu_si512(in + 16 * i + 64 * j);
+        for (int j = 0; j < 4; ++j) b[j] = _mm512_xor_si512(c[j], keys[rounds]);
+        for (std::uint32_t r = rounds - 1; r > 0; --r) {
+            for (int j = 0; j < 4; ++j) b[j] = _mm512_aesdec_epi128(b[j], keys[r]);
+        }
+        for (int j = 0; j < 4; ++j) b[j] = _mm512_aesdeclast_epi128(b[j], keys[0]);
+        // Each block is XORed with the ciphertext block before it.
+        b[0] = _mm512_xor_si512(b[0], _mm512_alignr_epi64(c[0], prev, 6));
+        for (int j = 1; j < 4; ++j) b[j] = _mm512_xor_si512(b[j], _mm512_alignr_epi64(c[j], c[j - 1], 6));
+        for (int j = 0; j < 4; ++j) _mm512_storeu_si512(out + 16 * i + 64 * j, b[j]);
+        prev = c[3];
+    }
+    alignas(16) std::uint8_t chain[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(chain), _mm512_extracti32x4_epi32(prev, 3));
+    for (auto& key : keys) key = _mm512_setzero_si512();
+    DecryptCbcAesNi(dec, rounds, chain, in + 16 * i, out + 16 * i, blocks - i);
+    for (int j = 0; j < 16; ++j) cv[j] = chain[j];
+}
+
+}  // namespace nyx::aes
+#endif

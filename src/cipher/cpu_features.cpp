@@ -1,0 +1,47 @@
+#include "cipher/cpu_features.h"
+
+#include <atomic>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#endif
+
+namespace nyx::cpu {
+namespace {
+
+std::atomic<bool> g_hardware_allowed{true};
+
+Features Probe() {
+    Features f;
+#if defined(__x86_64__) || defined(__i386__)
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (__get_cpuid(1, &a, &b, &c, &d)) {
+        const bool sse41 = (c & bit_SSE4_1) != 0, ssse3 = (c & bit_SSSE3) != 0;
+        const bool osxsave = (c & bit_OSXSAVE) != 0;
+        f.aes = (c & bit_AES) != 0 && sse41;
+        if (__get_cpuid_count(7, 0, &a, &b, &c, &d)) {
+            f.sha = (b & bit_SHA) != 0 && sse41 && ssse3;
+            bool zmm_enabled = false;
+            if (osxsave) {
+                unsigned lo = 0, hi = 0;
+                __asm__("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+                zmm_enabled = (lo & 0xE6) == 0xE6;  // XMM, YMM and the three AVX-512 states
+            }
+            f.vaes512 = zmm_enabled && (b & bit_AVX512F) != 0 && (c & bit_VAES) != 0;
+        }
+    }
+#endif
+    return f;
+}
+
+}  // namespace
+
+const Features& Detected() {
+    static const Features features = Probe();
+    return features;
+}
+
+bool HardwareAllowed() { return g_hardware_allowed.load(std::memory_order_relaxed); }
+void SetHardwareAllowed(bool allowed) { g_hardware_allowed.store(allowed, std::memory_order_relaxed); }
+
+}  // namespace nyx::cpu

@@ -1,0 +1,19 @@
+// Test main for the cipher and hash suites: with --portable every test runs with the processor's
+// AES and SHA instructions switched off, so the portable code meets every vector too.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <iostream>
+
+#include "cipher/cpu_features.h"
+#include "cipher/nx_rijndael.h"
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--portable") == 0) nyx::cpu::SetHardwareAllowed(false);
+    }
+    std::cout << "AES implementation: " << nyx::TNX_rijndael::Implementation()
+              << "; SHA extensions: " << (nyx::cpu::UseShaNi() ? "on" : "off") << "\n";
+    return RUN_ALL_TESTS();
+}
