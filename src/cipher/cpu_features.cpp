@@ -10,6 +10,7 @@ namespace nyx::cpu {
 namespace {
 
 std::atomic<bool> g_hardware_allowed{true};
+std::atomic<bool> g_wide_vectors_allowed{true};
 
 Features Probe() {
     Features f;
@@ -43,5 +44,7 @@ const Features& Detected() {
 
 bool HardwareAllowed() { return g_hardware_allowed.load(std::memory_order_relaxed); }
 void SetHardwareAllowed(bool allowed) { g_hardware_allowed.store(allowed, std::memory_order_relaxed); }
+bool WideVectorsAllowed() { return g_wide_vectors_allowed.load(std::memory_order_relaxed); }
+void SetWideVectorsAllowed(bool allowed) { g_wide_vectors_allowed.store(allowed, std::memory_order_relaxed); }
 
 }  // namespace nyx::cpu

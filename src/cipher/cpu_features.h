@@ -16,8 +16,12 @@ const Features& Detected();
 bool HardwareAllowed();
 void SetHardwareAllowed(bool allowed);
 
+// Tests turn off the widest path alone, so the 128-bit AES-NI code is covered as well.
+bool WideVectorsAllowed();
+void SetWideVectorsAllowed(bool allowed);
+
 inline bool UseAesNi() { return HardwareAllowed() && Detected().aes; }
 inline bool UseShaNi() { return HardwareAllowed() && Detected().sha; }
-inline bool UseVaes512() { return HardwareAllowed() && Detected().aes && Detected().vaes512; }
+inline bool UseVaes512() { return UseAesNi() && Detected().vaes512 && WideVectorsAllowed(); }
 
 }  // namespace nyx::cpu

@@ -34,6 +34,14 @@ public:
         bit_count_lo_ = static_cast<std::uint32_t>(bits);
         const auto* in = static_cast<const std::uint8_t*>(input);
         while (count > 0) {
+            if (buffer_index_ == 0 && count >= 64) {
+                // Whole blocks are compressed where they lie: no copy through the buffer.
+                const std::uint32_t blocks = count / 64;
+                Compress(current_hash_, in, blocks);
+                in += 64 * std::size_t{blocks};
+                count -= 64 * blocks;
+                continue;
+            }
             const std::uint32_t room = 64 - buffer_index_;
             if (count < room) {
                 std::memcpy(block_ + buffer_index_, in, count);

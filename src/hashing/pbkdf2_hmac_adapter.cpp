@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "base/secure_wipe.h"
+#include "cipher/sha_compress.h"
+#include "hashing/sha2_256.h"
 
 namespace nyx {
 namespace {
@@ -45,6 +47,12 @@ TBytes TPBKDF2_HMACAdapter::NextBlock() {
     hmac_->Feed(TBytes(index, index + 4), 0, 4);
     TBytes u = hmac_->Finish()->Bytes();
     TBytes t = u;
+    if (dynamic_cast<TSHA2_256*>(hash_.get()) != nullptr) {
+        IterateSha256(u, t);
+        SecureWipe(u);
+        ++block_index_;
+        return t;
+    }
     for (std::uint32_t k = 2; k <= iterations_; ++k) {
         TBytes next = hmac_->DigestOf(u)->Bytes();
         SecureWipe(u);
@@ -54,6 +62,50 @@ TBytes TPBKDF2_HMACAdapter::NextBlock() {
     SecureWipe(u);
     ++block_index_;
     return t;
+}
+
+// U_2 .. U_c for HMAC-SHA-256, with the inner and outer pad states computed once instead of
+// rebuilding and rehashing the pads for every HMAC: two compressions per iteration, the same
+// bytes as the general loop.
+void TPBKDF2_HMACAdapter::IterateSha256(TBytes& u, TBytes& t) {
+    std::uint8_t key[64] = {};
+    if (password_.size() > 64) {
+        const TBytes digest = NewSHA2_256()->DigestOf(password_)->Bytes();
+        std::memcpy(key, digest.data(), digest.size());
+    } else if (!password_.empty()) {
+        std::memcpy(key, password_.data(), password_.size());
+    }
+    std::uint8_t pad[64];
+    std::uint32_t inner[8], outer[8];
+    for (int i = 0; i < 64; ++i) pad[i] = static_cast<std::uint8_t>(key[i] ^ 0x36);
+    std::memcpy(inner, kSha256Initial, sizeof inner);
+    Sha256Compress(inner, pad, 1);
+    for (int i = 0; i < 64; ++i) pad[i] = static_cast<std::uint8_t>(key[i] ^ 0x5C);
+    std::memcpy(outer, kSha256Initial, sizeof outer);
+    Sha256Compress(outer, pad, 1);
+
+    // One block holds a 32-byte message after a 64-byte pad: 0x80, zeros, bit length 768.
+    std::uint8_t block[64] = {};
+    block[32] = 0x80;
+    block[62] = 0x03;
+    std::uint32_t state[8];
+    std::memcpy(block, u.data(), 32);
+    for (std::uint32_t k = 2; k <= iterations_; ++k) {
+        std::memcpy(state, inner, sizeof state);
+        Sha256Compress(state, block, 1);
+        for (int i = 0; i < 8; ++i) StoreBigEndian32(block + 4 * i, state[i]);
+        std::memcpy(state, outer, sizeof state);
+        Sha256Compress(state, block, 1);
+        for (int i = 0; i < 8; ++i) StoreBigEndian32(block + 4 * i, state[i]);
+        for (std::size_t j = 0; j < 32; ++j) t[j] ^= block[j];
+    }
+    std::memcpy(u.data(), block, 32);
+    SecureWipe(key, sizeof key);
+    SecureWipe(pad, sizeof pad);
+    SecureWipe(inner, sizeof inner);
+    SecureWipe(outer, sizeof outer);
+    SecureWipe(state, sizeof state);
+    SecureWipe(block, sizeof block);
 }
 
 TBytes TPBKDF2_HMACAdapter::GetBytes(std::int32_t count) {

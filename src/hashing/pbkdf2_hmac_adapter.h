@@ -20,6 +20,7 @@ public:
 
 private:
     TBytes NextBlock();
+    void IterateSha256(TBytes& u, TBytes& t);
 
     IHashPtr hash_;
     IHMACPtr hmac_;

@@ -1,5 +1,6 @@
 // Test main for the cipher and hash suites: with --portable every test runs with the processor's
-// AES and SHA instructions switched off, so the portable code meets every vector too.
+// AES and SHA instructions switched off, so the portable code meets every vector too;
+// --no-wide-vectors leaves AES-NI on but VAES off.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--portable") == 0) nyx::cpu::SetHardwareAllowed(false);
+        if (std::strcmp(argv[i], "--no-wide-vectors") == 0) nyx::cpu::SetWideVectorsAllowed(false);
     }
     std::cout << "AES implementation: " << nyx::TNX_rijndael::Implementation()
               << "; SHA extensions: " << (nyx::cpu::UseShaNi() ? "on" : "off") << "\n";
