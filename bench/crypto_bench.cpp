@@ -9,6 +9,11 @@
 #include "cipher/nx_sha256.h"
 #include "hashing/pbkdf2_hmac_adapter.h"
 #include "hashing/sha2_256.h"
+#include "cipher/cpu_features.h"
+#include "container/key_derivation.h"
+#include "container/random_bytes.h"
+
+#include <cstring>
 
 namespace {
 
@@ -105,4 +110,23 @@ BENCHMARK_TEMPLATE(Ours_HashComponent, nyx::TNX_sha1)->Arg(16 << 10);
 BENCHMARK_CAPTURE(Ossl_Digest, sha1, EVP_sha1())->Arg(16 << 10);
 BENCHMARK(Ours_Pbkdf2);
 BENCHMARK(Ossl_Pbkdf2);
-BENCHMARK_MAIN();
+// The whole container key set-up: salt text, PBKDF2, SHA-256 key, AES key schedule and IV.
+void Ours_ContainerKeySetup(benchmark::State& state) {
+    const nyx::TBytes salt = nyx::RandomBytes(128);
+    nyx::TNX_rijndael cipher;
+    for (auto _ : state) {
+        nyx::ContainerKeyScope key(cipher, "password", salt);
+        benchmark::DoNotOptimize(&cipher);
+    }
+}
+BENCHMARK(Ours_ContainerKeySetup);
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--portable") == 0) nyx::cpu::SetHardwareAllowed(false);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -38,17 +38,23 @@ void TBlockHash::FeedRaw(const std::uint8_t* data, std::int32_t length) {
             CompressBlock(buffer_.data.data());
         }
     }
-    while (length >= block) {
-        processed_bytes_ += static_cast<std::uint64_t>(block);
-        CompressBlock(data);
-        data += block;
-        length -= block;
+    if (length >= block) {
+        const std::int32_t whole = length / block;
+        processed_bytes_ += static_cast<std::uint64_t>(whole) * static_cast<std::uint64_t>(block);
+        CompressBlocks(data, static_cast<std::size_t>(whole));
+        data += whole * block;
+        length -= whole * block;
     }
     if (length > 0) {
         std::memcpy(buffer_.data.data() + buffer_.position, data, static_cast<std::size_t>(length));
         buffer_.position += length;
         processed_bytes_ += static_cast<std::uint64_t>(length);
     }
+}
+
+void TBlockHash::CompressBlocks(const std::uint8_t* blocks, std::size_t count) {
+    const auto block = buffer_.data.size();
+    for (std::size_t i = 0; i < count; ++i) CompressBlock(blocks + i * block);
 }
 
 IHashResult TBlockHash::Finish() {

@@ -28,6 +28,8 @@ public:
 protected:
     virtual void FlushFinal() = 0;
     virtual void CompressBlock(const std::uint8_t* block) = 0;
+    // Several consecutive blocks; a family with a multi-block compression overrides it.
+    virtual void CompressBlocks(const std::uint8_t* blocks, std::size_t count);
     virtual TBytes StateToDigest() = 0;
     virtual void ResetState() = 0;
 

@@ -13,6 +13,10 @@ void TSHA2_256Base::ResetState() { SecureWipe(state_, sizeof state_); }
 
 void TSHA2_256Base::CompressBlock(const std::uint8_t* block) { Sha256Compress(state_, block, 1); }
 
+void TSHA2_256Base::CompressBlocks(const std::uint8_t* blocks, std::size_t count) {
+    Sha256Compress(state_, blocks, count);
+}
+
 void TSHA2_256Base::FlushFinal() {
     const std::uint64_t bits = processed_bytes_ * 8;
     const std::int32_t position = buffer_.position;

@@ -15,6 +15,7 @@ public:
 protected:
     void FlushFinal() override;
     void CompressBlock(const std::uint8_t* block) override;
+    void CompressBlocks(const std::uint8_t* blocks, std::size_t count) override;
     void ResetState() override;
 
     std::uint32_t state_[8] = {};

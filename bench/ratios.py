@@ -1,0 +1,34 @@
+#!/usr/bin/env python3
+"""Runs the crypto benchmark several times and prints ours/OpenSSL throughput ratios (medians).
+
+  python3 bench/ratios.py [build/bench/crypto_bench] [--portable]
+"""
+import json
+import subprocess
+import sys
+
+binary = next((a for a in sys.argv[1:] if not a.startswith("--")), "build/bench/crypto_bench")
+args = [binary, "--benchmark_repetitions=7", "--benchmark_report_aggregates_only=true",
+        "--benchmark_format=json", "--benchmark_min_time=0.2"]
+if "--portable" in sys.argv:
+    args.append("--portable")
+report = json.loads(subprocess.run(args, capture_output=True, text=True, check=True).stdout)
+medians = {b["run_name"]: b["real_time"] for b in report["benchmarks"] if b.get("aggregate_name") == "median"}
+
+pairs = [
+    ("AES-256-CBC encrypt 16 KiB", "Ours_AesCbc/encrypt/16384", "Ossl_AesCbc/encrypt/16384"),
+    ("AES-256-CBC encrypt 16 MiB", "Ours_AesCbc/encrypt/16777216", "Ossl_AesCbc/encrypt/16777216"),
+    ("AES-256-CBC decrypt 16 KiB", "Ours_AesCbc/decrypt/16384", "Ossl_AesCbc/decrypt/16384"),
+    ("AES-256-CBC decrypt 16 MiB", "Ours_AesCbc/decrypt/16777216", "Ossl_AesCbc/decrypt/16777216"),
+    ("SHA-256 hash component 16 KiB", "Ours_HashComponent<nyx::TNX_sha256>/16384", "Ossl_Digest/sha256/16384"),
+    ("SHA-256 hash library 16 KiB", "Ours_HashLibrarySha256/16384", "Ossl_Digest/sha256/16384"),
+    ("SHA-1 hash component 16 KiB", "Ours_HashComponent<nyx::TNX_sha1>/16384", "Ossl_Digest/sha1/16384"),
+    ("PBKDF2-HMAC-SHA-256, 1000 iterations", "Ours_Pbkdf2", "Ossl_Pbkdf2"),
+]
+print(f"{'measure':40} {'ours/OpenSSL throughput':>24}")
+for label, ours, theirs in pairs:
+    if ours in medians and theirs in medians:
+        print(f"{label:40} {medians[theirs] / medians[ours]:>23.2f}x")
+for name in ("Ours_ContainerKeySetup",):
+    if name in medians:
+        print(f"{'container key set-up (ms, ours)':40} {medians[name] / 1e6:>23.3f}")
