@@ -8,7 +8,6 @@
 #include "base/secure_wipe.h"
 #include "cipher/nx_rijndael.h"
 #include "cipher/nx_sha1.h"
-#include "cipher/nx_sha256.h"
 #include "container/key_derivation.h"
 #include "container/random_bytes.h"
 #include "container/safe_rename.h"
@@ -31,13 +30,7 @@ void InitNameKey(TNX_rijndael& cipher, const std::string& password, const TBytes
     SecureWipe(utf16);
     std::string key_text = BytesToLowerHex(digest) + BytesToRawString(salt);
     SecureWipe(digest);
-    try {
-        cipher.InitFromText(key_text, TNX_sha256::Class());
-    } catch (...) {
-        SecureWipe(key_text);
-        throw;
-    }
-    SecureWipe(key_text);
+    InitFromKeyText(cipher, key_text);
 }
 
 void FinishCipher(TNX_rijndael& cipher) {

@@ -23,11 +23,7 @@ TBytes DeriveKeyBytes(const std::string& password, const std::string& salt_text,
     return kdf->GetBytes(32);
 }
 
-void SetUpContainerKey(TNX_rijndael& cipher, const std::string& password, const TBytes& salt) {
-    const std::string salt_text = BytesToHexString(salt, false);
-    TBytes derived = DeriveKeyBytes(password, salt_text, kKeyIterations);
-    std::string key_text = BytesToRawString(derived);
-    SecureWipe(derived);
+void InitFromKeyText(TNX_rijndael& cipher, std::string& key_text) {
     try {
         cipher.InitFromText(key_text, TNX_sha256::Class());
     } catch (...) {
@@ -35,6 +31,14 @@ void SetUpContainerKey(TNX_rijndael& cipher, const std::string& password, const 
         throw;
     }
     SecureWipe(key_text);
+}
+
+void SetUpContainerKey(TNX_rijndael& cipher, const std::string& password, const TBytes& salt) {
+    const std::string salt_text = BytesToHexString(salt, false);
+    TBytes derived = DeriveKeyBytes(password, salt_text, kKeyIterations);
+    std::string key_text = BytesToRawString(derived);
+    SecureWipe(derived);
+    InitFromKeyText(cipher, key_text);
 }
 
 bool IsContainerName(const std::string& name) {

@@ -18,6 +18,9 @@ TBytes RawStringToBytes(const std::string& text);
 TBytes DeriveKeyBytes(const std::string& password, const std::string& salt_text,
                       std::int32_t iterations);
 
+// InitFromText with SHA-256, then wipes the key text (also when keying fails).
+void InitFromKeyText(TNX_rijndael& cipher, std::string& key_text);
+
 // The container key set-up: salt -> upper-case hex text -> PBKDF2 (1000) -> raw key text ->
 // InitFromText with SHA-256, so the cipher holds AES-256 with IV = AES(key, 0). The caller
 // transforms one stream, then calls ResetChain and Wipe (ContainerKeyScope does both).
