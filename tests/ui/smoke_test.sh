@@ -5,19 +5,24 @@ set -u
 program=$1
 shots=$2
 here=$(cd "$(dirname "$0")" && pwd)
-display=":$(( 90 + RANDOM % 400 ))"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display itself and writes its number once it accepts clients.
+number_file=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null' EXIT
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+trap 'kill $xvfb 2>/dev/null; rm -f "$number_file"' EXIT
+for _ in $(seq 300); do [ -s "$number_file" ] && break; sleep 0.1; done
+if [ ! -s "$number_file" ]; then
+    echo "Xvfb did not start"
+    exit 1
+fi
+export DISPLAY=":$(head -1 "$number_file")"
 
 export XDG_RUNTIME_DIR=$(mktemp -d)
 "$program" &
 app=$!
 title="Nyxpad L V1.0 - Untitled (not modified) "
 window=""
-for _ in $(seq 100); do
+for _ in $(seq 300); do
     for candidate in $(xdotool search --name "Nyxpad L" 2>/dev/null); do
         [ "$(xdotool getwindowname "$candidate")" = "$title" ] && window=$candidate
     done
