@@ -2,22 +2,23 @@
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 
+#include <cstring>
 #include <vector>
 
+#include "cipher/cpu_features.h"
 #include "cipher/nx_rijndael.h"
 #include "cipher/nx_sha1.h"
 #include "cipher/nx_sha256.h"
-#include "hashing/pbkdf2_hmac_adapter.h"
-#include "hashing/sha2_256.h"
-#include "cipher/cpu_features.h"
 #include "container/key_derivation.h"
 #include "container/random_bytes.h"
-
-#include <cstring>
+#include "hashing/pbkdf2_hmac_adapter.h"
+#include "hashing/sha2_256.h"
 
 namespace {
 
-std::vector<std::uint8_t> Buffer(std::size_t n) { return std::vector<std::uint8_t>(n, 0x5a); }
+std::vector<std::uint8_t> Buffer(std::size_t n) {
+    return std::vector<std::uint8_t>(n, 0x5a);
+}
 
 void Ours_AesCbc(benchmark::State& state, bool encrypt) {
     auto buf = Buffer(static_cast<std::size_t>(state.range(0)));
@@ -25,7 +26,8 @@ void Ours_AesCbc(benchmark::State& state, bool encrypt) {
     cipher.InitFromText("bench", nyx::TNX_sha256::Class());
     for (auto _ : state) {
         const auto n = static_cast<std::uint32_t>(buf.size());
-        encrypt ? cipher.EncryptCBC(buf.data(), buf.data(), n) : cipher.DecryptCBC(buf.data(), buf.data(), n);
+        encrypt ? cipher.EncryptCBC(buf.data(), buf.data(), n)
+                : cipher.DecryptCBC(buf.data(), buf.data(), n);
         benchmark::DoNotOptimize(buf.data());
     }
     state.SetBytesProcessed(state.iterations() * state.range(0));

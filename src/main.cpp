@@ -21,10 +21,11 @@ bool HasDisplay() {
 
 int main(int argc, char** argv) {
     if (!HasDisplay()) {
-        std::fputs("Nyxpad L is a desktop program and needs a graphical display, but none is set "
-                   "(DISPLAY is empty).\nStart it from a desktop session, or use nyxpad-cli in a "
-                   "terminal.\n",
-                   stderr);
+        std::fputs(
+            "Nyxpad L is a desktop program and needs a graphical display, but none is set "
+            "(DISPLAY is empty).\nStart it from a desktop session, or use nyxpad-cli in a "
+            "terminal.\n",
+            stderr);
         return 1;
     }
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);

@@ -11,15 +11,22 @@
 namespace nyx {
 namespace {
 
-std::string ErrorText(int error) { return std::strerror(error); }
+std::string ErrorText(int error) {
+    return std::strerror(error);
+}
 
 int OpenFlags(FileMode mode) {
     switch (mode) {
-        case FileMode::Read: return O_RDONLY;
-        case FileMode::Write: return O_WRONLY;
-        case FileMode::ReadWrite: return O_RDWR;
-        case FileMode::CreateExclusive: return O_RDWR | O_CREAT | O_EXCL;
-        case FileMode::CreateOrTruncate: return O_RDWR | O_CREAT | O_TRUNC;
+        case FileMode::Read:
+            return O_RDONLY;
+        case FileMode::Write:
+            return O_WRONLY;
+        case FileMode::ReadWrite:
+            return O_RDWR;
+        case FileMode::CreateExclusive:
+            return O_RDWR | O_CREAT | O_EXCL;
+        case FileMode::CreateOrTruncate:
+            return O_RDWR | O_CREAT | O_TRUNC;
     }
     return O_RDONLY;
 }
@@ -100,7 +107,7 @@ void TFileStream::Write(const void* buffer, std::size_t count) {
 }
 
 std::int64_t TFileStream::Seek(std::int64_t offset, SeekOrigin origin) {
-    const int whence = origin == SeekOrigin::Begin ? SEEK_SET
+    const int whence = origin == SeekOrigin::Begin     ? SEEK_SET
                        : origin == SeekOrigin::Current ? SEEK_CUR
                                                        : SEEK_END;
     const off_t at = ::lseek(fd_, static_cast<off_t>(offset), whence);

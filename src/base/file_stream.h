@@ -20,19 +20,19 @@ enum class FileMode {
 enum class FileLock {
     None,
     Exclusive,  // non-blocking exclusive advisory lock taken at open; fails if another holds one
-    Shared,     // non-blocking shared advisory lock: others may read, a writer holding a lock may not
+    Shared,  // non-blocking shared advisory lock: others may read, a writer holding a lock may not
 };
 
 struct FileOpenOptions {
     FileLock lock = FileLock::None;
-    bool follow_symlinks = true;  // false: refuse a symbolic link as the last path component
+    bool follow_symlinks = true;       // false: refuse a symbolic link as the last path component
     mode_t create_permissions = 0666;  // before the umask; only for the create modes
 };
 
 // A byte stream over a POSIX file descriptor. The descriptor is closed by the destructor on
 // every path; Close() closes early and reports a failed close (delayed write errors).
 class TFileStream final : public TStream {
-public:
+  public:
     TFileStream(const std::string& path, FileMode mode, FileOpenOptions options = {});
     ~TFileStream() override;
 
@@ -48,7 +48,7 @@ public:
     int Handle() const noexcept { return fd_; }
     const std::string& Path() const noexcept { return path_; }
 
-private:
+  private:
     int fd_ = -1;
     std::string path_;
 };

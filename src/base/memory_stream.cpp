@@ -7,7 +7,9 @@
 
 namespace nyx {
 
-TMemoryStream::~TMemoryStream() { SecureWipe(data_.get(), capacity_); }
+TMemoryStream::~TMemoryStream() {
+    SecureWipe(data_.get(), capacity_);
+}
 
 void TMemoryStream::Reserve(std::size_t capacity) {
     if (capacity <= capacity_) return;

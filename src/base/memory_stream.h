@@ -10,7 +10,7 @@ namespace nyx {
 // A growable in-memory stream. It may hold plaintext or key material, so every byte it
 // releases (on growth, shrinking, Clear and destruction) is wiped first.
 class TMemoryStream final : public TStream {
-public:
+  public:
     TMemoryStream() = default;
     ~TMemoryStream() override;
 
@@ -23,7 +23,7 @@ public:
     void Clear();
     const std::uint8_t* Memory() const noexcept { return data_.get(); }
 
-private:
+  private:
     void Reserve(std::size_t capacity);
 
     std::unique_ptr<std::uint8_t[]> data_;

@@ -9,24 +9,24 @@ namespace nyx {
 
 // Errors of the run-time's streams and files; the messages are shown to the user as they are.
 class EStreamError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 class EReadError : public EStreamError {
-public:
+  public:
     EReadError() : EStreamError("Stream read error") {}
 };
 class EWriteError : public EStreamError {
-public:
+  public:
     EWriteError() : EStreamError("Stream write error") {}
 };
 class EInOutError : public EStreamError {
-public:
+  public:
     EInOutError(const std::string& message, int error_code)
         : EStreamError(message), error_code_(error_code) {}
     int ErrorCode() const noexcept { return error_code_; }
 
-private:
+  private:
     int error_code_;
 };
 
@@ -35,7 +35,7 @@ enum class SeekOrigin { Begin, Current, End };
 // A positioned byte stream. Read may deliver fewer bytes than asked (the end was reached);
 // Write either writes every byte or raises, so no caller can miss a short write.
 class TStream {
-public:
+  public:
     virtual ~TStream() = default;
     TStream() = default;
     TStream(const TStream&) = delete;

@@ -33,14 +33,14 @@ NX_AES_TARGET inline __m128i Decrypt(const RoundKeys& k, std::uint32_t rounds, _
 
 }  // namespace
 
-NX_AES_TARGET void EncryptBlockAesNi(const RoundKeys& enc, std::uint32_t rounds, const std::uint8_t* in,
-                                     std::uint8_t* out) {
+NX_AES_TARGET void EncryptBlockAesNi(const RoundKeys& enc, std::uint32_t rounds,
+                                     const std::uint8_t* in, std::uint8_t* out) {
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), Encrypt(enc, rounds, b));
 }
 
-NX_AES_TARGET void DecryptBlockAesNi(const RoundKeys& dec, std::uint32_t rounds, const std::uint8_t* in,
-                                     std::uint8_t* out) {
+NX_AES_TARGET void DecryptBlockAesNi(const RoundKeys& dec, std::uint32_t rounds,
+                                     const std::uint8_t* in, std::uint8_t* out) {
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), Decrypt(dec, rounds, b));
 }
@@ -52,7 +52,8 @@ NX_AES_TARGET void EncryptCbcAesNi(const RoundKeys& enc, std::uint32_t rounds, s
     for (std::uint32_t r = 0; r <= rounds; ++r) k[r] = Key(enc, r);
     __m128i chain = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cv));
     for (std::size_t i = 0; i < blocks; ++i) {
-        __m128i b = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16 * i)), chain);
+        __m128i b =
+            _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16 * i)), chain);
         b = _mm_xor_si128(b, k[0]);
         b = _mm_aesenc_si128(b, k[1]);
         b = _mm_aesenc_si128(b, k[2]);
@@ -86,30 +87,33 @@ NX_AES_TARGET void DecryptCbcAesNi(const RoundKeys& dec, std::uint32_t rounds, s
     std::size_t i = 0;
     for (; i + 8 <= blocks; i += 8) {
         __m128i c[8], b[8];
-        #pragma GCC unroll 8
-        for (std::size_t j = 0; j < 8; ++j) c[j] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16 * (i + j)));
+#pragma GCC unroll 8
+        for (std::size_t j = 0; j < 8; ++j)
+            c[j] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16 * (i + j)));
         const __m128i last = k[rounds];
-        #pragma GCC unroll 8
+#pragma GCC unroll 8
         for (int j = 0; j < 8; ++j) b[j] = _mm_xor_si128(c[j], last);
-        #pragma GCC unroll 14
+#pragma GCC unroll 14
         for (std::uint32_t r = rounds - 1; r > 0; --r) {
             const __m128i key = k[r];
-            #pragma GCC unroll 8
+#pragma GCC unroll 8
             for (int j = 0; j < 8; ++j) b[j] = _mm_aesdec_si128(b[j], key);
         }
         const __m128i first = k[0];
-        #pragma GCC unroll 8
+#pragma GCC unroll 8
         for (int j = 0; j < 8; ++j) b[j] = _mm_aesdeclast_si128(b[j], first);
         b[0] = _mm_xor_si128(b[0], chain);
-        #pragma GCC unroll 8
+#pragma GCC unroll 8
         for (int j = 1; j < 8; ++j) b[j] = _mm_xor_si128(b[j], c[j - 1]);
-        #pragma GCC unroll 8
-        for (std::size_t j = 0; j < 8; ++j) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * (i + j)), b[j]);
+#pragma GCC unroll 8
+        for (std::size_t j = 0; j < 8; ++j)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * (i + j)), b[j]);
         chain = c[7];
     }
     for (; i < blocks; ++i) {
         const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16 * i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * i), _mm_xor_si128(Decrypt(dec, rounds, c), chain));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * i),
+                         _mm_xor_si128(Decrypt(dec, rounds, c), chain));
         chain = c;
     }
     _mm_storeu_si128(reinterpret_cast<__m128i*>(cv), chain);
@@ -117,31 +121,34 @@ NX_AES_TARGET void DecryptCbcAesNi(const RoundKeys& dec, std::uint32_t rounds, s
 }
 
 NX_VAES_TARGET void DecryptCbcVaes512(const RoundKeys& dec, std::uint32_t rounds, std::uint8_t* cv,
-                                      const std::uint8_t* in, std::uint8_t* out, std::size_t blocks) {
+                                      const std::uint8_t* in, std::uint8_t* out,
+                                      std::size_t blocks) {
     __m512i keys[15];
     for (std::uint32_t r = 0; r <= rounds; ++r) keys[r] = _mm512_broadcast_i32x4(Key(dec, r));
     // The chain value sits in the top lane, where the block before lane 0 is taken from.
-    __m512i prev = _mm512_inserti32x4(_mm512_setzero_si512(), _mm_loadu_si128(reinterpret_cast<const __m128i*>(cv)), 3);
+    __m512i prev = _mm512_inserti32x4(_mm512_setzero_si512(),
+                                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(cv)), 3);
     // Eight registers of four blocks each keep the AES units busy.
     std::size_t i = 0;
     for (; i + 32 <= blocks; i += 32) {
         __m512i c[8], b[8];
-        #pragma GCC unroll 8
+#pragma GCC unroll 8
         for (int j = 0; j < 8; ++j) c[j] = _mm512_loadu_si512(in + 16 * i + 64 * j);
-        #pragma GCC unroll 8
+#pragma GCC unroll 8
         for (int j = 0; j < 8; ++j) b[j] = _mm512_xor_si512(c[j], keys[rounds]);
-        #pragma GCC unroll 14
+#pragma GCC unroll 14
         for (std::uint32_t r = rounds - 1; r > 0; --r) {
-            #pragma GCC unroll 8
+#pragma GCC unroll 8
             for (int j = 0; j < 8; ++j) b[j] = _mm512_aesdec_epi128(b[j], keys[r]);
         }
-        #pragma GCC unroll 8
+#pragma GCC unroll 8
         for (int j = 0; j < 8; ++j) b[j] = _mm512_aesdeclast_epi128(b[j], keys[0]);
         // Each block is XORed with the ciphertext block before it.
         b[0] = _mm512_xor_si512(b[0], _mm512_alignr_epi64(c[0], prev, 6));
-        #pragma GCC unroll 8
-        for (int j = 1; j < 8; ++j) b[j] = _mm512_xor_si512(b[j], _mm512_alignr_epi64(c[j], c[j - 1], 6));
-        #pragma GCC unroll 8
+#pragma GCC unroll 8
+        for (int j = 1; j < 8; ++j)
+            b[j] = _mm512_xor_si512(b[j], _mm512_alignr_epi64(c[j], c[j - 1], 6));
+#pragma GCC unroll 8
         for (int j = 0; j < 8; ++j) _mm512_storeu_si512(out + 16 * i + 64 * j, b[j]);
         prev = c[7];
     }
@@ -149,7 +156,7 @@ NX_VAES_TARGET void DecryptCbcVaes512(const RoundKeys& dec, std::uint32_t rounds
     _mm_store_si128(reinterpret_cast<__m128i*>(chain), _mm512_extracti32x4_epi32(prev, 3));
     for (auto& key : keys) key = _mm512_setzero_si512();
     DecryptCbcAesNi(dec, rounds, chain, in + 16 * i, out + 16 * i, blocks - i);
-    #pragma GCC unroll 8
+#pragma GCC unroll 8
     for (int j = 0; j < 16; ++j) cv[j] = chain[j];
 }
 

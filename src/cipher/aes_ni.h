@@ -10,8 +10,10 @@ namespace nyx::aes {
 // AES with the x86 AES instructions, on the same round-key arrays as the portable code: a
 // round key's four little-endian words are its sixteen bytes in order, which is the register
 // layout the instructions expect, and the decryption keys are already InvMixColumns-mixed.
-void EncryptBlockAesNi(const RoundKeys& enc, std::uint32_t rounds, const std::uint8_t* in, std::uint8_t* out);
-void DecryptBlockAesNi(const RoundKeys& dec, std::uint32_t rounds, const std::uint8_t* in, std::uint8_t* out);
+void EncryptBlockAesNi(const RoundKeys& enc, std::uint32_t rounds, const std::uint8_t* in,
+                       std::uint8_t* out);
+void DecryptBlockAesNi(const RoundKeys& dec, std::uint32_t rounds, const std::uint8_t* in,
+                       std::uint8_t* out);
 // Whole blocks of CBC; cv is read and left where the chain stands. In place is allowed.
 void EncryptCbcAesNi(const RoundKeys& enc, std::uint32_t rounds, std::uint8_t* cv,
                      const std::uint8_t* in, std::uint8_t* out, std::size_t blocks);

@@ -20,7 +20,9 @@ inline void Store32(std::uint8_t* p, std::uint32_t v) {
     p[3] = static_cast<std::uint8_t>(v >> 24);
 }
 
-inline std::uint8_t B(std::uint32_t w, int n) { return static_cast<std::uint8_t>(w >> (8 * n)); }
+inline std::uint8_t B(std::uint32_t w, int n) {
+    return static_cast<std::uint8_t>(w >> (8 * n));
+}
 
 inline std::uint32_t SubWord(std::uint32_t w) {
     return std::uint32_t{kSbox[B(w, 0)]} | (std::uint32_t{kSbox[B(w, 1)]} << 8) |
@@ -68,10 +70,14 @@ void EncryptBlockPortable(const RoundKeys& rk, std::uint32_t rounds, const std::
     std::uint32_t s2 = Load32(in + 8) ^ rk[0][2];
     std::uint32_t s3 = Load32(in + 12) ^ rk[0][3];
     for (std::uint32_t r = 1; r < rounds; ++r) {
-        const std::uint32_t t0 = kTe[0][B(s0, 0)] ^ kTe[1][B(s1, 1)] ^ kTe[2][B(s2, 2)] ^ kTe[3][B(s3, 3)] ^ rk[r][0];
-        const std::uint32_t t1 = kTe[0][B(s1, 0)] ^ kTe[1][B(s2, 1)] ^ kTe[2][B(s3, 2)] ^ kTe[3][B(s0, 3)] ^ rk[r][1];
-        const std::uint32_t t2 = kTe[0][B(s2, 0)] ^ kTe[1][B(s3, 1)] ^ kTe[2][B(s0, 2)] ^ kTe[3][B(s1, 3)] ^ rk[r][2];
-        const std::uint32_t t3 = kTe[0][B(s3, 0)] ^ kTe[1][B(s0, 1)] ^ kTe[2][B(s1, 2)] ^ kTe[3][B(s2, 3)] ^ rk[r][3];
+        const std::uint32_t t0 =
+            kTe[0][B(s0, 0)] ^ kTe[1][B(s1, 1)] ^ kTe[2][B(s2, 2)] ^ kTe[3][B(s3, 3)] ^ rk[r][0];
+        const std::uint32_t t1 =
+            kTe[0][B(s1, 0)] ^ kTe[1][B(s2, 1)] ^ kTe[2][B(s3, 2)] ^ kTe[3][B(s0, 3)] ^ rk[r][1];
+        const std::uint32_t t2 =
+            kTe[0][B(s2, 0)] ^ kTe[1][B(s3, 1)] ^ kTe[2][B(s0, 2)] ^ kTe[3][B(s1, 3)] ^ rk[r][2];
+        const std::uint32_t t3 =
+            kTe[0][B(s3, 0)] ^ kTe[1][B(s0, 1)] ^ kTe[2][B(s1, 2)] ^ kTe[3][B(s2, 3)] ^ rk[r][3];
         s0 = t0;
         s1 = t1;
         s2 = t2;
@@ -100,10 +106,14 @@ void DecryptBlockPortable(const RoundKeys& rk, std::uint32_t rounds, const std::
     std::uint32_t s2 = Load32(in + 8) ^ rk[rounds][2];
     std::uint32_t s3 = Load32(in + 12) ^ rk[rounds][3];
     for (std::uint32_t r = rounds - 1; r >= 1; --r) {
-        const std::uint32_t t0 = kTd[0][B(s0, 0)] ^ kTd[1][B(s3, 1)] ^ kTd[2][B(s2, 2)] ^ kTd[3][B(s1, 3)] ^ rk[r][0];
-        const std::uint32_t t1 = kTd[0][B(s1, 0)] ^ kTd[1][B(s0, 1)] ^ kTd[2][B(s3, 2)] ^ kTd[3][B(s2, 3)] ^ rk[r][1];
-        const std::uint32_t t2 = kTd[0][B(s2, 0)] ^ kTd[1][B(s1, 1)] ^ kTd[2][B(s0, 2)] ^ kTd[3][B(s3, 3)] ^ rk[r][2];
-        const std::uint32_t t3 = kTd[0][B(s3, 0)] ^ kTd[1][B(s2, 1)] ^ kTd[2][B(s1, 2)] ^ kTd[3][B(s0, 3)] ^ rk[r][3];
+        const std::uint32_t t0 =
+            kTd[0][B(s0, 0)] ^ kTd[1][B(s3, 1)] ^ kTd[2][B(s2, 2)] ^ kTd[3][B(s1, 3)] ^ rk[r][0];
+        const std::uint32_t t1 =
+            kTd[0][B(s1, 0)] ^ kTd[1][B(s0, 1)] ^ kTd[2][B(s3, 2)] ^ kTd[3][B(s2, 3)] ^ rk[r][1];
+        const std::uint32_t t2 =
+            kTd[0][B(s2, 0)] ^ kTd[1][B(s1, 1)] ^ kTd[2][B(s0, 2)] ^ kTd[3][B(s3, 3)] ^ rk[r][2];
+        const std::uint32_t t3 =
+            kTd[0][B(s3, 0)] ^ kTd[1][B(s2, 1)] ^ kTd[2][B(s1, 2)] ^ kTd[3][B(s0, 3)] ^ rk[r][3];
         s0 = t0;
         s1 = t1;
         s2 = t2;
@@ -112,7 +122,8 @@ void DecryptBlockPortable(const RoundKeys& rk, std::uint32_t rounds, const std::
     auto last = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d,
                     std::uint32_t k) {
         return (std::uint32_t{kInvSbox[B(a, 0)]} | (std::uint32_t{kInvSbox[B(b, 1)]} << 8) |
-                (std::uint32_t{kInvSbox[B(c, 2)]} << 16) | (std::uint32_t{kInvSbox[B(d, 3)]} << 24)) ^
+                (std::uint32_t{kInvSbox[B(c, 2)]} << 16) |
+                (std::uint32_t{kInvSbox[B(d, 3)]} << 24)) ^
                k;
     };
     const std::uint32_t o0 = last(s0, s3, s2, s1, rk[0][0]);

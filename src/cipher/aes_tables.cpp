@@ -40,8 +40,8 @@ constexpr std::array<std::uint8_t, 256> MakeSbox() {
     std::array<std::uint8_t, 256> s{};
     for (int i = 0; i < 256; ++i) {
         const std::uint8_t b = Inverse(static_cast<std::uint8_t>(i));
-        s[static_cast<std::size_t>(i)] =
-            static_cast<std::uint8_t>(b ^ Rotl8(b, 1) ^ Rotl8(b, 2) ^ Rotl8(b, 3) ^ Rotl8(b, 4) ^ 0x63);
+        s[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(
+            b ^ Rotl8(b, 1) ^ Rotl8(b, 2) ^ Rotl8(b, 3) ^ Rotl8(b, 4) ^ 0x63);
     }
     return s;
 }
@@ -50,7 +50,8 @@ constexpr std::array<std::uint8_t, 256> kSboxArray = MakeSbox();
 
 constexpr std::array<std::uint8_t, 256> MakeInvSbox() {
     std::array<std::uint8_t, 256> s{};
-    for (int i = 0; i < 256; ++i) s[kSboxArray[static_cast<std::size_t>(i)]] = static_cast<std::uint8_t>(i);
+    for (int i = 0; i < 256; ++i)
+        s[kSboxArray[static_cast<std::size_t>(i)]] = static_cast<std::uint8_t>(i);
     return s;
 }
 

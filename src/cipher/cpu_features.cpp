@@ -42,9 +42,17 @@ const Features& Detected() {
     return features;
 }
 
-bool HardwareAllowed() { return g_hardware_allowed.load(std::memory_order_relaxed); }
-void SetHardwareAllowed(bool allowed) { g_hardware_allowed.store(allowed, std::memory_order_relaxed); }
-bool WideVectorsAllowed() { return g_wide_vectors_allowed.load(std::memory_order_relaxed); }
-void SetWideVectorsAllowed(bool allowed) { g_wide_vectors_allowed.store(allowed, std::memory_order_relaxed); }
+bool HardwareAllowed() {
+    return g_hardware_allowed.load(std::memory_order_relaxed);
+}
+void SetHardwareAllowed(bool allowed) {
+    g_hardware_allowed.store(allowed, std::memory_order_relaxed);
+}
+bool WideVectorsAllowed() {
+    return g_wide_vectors_allowed.load(std::memory_order_relaxed);
+}
+void SetWideVectorsAllowed(bool allowed) {
+    g_wide_vectors_allowed.store(allowed, std::memory_order_relaxed);
+}
 
 }  // namespace nyx::cpu

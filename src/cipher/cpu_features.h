@@ -4,8 +4,8 @@ namespace nyx::cpu {
 
 // What this processor offers, read once with CPUID.
 struct Features {
-    bool aes = false;     // AES-NI
-    bool sha = false;     // SHA extensions
+    bool aes = false;      // AES-NI
+    bool sha = false;      // SHA extensions
     bool vaes512 = false;  // VAES on 512-bit registers (AVX-512F)
 };
 
@@ -20,8 +20,14 @@ void SetHardwareAllowed(bool allowed);
 bool WideVectorsAllowed();
 void SetWideVectorsAllowed(bool allowed);
 
-inline bool UseAesNi() { return HardwareAllowed() && Detected().aes; }
-inline bool UseShaNi() { return HardwareAllowed() && Detected().sha; }
-inline bool UseVaes512() { return UseAesNi() && Detected().vaes512 && WideVectorsAllowed(); }
+inline bool UseAesNi() {
+    return HardwareAllowed() && Detected().aes;
+}
+inline bool UseShaNi() {
+    return HardwareAllowed() && Detected().sha;
+}
+inline bool UseVaes512() {
+    return UseAesNi() && Detected().vaes512 && WideVectorsAllowed();
+}
 
 }  // namespace nyx::cpu

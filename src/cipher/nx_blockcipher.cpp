@@ -6,23 +6,45 @@ namespace nyx {
 
 void TNX_blockcipher::EncryptBuffer(const void* in, void* out, std::uint32_t count) {
     switch (cipher_mode_) {
-        case TNX_ciphermode::cmCBC: EncryptCBC(in, out, count); break;
-        case TNX_ciphermode::cmCFB8bit: EncryptCFB8bit(in, out, count); break;
-        case TNX_ciphermode::cmCFBblock: EncryptCFBblock(in, out, count); break;
-        case TNX_ciphermode::cmOFB: EncryptOFB(in, out, count); break;
-        case TNX_ciphermode::cmCTR: EncryptCTR(in, out, count); break;
-        default: break;  // an unknown mode does nothing
+        case TNX_ciphermode::cmCBC:
+            EncryptCBC(in, out, count);
+            break;
+        case TNX_ciphermode::cmCFB8bit:
+            EncryptCFB8bit(in, out, count);
+            break;
+        case TNX_ciphermode::cmCFBblock:
+            EncryptCFBblock(in, out, count);
+            break;
+        case TNX_ciphermode::cmOFB:
+            EncryptOFB(in, out, count);
+            break;
+        case TNX_ciphermode::cmCTR:
+            EncryptCTR(in, out, count);
+            break;
+        default:
+            break;  // an unknown mode does nothing
     }
 }
 
 void TNX_blockcipher::DecryptBuffer(const void* in, void* out, std::uint32_t count) {
     switch (cipher_mode_) {
-        case TNX_ciphermode::cmCBC: DecryptCBC(in, out, count); break;
-        case TNX_ciphermode::cmCFB8bit: DecryptCFB8bit(in, out, count); break;
-        case TNX_ciphermode::cmCFBblock: DecryptCFBblock(in, out, count); break;
-        case TNX_ciphermode::cmOFB: DecryptOFB(in, out, count); break;
-        case TNX_ciphermode::cmCTR: DecryptCTR(in, out, count); break;
-        default: break;
+        case TNX_ciphermode::cmCBC:
+            DecryptCBC(in, out, count);
+            break;
+        case TNX_ciphermode::cmCFB8bit:
+            DecryptCFB8bit(in, out, count);
+            break;
+        case TNX_ciphermode::cmCFBblock:
+            DecryptCFBblock(in, out, count);
+            break;
+        case TNX_ciphermode::cmOFB:
+            DecryptOFB(in, out, count);
+            break;
+        case TNX_ciphermode::cmCTR:
+            DecryptCTR(in, out, count);
+            break;
+        default:
+            break;
     }
 }
 

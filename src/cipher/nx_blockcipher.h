@@ -17,7 +17,7 @@ enum class TNX_ciphermode : std::uint8_t {
 // A block cipher: adds the chaining mode and the per-mode routines, which the buffer
 // operations dispatch to.
 class TNX_blockcipher : public TNX_cipher {
-public:
+  public:
     explicit TNX_blockcipher(TComponent* owner = nullptr) : TNX_cipher(owner) {}
 
     static int ClassBlockSize() { return -1; }
@@ -49,7 +49,7 @@ public:
     virtual void EncryptCTR(const void*, void*, std::uint32_t) {}
     virtual void DecryptCTR(const void*, void*, std::uint32_t) {}
 
-private:
+  private:
     TNX_ciphermode cipher_mode_ = TNX_ciphermode::cmCBC;
 };
 

@@ -161,7 +161,8 @@ void TNX_blockcipher128::CounterTransform(const void* in, void* out, std::uint32
         EncryptBlock(cv_, s.bytes);
         IncrementCounter(cv_);
         const std::uint32_t n = left < 16 ? left : 16;
-        for (std::uint32_t i = 0; i < n; ++i) dst[i] = static_cast<std::uint8_t>(src[i] ^ s.bytes[i]);
+        for (std::uint32_t i = 0; i < n; ++i)
+            dst[i] = static_cast<std::uint8_t>(src[i] ^ s.bytes[i]);
         src += n;
         dst += n;
         left -= n;

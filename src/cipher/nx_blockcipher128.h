@@ -13,7 +13,7 @@ namespace nyx {
 // partial block of r bytes as one step of block CFB without feedback (CV := E(CV), then XOR with
 // its first r bytes); CTR uses one more counter block and drops what it does not need.
 class TNX_blockcipher128 : public TNX_blockcipher {
-public:
+  public:
     explicit TNX_blockcipher128(TComponent* owner = nullptr);
     ~TNX_blockcipher128() override;
 
@@ -41,7 +41,7 @@ public:
     const std::uint8_t* InitVectorBytes() const noexcept { return iv_; }
     const std::uint8_t* ChainVectorBytes() const noexcept { return cv_; }
 
-protected:
+  protected:
     void CheckInitialized() const;
     // CV := E(CV) and XOR the r trailing bytes with it.
     void EncryptTail(const std::uint8_t* in, std::uint8_t* out, std::uint32_t r);

@@ -18,7 +18,9 @@ void TNX_cipher::InitKey(const void* /*key*/, std::uint32_t key_bits, const void
     initialized_ = true;
 }
 
-void TNX_cipher::Wipe() { initialized_ = false; }
+void TNX_cipher::Wipe() {
+    initialized_ = false;
+}
 
 void TNX_cipher::InitFromText(std::string_view text, const TNX_hashclass& hash_class) {
     if (initialized_) Wipe();

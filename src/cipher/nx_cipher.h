@@ -14,7 +14,7 @@ namespace nyx {
 // Base of every cipher component: the initialized flag, the key-size check, key set-up from a
 // text key through a hash class, and stream encryption in 8192-byte pieces.
 class TNX_cipher : public TComponent {
-public:
+  public:
     explicit TNX_cipher(TComponent* owner = nullptr) : TComponent(owner) {}
 
     // Class constants; the virtual readers answer for the instance's own class, the setters
@@ -48,10 +48,10 @@ public:
 
     bool Initialized() const noexcept { return initialized_; }
 
-protected:
+  protected:
     bool initialized_ = false;
 
-private:
+  private:
     template <bool Encrypt>
     std::uint32_t TransformStream(TStream& source, TStream& destination, std::uint32_t count);
 };

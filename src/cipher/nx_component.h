@@ -7,7 +7,7 @@ namespace nyx {
 // The smallest useful component model: a component created with an owner is destroyed by that
 // owner; one created without owner belongs to its creator.
 class TComponent {
-public:
+  public:
     explicit TComponent(TComponent* owner = nullptr);
     virtual ~TComponent();
     TComponent(const TComponent&) = delete;
@@ -16,7 +16,7 @@ public:
     TComponent* Owner() const noexcept { return owner_; }
     int ComponentCount() const noexcept { return static_cast<int>(components_.size()); }
 
-private:
+  private:
     TComponent* owner_;
     std::vector<TComponent*> components_;
 };

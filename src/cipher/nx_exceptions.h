@@ -5,17 +5,17 @@
 namespace nyx {
 
 class ENX_cipher : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 class ENX_blockcipher : public ENX_cipher {
-public:
+  public:
     using ENX_cipher::ENX_cipher;
 };
 
 class ENX_hash : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

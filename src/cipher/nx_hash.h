@@ -24,7 +24,7 @@ struct TNX_hashclass {
 // Base of the cipher toolkit's hash components. The base does nothing; its descendants compute
 // FIPS 180-4 digests.
 class TNX_hash : public TComponent {
-public:
+  public:
     explicit TNX_hash(TComponent* owner = nullptr) : TComponent(owner) {}
 
     static const TNX_hashclass& Class();
@@ -47,7 +47,7 @@ public:
 
     bool Initialized() const noexcept { return initialized_; }
 
-protected:
+  protected:
     void CheckInitialized() const;
     bool initialized_ = false;
 };

@@ -14,7 +14,7 @@ namespace nyx {
 template <std::size_t Words, void (*Compress)(std::uint32_t*, const std::uint8_t*, std::size_t),
           const std::uint32_t* Initial>
 class TNX_md_hash : public TNX_hash {
-public:
+  public:
     explicit TNX_md_hash(TComponent* owner) : TNX_hash(owner) {}
     ~TNX_md_hash() override {
         if (initialized_) WipeState();
@@ -77,7 +77,7 @@ public:
         return acc == 0 && !initialized_;
     }
 
-private:
+  private:
     void CompressBuffer() {
         Compress(current_hash_, block_, 1);
         SecureWipe(block_, sizeof block_);

@@ -10,7 +10,7 @@ namespace nyx {
 // Rijndael with a 128-bit block: exactly AES (FIPS 197) for 128-, 192- and 256-bit keys.
 // Id 9, "Rijndael", MaxKeySize 256.
 class TNX_rijndael final : public TNX_blockcipher128 {
-public:
+  public:
     explicit TNX_rijndael(TComponent* owner = nullptr);
     ~TNX_rijndael() override;
 
@@ -39,7 +39,7 @@ public:
     std::uint32_t RoundCount() const noexcept { return rounds_; }
     bool KeyScheduleIsZero() const noexcept;
 
-private:
+  private:
     std::uint32_t rounds_ = 0;
     aes::RoundKeys enc_keys_ = {};
     aes::RoundKeys dec_keys_ = {};

@@ -9,13 +9,16 @@ namespace nyx {
 
 const std::uint32_t kSha256Initial[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
                                          0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
-const std::uint32_t kSha1Initial[5] = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476,
-                                       0xc3d2e1f0};
+const std::uint32_t kSha1Initial[5] = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476, 0xc3d2e1f0};
 
 namespace {
 
-constexpr std::uint32_t Rotr(std::uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
-constexpr std::uint32_t Rotl(std::uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
+constexpr std::uint32_t Rotr(std::uint32_t x, int n) {
+    return (x >> n) | (x << (32 - n));
+}
+constexpr std::uint32_t Rotl(std::uint32_t x, int n) {
+    return (x << n) | (x >> (32 - n));
+}
 
 }  // namespace
 
@@ -26,27 +29,28 @@ constexpr std::uint32_t Rotl(std::uint32_t x, int n) { return (x << n) | (x >> (
 #define NX_CH(x, y, z) (((x) & (y)) ^ (~(x) & (z)))
 #define NX_MAJ(x, y, z) (((x) & (y)) ^ ((x) & (z)) ^ ((y) & (z)))
 // Message word i, expanded in place in a 16-word window.
-#define NX_W(i)                                                                                \
-    ((i) < 16 ? w[(i)&15]                                                                         \
+#define NX_W(i)           \
+    ((i) < 16 ? w[(i)&15] \
               : (w[(i)&15] += NX_s1(w[((i)-2) & 15]) + w[((i)-7) & 15] + NX_s0(w[((i)-15) & 15])))
-#define NX_R256(a, b, c, d, e, f, g, h, i, k)                         \
-    do {                                                              \
+#define NX_R256(a, b, c, d, e, f, g, h, i, k)                                   \
+    do {                                                                        \
         const std::uint32_t t1 = h + NX_S1(e) + NX_CH(e, f, g) + (k) + NX_W(i); \
-        const std::uint32_t t2 = NX_S0(a) + NX_MAJ(a, b, c);          \
-        d += t1;                                                      \
-        h = t1 + t2;                                                  \
+        const std::uint32_t t2 = NX_S0(a) + NX_MAJ(a, b, c);                    \
+        d += t1;                                                                \
+        h = t1 + t2;                                                            \
     } while (0)
-#define NX_R256x8(i, k0, k1, k2, k3, k4, k5, k6, k7)   \
-    NX_R256(a, b, c, d, e, f, g, h, (i) + 0, k0);     \
-    NX_R256(h, a, b, c, d, e, f, g, (i) + 1, k1);     \
-    NX_R256(g, h, a, b, c, d, e, f, (i) + 2, k2);     \
-    NX_R256(f, g, h, a, b, c, d, e, (i) + 3, k3);     \
-    NX_R256(e, f, g, h, a, b, c, d, (i) + 4, k4);     \
-    NX_R256(d, e, f, g, h, a, b, c, (i) + 5, k5);     \
-    NX_R256(c, d, e, f, g, h, a, b, (i) + 6, k6);     \
+#define NX_R256x8(i, k0, k1, k2, k3, k4, k5, k6, k7) \
+    NX_R256(a, b, c, d, e, f, g, h, (i) + 0, k0);    \
+    NX_R256(h, a, b, c, d, e, f, g, (i) + 1, k1);    \
+    NX_R256(g, h, a, b, c, d, e, f, (i) + 2, k2);    \
+    NX_R256(f, g, h, a, b, c, d, e, (i) + 3, k3);    \
+    NX_R256(e, f, g, h, a, b, c, d, (i) + 4, k4);    \
+    NX_R256(d, e, f, g, h, a, b, c, (i) + 5, k5);    \
+    NX_R256(c, d, e, f, g, h, a, b, (i) + 6, k6);    \
     NX_R256(b, c, d, e, f, g, h, a, (i) + 7, k7)
 
-void Sha256CompressPortable(std::uint32_t state[8], const std::uint8_t* blocks, std::size_t block_count) {
+void Sha256CompressPortable(std::uint32_t state[8], const std::uint8_t* blocks,
+                            std::size_t block_count) {
     std::uint32_t w[16];
     for (; block_count > 0; --block_count, blocks += 64) {
         for (int i = 0; i < 16; ++i) w[i] = LoadBigEndian32(blocks + 4 * i);
@@ -91,24 +95,27 @@ void Sha256CompressPortable(std::uint32_t state[8], const std::uint8_t* blocks, 
 #undef NX_S0
 
 // SHA-1: step t uses the schedule word W[t], expanded in place in a 16-word window.
-#define NX_W1(t) \
-    ((t) < 16 ? w[(t)&15] : (w[(t)&15] = Rotl(w[((t)-3) & 15] ^ w[((t)-8) & 15] ^ w[((t)-14) & 15] ^ w[(t)&15], 1)))
+#define NX_W1(t)             \
+    ((t) < 16 ? w[(t)&15]    \
+              : (w[(t)&15] = \
+                     Rotl(w[((t)-3) & 15] ^ w[((t)-8) & 15] ^ w[((t)-14) & 15] ^ w[(t)&15], 1)))
 #define NX_F1(b, c, d) (((b) & (c)) | (~(b) & (d)))
 #define NX_F2(b, c, d) ((b) ^ (c) ^ (d))
 #define NX_F3(b, c, d) (((b) & (c)) | ((b) & (d)) | ((c) & (d)))
-#define NX_STEP(f, k, a, b, c, d, e, t)                  \
-    do {                                                 \
-        e += Rotl(a, 5) + f(b, c, d) + (k) + NX_W1(t);   \
-        b = Rotl(b, 30);                                 \
+#define NX_STEP(f, k, a, b, c, d, e, t)                \
+    do {                                               \
+        e += Rotl(a, 5) + f(b, c, d) + (k) + NX_W1(t); \
+        b = Rotl(b, 30);                               \
     } while (0)
-#define NX_STEP5(f, k, t)                 \
+#define NX_STEP5(f, k, t)                  \
     NX_STEP(f, k, a, b, c, d, e, (t) + 0); \
     NX_STEP(f, k, e, a, b, c, d, (t) + 1); \
     NX_STEP(f, k, d, e, a, b, c, (t) + 2); \
     NX_STEP(f, k, c, d, e, a, b, (t) + 3); \
     NX_STEP(f, k, b, c, d, e, a, (t) + 4)
 
-void Sha1CompressPortable(std::uint32_t state[5], const std::uint8_t* blocks, std::size_t block_count) {
+void Sha1CompressPortable(std::uint32_t state[5], const std::uint8_t* blocks,
+                          std::size_t block_count) {
     std::uint32_t w[16];
     for (; block_count > 0; --block_count, blocks += 64) {
         for (int i = 0; i < 16; ++i) w[i] = LoadBigEndian32(blocks + 4 * i);
@@ -139,7 +146,8 @@ void Sha1CompressPortable(std::uint32_t state[5], const std::uint8_t* blocks, st
 }
 
 #if defined(__x86_64__)
-void Sha256CompressShaNi(std::uint32_t state[8], const std::uint8_t* blocks, std::size_t block_count);
+void Sha256CompressShaNi(std::uint32_t state[8], const std::uint8_t* blocks,
+                         std::size_t block_count);
 void Sha1CompressShaNi(std::uint32_t state[5], const std::uint8_t* blocks, std::size_t block_count);
 #endif
 

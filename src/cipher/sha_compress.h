@@ -11,8 +11,10 @@ namespace nyx {
 void Sha256Compress(std::uint32_t state[8], const std::uint8_t* blocks, std::size_t block_count);
 void Sha1Compress(std::uint32_t state[5], const std::uint8_t* blocks, std::size_t block_count);
 // The portable versions, always built and tested.
-void Sha256CompressPortable(std::uint32_t state[8], const std::uint8_t* blocks, std::size_t block_count);
-void Sha1CompressPortable(std::uint32_t state[5], const std::uint8_t* blocks, std::size_t block_count);
+void Sha256CompressPortable(std::uint32_t state[8], const std::uint8_t* blocks,
+                            std::size_t block_count);
+void Sha1CompressPortable(std::uint32_t state[5], const std::uint8_t* blocks,
+                          std::size_t block_count);
 
 extern const std::uint32_t kSha256Initial[8];
 extern const std::uint32_t kSha1Initial[5];

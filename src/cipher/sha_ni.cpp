@@ -23,11 +23,12 @@ alignas(16) const std::uint32_t kK256[64] = {
 }  // namespace
 
 __attribute__((target("sha,sse4.1,ssse3"))) void Sha256CompressShaNi(std::uint32_t state[8],
-                                                                      const std::uint8_t* blocks,
-                                                                      std::size_t block_count) {
+                                                                     const std::uint8_t* blocks,
+                                                                     std::size_t block_count) {
     const __m128i mask = _mm_set_epi64x(0x0c0d0e0f08090a0bLL, 0x0405060700010203LL);
     __m128i tmp = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(state)), 0xB1);
-    __m128i state1 = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(state + 4)), 0x1B);
+    __m128i state1 =
+        _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(state + 4)), 0x1B);
     __m128i state0 = _mm_alignr_epi8(tmp, state1, 8);  // ABEF
     state1 = _mm_blend_epi16(state1, tmp, 0xF0);       // CDGH
     for (; block_count > 0; --block_count, blocks += 64) {
@@ -36,9 +37,11 @@ __attribute__((target("sha,sse4.1,ssse3"))) void Sha256CompressShaNi(std::uint32
 #pragma GCC unroll 16
         for (int g = 0; g < 16; ++g) {
             if (g < 4) {
-                w[g] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(blocks + 16 * g)), mask);
+                w[g] = _mm_shuffle_epi8(
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(blocks + 16 * g)), mask);
             }
-            __m128i msg = _mm_add_epi32(w[g & 3], _mm_load_si128(reinterpret_cast<const __m128i*>(kK256 + 4 * g)));
+            __m128i msg = _mm_add_epi32(
+                w[g & 3], _mm_load_si128(reinterpret_cast<const __m128i*>(kK256 + 4 * g)));
             state1 = _mm_sha256rnds2_epu32(state1, state0, msg);
             if (g >= 3 && g <= 14) {
                 __m128i& next = w[(g + 1) & 3];
@@ -61,10 +64,11 @@ __attribute__((target("sha,sse4.1,ssse3"))) void Sha256CompressShaNi(std::uint32
 }
 
 __attribute__((target("sha,sse4.1,ssse3"))) void Sha1CompressShaNi(std::uint32_t state[5],
-                                                                    const std::uint8_t* blocks,
-                                                                    std::size_t block_count) {
+                                                                   const std::uint8_t* blocks,
+                                                                   std::size_t block_count) {
     const __m128i mask = _mm_set_epi64x(0x0001020304050607LL, 0x08090a0b0c0d0e0fLL);
-    __m128i abcd = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(state)), 0x1B);
+    __m128i abcd =
+        _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(state)), 0x1B);
     __m128i e0 = _mm_set_epi32(static_cast<int>(state[4]), 0, 0, 0);
     for (; block_count > 0; --block_count, blocks += 64) {
         const __m128i abcd_save = abcd, e0_save = e0;
@@ -73,7 +77,8 @@ __attribute__((target("sha,sse4.1,ssse3"))) void Sha1CompressShaNi(std::uint32_t
 #pragma GCC unroll 20
         for (int g = 0; g < 20; ++g) {
             if (g < 4) {
-                w[g] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(blocks + 16 * g)), mask);
+                w[g] = _mm_shuffle_epi8(
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(blocks + 16 * g)), mask);
             }
             __m128i& ea = (g & 1) ? e1 : e0;  // carries E into this group's rounds
             __m128i& eb = (g & 1) ? e0 : e1;  // keeps ABCD for the next group's E
@@ -81,10 +86,18 @@ __attribute__((target("sha,sse4.1,ssse3"))) void Sha1CompressShaNi(std::uint32_t
             eb = abcd;
             if (g >= 3 && g <= 18) w[(g + 1) & 3] = _mm_sha1msg2_epu32(w[(g + 1) & 3], w[g & 3]);
             switch (g / 5) {
-                case 0: abcd = _mm_sha1rnds4_epu32(abcd, ea, 0); break;
-                case 1: abcd = _mm_sha1rnds4_epu32(abcd, ea, 1); break;
-                case 2: abcd = _mm_sha1rnds4_epu32(abcd, ea, 2); break;
-                default: abcd = _mm_sha1rnds4_epu32(abcd, ea, 3); break;
+                case 0:
+                    abcd = _mm_sha1rnds4_epu32(abcd, ea, 0);
+                    break;
+                case 1:
+                    abcd = _mm_sha1rnds4_epu32(abcd, ea, 1);
+                    break;
+                case 2:
+                    abcd = _mm_sha1rnds4_epu32(abcd, ea, 2);
+                    break;
+                default:
+                    abcd = _mm_sha1rnds4_epu32(abcd, ea, 3);
+                    break;
             }
             if (g >= 1 && g <= 16) w[(g + 3) & 3] = _mm_sha1msg1_epu32(w[(g + 3) & 3], w[g & 3]);
             if (g >= 2 && g <= 17) w[(g + 2) & 3] = _mm_xor_si128(w[(g + 2) & 3], w[g & 3]);

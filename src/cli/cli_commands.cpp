@@ -31,39 +31,47 @@ constexpr int kUsage = 2;
 const char* const kVersion = "nyxpad-cli (Nyxpad L) 1.0\n";
 
 const std::map<std::string, const char*> kHelp = {
-    {"", "Usage: nyxpad-cli COMMAND [OPTIONS] [--] FILE...\n"
-         "\n"
-         "Commands:\n"
-         "  encrypt   turn files into containers beside them (the originals are removed)\n"
-         "  decrypt   turn containers back into their files (containers go to the trash)\n"
-         "  shred     overwrite, rename and delete files\n"
-         "  open      print the text of an editor container (NOTE.nyx) on standard output\n"
-         "  save      write standard input as an editor container\n"
-         "\n"
-         "  nyxpad-cli COMMAND --help   help on one command\n"
-         "  nyxpad-cli --version\n"
-         "\n"
-         "The password is read from the terminal without echo, or with --password-file PATH or\n"
-         "--password-fd N (the first line, without its line break). It is never taken from the\n"
-         "command line or the environment.\n"
-         "Exit status: 0 every file was processed, 1 a file was skipped or refused, 2 usage error.\n"},
-    {"encrypt", "Usage: nyxpad-cli encrypt [--hide-names] [--password-file PATH | --password-fd N] [--] FILE...\n"
-                "Encrypts each FILE into NAME.<rot13 extension>.nyx beside it, then overwrites and removes\n"
-                "the original. --hide-names also hides the container's name behind a random GUID.\n"
-                "The password is asked twice on the terminal.\n"},
-    {"decrypt", "Usage: nyxpad-cli decrypt [--hide-names] [--password-file PATH | --password-fd N] [--] FILE...\n"
-                "Decrypts containers made by encrypt back into their files; an existing file is never\n"
-                "replaced (a numbered name is used). --hide-names restores hidden ({GUID}) names first.\n"
-                "A wrong password cannot be detected, so each container is moved to the trash.\n"},
-    {"shred", "Usage: nyxpad-cli shred [--yes] [--] FILE...\n"
-              "Overwrites each FILE once with random bytes, renames, truncates and deletes it.\n"
-              "Asks first on the terminal unless --yes is given.\n"},
-    {"open", "Usage: nyxpad-cli open [--password-file PATH | --password-fd N] NOTE.nyx\n"
-             "Prints the text of an editor container as UTF-8 on standard output.\n"},
-    {"save", "Usage: nyxpad-cli save [--password-file PATH | --password-fd N] NOTE.nyx\n"
-             "Reads UTF-8 text from standard input and writes it as an editor container; \".nyx\" is\n"
-             "added when missing, an existing file is replaced only once the new one is complete,\n"
-             "and empty text writes nothing. The password is asked twice on the terminal.\n"},
+    {"",
+     "Usage: nyxpad-cli COMMAND [OPTIONS] [--] FILE...\n"
+     "\n"
+     "Commands:\n"
+     "  encrypt   turn files into containers beside them (the originals are removed)\n"
+     "  decrypt   turn containers back into their files (containers go to the trash)\n"
+     "  shred     overwrite, rename and delete files\n"
+     "  open      print the text of an editor container (NOTE.nyx) on standard output\n"
+     "  save      write standard input as an editor container\n"
+     "\n"
+     "  nyxpad-cli COMMAND --help   help on one command\n"
+     "  nyxpad-cli --version\n"
+     "\n"
+     "The password is read from the terminal without echo, or with --password-file PATH or\n"
+     "--password-fd N (the first line, without its line break). It is never taken from the\n"
+     "command line or the environment.\n"
+     "Exit status: 0 every file was processed, 1 a file was skipped or refused, 2 usage error.\n"},
+    {"encrypt",
+     "Usage: nyxpad-cli encrypt [--hide-names] [--password-file PATH | --password-fd N] [--] "
+     "FILE...\n"
+     "Encrypts each FILE into NAME.<rot13 extension>.nyx beside it, then overwrites and removes\n"
+     "the original. --hide-names also hides the container's name behind a random GUID.\n"
+     "The password is asked twice on the terminal.\n"},
+    {"decrypt",
+     "Usage: nyxpad-cli decrypt [--hide-names] [--password-file PATH | --password-fd N] [--] "
+     "FILE...\n"
+     "Decrypts containers made by encrypt back into their files; an existing file is never\n"
+     "replaced (a numbered name is used). --hide-names restores hidden ({GUID}) names first.\n"
+     "A wrong password cannot be detected, so each container is moved to the trash.\n"},
+    {"shred",
+     "Usage: nyxpad-cli shred [--yes] [--] FILE...\n"
+     "Overwrites each FILE once with random bytes, renames, truncates and deletes it.\n"
+     "Asks first on the terminal unless --yes is given.\n"},
+    {"open",
+     "Usage: nyxpad-cli open [--password-file PATH | --password-fd N] NOTE.nyx\n"
+     "Prints the text of an editor container as UTF-8 on standard output.\n"},
+    {"save",
+     "Usage: nyxpad-cli save [--password-file PATH | --password-fd N] NOTE.nyx\n"
+     "Reads UTF-8 text from standard input and writes it as an editor container; \".nyx\" is\n"
+     "added when missing, an existing file is replaced only once the new one is complete,\n"
+     "and empty text writes nothing. The password is asked twice on the terminal.\n"},
 };
 
 struct Arguments {
@@ -77,7 +85,7 @@ struct Arguments {
 };
 
 class UsageError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -85,7 +93,8 @@ Arguments Parse(int argc, char** argv) {
     Arguments args;
     if (argc < 2) throw UsageError("a command is missing");
     args.command = argv[1];
-    if (!kHelp.count(args.command) || args.command.empty()) throw UsageError("unknown command \"" + args.command + "\"");
+    if (!kHelp.count(args.command) || args.command.empty())
+        throw UsageError("unknown command \"" + args.command + "\"");
     bool options_done = false;
     for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];
@@ -95,7 +104,8 @@ Arguments Parse(int argc, char** argv) {
             options_done = true;
         } else if (a == "--help" || a == "-h") {
             args.help = true;
-        } else if (a == "--hide-names" && (args.command == "encrypt" || args.command == "decrypt")) {
+        } else if (a == "--hide-names" &&
+                   (args.command == "encrypt" || args.command == "decrypt")) {
             args.hide_names = true;
         } else if (a == "--yes" && args.command == "shred") {
             args.yes = true;
@@ -107,14 +117,16 @@ Arguments Parse(int argc, char** argv) {
             } else {
                 char* end = nullptr;
                 const long fd = std::strtol(value.c_str(), &end, 10);
-                if (value.empty() || *end != '\0' || fd < 0 || fd > 65535) throw UsageError("--password-fd needs a descriptor number");
+                if (value.empty() || *end != '\0' || fd < 0 || fd > 65535)
+                    throw UsageError("--password-fd needs a descriptor number");
                 args.password_fd = static_cast<int>(fd);
             }
         } else {
             throw UsageError("unknown option \"" + a + "\" for " + args.command);
         }
     }
-    if (args.password_file && args.password_fd) throw UsageError("give --password-file or --password-fd, not both");
+    if (args.password_file && args.password_fd)
+        throw UsageError("give --password-file or --password-fd, not both");
     if (args.help) return args;
     if (args.files.empty()) throw UsageError("no file given");
     if ((args.command == "open" || args.command == "save") && args.files.size() != 1) {
@@ -149,7 +161,8 @@ int RunBatch(const Arguments& args) {
 int RunOpen(const Arguments& args) {
     const std::string& path = args.files.front();
     if (!IsContainerName(path)) {
-        std::fprintf(stderr, "nyxpad-cli: [%s] is not an encrypted text file (NAME.nyx).\n", path.c_str());
+        std::fprintf(stderr, "nyxpad-cli: [%s] is not an encrypted text file (NAME.nyx).\n",
+                     path.c_str());
         return 1;
     }
     std::string password = ObtainPassword(args, false);
@@ -169,7 +182,8 @@ int RunOpen(const Arguments& args) {
     SecureWipe(password);
     bool well_formed = true;
     std::string text = DecodeEditorPlaintext(plain, &well_formed);
-    if (!well_formed) services.LogMessage("WARNING: The decrypted text is not valid; the password may be wrong.");
+    if (!well_formed)
+        services.LogMessage("WARNING: The decrypted text is not valid; the password may be wrong.");
     std::fwrite(text.data(), 1, text.size(), stdout);
     SecureWipe(text);
     return std::fflush(stdout) == 0 ? 0 : 1;
@@ -177,7 +191,8 @@ int RunOpen(const Arguments& args) {
 
 int RunSave(const Arguments& args) {
     std::string path = args.files.front();
-    if (!IsContainerName(path)) path = IncludeTrailingSlash(DirectoryPart(path)) + FileNameWithoutExt(path) + ".nyx";
+    if (!IsContainerName(path))
+        path = IncludeTrailingSlash(DirectoryPart(path)) + FileNameWithoutExt(path) + ".nyx";
     std::string text((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
     if (text.empty()) {
         std::fputs("nyxpad-cli: Nothing to save\n", stderr);

@@ -39,7 +39,7 @@ void CliServices::ClearProgress() {
 void CliServices::LogMessage(const std::string& text) {
     ClearProgress();
     const std::time_t now = std::time(nullptr);
-    std::tm local {};
+    std::tm local{};
     ::localtime_r(&now, &local);
     char stamp[16];
     std::strftime(stamp, sizeof stamp, "%H:%M:%S", &local);
@@ -61,7 +61,8 @@ void CliServices::ShowProgress(int index, int last_index) {
     if (!stderr_is_terminal_ || last_index <= 0) return;
     const int percent = static_cast<int>(100.0 * index / last_index + 0.5);
     const int filled = percent * 30 / 100;
-    std::fprintf(stderr, "\r[%s%s] %3d%%", std::string(static_cast<std::size_t>(filled), '#').c_str(),
+    std::fprintf(stderr, "\r[%s%s] %3d%%",
+                 std::string(static_cast<std::size_t>(filled), '#').c_str(),
                  std::string(static_cast<std::size_t>(30 - filled), ' ').c_str(), percent);
     progress_shown_ = true;
     if (index >= last_index) ClearProgress();

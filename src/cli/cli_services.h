@@ -11,8 +11,9 @@ namespace nyx::cli {
 // The window services on a terminal: time-stamped log lines on standard error, a progress bar
 // there when it is a terminal, the password given at start, the question asked on /dev/tty.
 class CliServices final : public IWindowServices, public IFileChooser {
-public:
-    CliServices(std::string password, bool hide_names, std::vector<std::string> files, bool assume_yes);
+  public:
+    CliServices(std::string password, bool hide_names, std::vector<std::string> files,
+                bool assume_yes);
     ~CliServices() override;
 
     void LogMessage(const std::string& text) override;
@@ -22,10 +23,11 @@ public:
     std::string Password() override { return password_; }
     bool EncryptFileNames() override { return hide_names_; }
 
-    bool ChooseFiles(const std::string& filter, int filter_index, std::vector<std::string>& files) override;
+    bool ChooseFiles(const std::string& filter, int filter_index,
+                     std::vector<std::string>& files) override;
     bool AskYesNo(const std::string& question) override;
 
-private:
+  private:
     void ClearProgress();
 
     std::string password_;

@@ -20,7 +20,9 @@ std::string ReadLine(int fd) {
     for (;;) {
         const ssize_t n = ::read(fd, &c, 1);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) throw std::runtime_error(std::string("Cannot read the password: ") + std::strerror(errno));
+        if (n < 0)
+            throw std::runtime_error(std::string("Cannot read the password: ") +
+                                     std::strerror(errno));
         if (n == 0 || c == '\n') break;
         line += c;
     }
@@ -29,7 +31,7 @@ std::string ReadLine(int fd) {
 }
 
 class Terminal {
-public:
+  public:
     Terminal() : fd_(::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY)) {
         if (fd_ < 0) {
             throw std::runtime_error(
@@ -39,7 +41,7 @@ public:
     ~Terminal() { ::close(fd_); }
     std::string Ask(const char* prompt) {
         (void)!::write(fd_, prompt, std::strlen(prompt));
-        termios saved {};
+        termios saved{};
         const bool is_tty = ::tcgetattr(fd_, &saved) == 0;
         if (is_tty) {
             termios quiet = saved;
@@ -58,7 +60,7 @@ public:
         return line;
     }
 
-private:
+  private:
     int fd_;
 };
 
@@ -82,7 +84,8 @@ std::string ReadPasswordFromTerminal(bool confirm) {
 std::string ReadPasswordFromFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        throw std::runtime_error("Cannot read the password file \"" + path + "\": " + std::strerror(errno));
+        throw std::runtime_error("Cannot read the password file \"" + path +
+                                 "\": " + std::strerror(errno));
     }
     try {
         std::string line = ReadLine(fd);
@@ -94,6 +97,8 @@ std::string ReadPasswordFromFile(const std::string& path) {
     }
 }
 
-std::string ReadPasswordFromDescriptor(int fd) { return ReadLine(fd); }
+std::string ReadPasswordFromDescriptor(int fd) {
+    return ReadLine(fd);
+}
 
 }  // namespace nyx::cli

@@ -12,7 +12,7 @@ namespace nyx {
 // container key, then the 128 salt bytes. Works on the window's shared cipher and its
 // ContainerBuffer; the editor hands its text in and takes the plaintext stream out.
 class EditorContainer {
-public:
+  public:
     EditorContainer(TNX_rijndael& cipher, TMemoryStream& container_buffer)
         : cipher_(cipher), buffer_(container_buffer) {}
 
@@ -25,7 +25,7 @@ public:
     // anything changes.
     bool DecryptEditorStream(TStream& output, const std::string& password);
 
-private:
+  private:
     TNX_rijndael& cipher_;
     TMemoryStream& buffer_;
 };

@@ -58,7 +58,8 @@ TBytes EncryptName(const std::string& password, const std::string& name) {
     try {
         InitNameKey(cipher, password, salt);
         if (!block.empty()) {
-            cipher.EncryptBuffer(block.data(), block.data(), static_cast<std::uint32_t>(block.size()));
+            cipher.EncryptBuffer(block.data(), block.data(),
+                                 static_cast<std::uint32_t>(block.size()));
         }
     } catch (...) {
         FinishCipher(cipher);
@@ -88,8 +89,8 @@ std::string DecryptName(const std::string& password, const TBytes& block) {
 }
 
 bool IsSafeRestoredName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." &&
-           name.find('/') == std::string::npos && name.find('\0') == std::string::npos;
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
 }
 
 std::string NewGuidName() {

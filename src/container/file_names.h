@@ -18,8 +18,8 @@ constexpr std::size_t kNameSaltSize = 12;
 constexpr std::size_t kMaxHiddenNameLength = 255 - kNameSaltSize;
 
 struct NameRestore {
-    std::string NewPath;  // where the file lies now; empty when no name was restored
-    std::string OldPath;  // the path passed in
+    std::string NewPath;           // where the file lies now; empty when no name was restored
+    std::string OldPath;           // the path passed in
     std::int32_t TrailerSize = 0;  // name block + length byte when restored, else 0
 };
 

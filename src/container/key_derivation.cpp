@@ -9,9 +9,13 @@
 
 namespace nyx {
 
-std::string BytesToRawString(const TBytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string BytesToRawString(const TBytes& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
 
-TBytes RawStringToBytes(const std::string& text) { return TBytes(text.begin(), text.end()); }
+TBytes RawStringToBytes(const std::string& text) {
+    return TBytes(text.begin(), text.end());
+}
 
 TBytes DeriveKeyBytes(const std::string& password, const std::string& salt_text,
                       std::int32_t iterations) {

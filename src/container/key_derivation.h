@@ -29,7 +29,7 @@ void SetUpContainerKey(TNX_rijndael& cipher, const std::string& password, const 
 // Ends every container operation: ResetChain then Wipe, also when the transform failed, so no
 // key stays in the shared cipher component.
 class ContainerKeyScope {
-public:
+  public:
     ContainerKeyScope(TNX_rijndael& cipher, const std::string& password, const TBytes& salt)
         : cipher_(cipher) {
         SetUpContainerKey(cipher_, password, salt);
@@ -41,7 +41,7 @@ public:
     ContainerKeyScope(const ContainerKeyScope&) = delete;
     ContainerKeyScope& operator=(const ContainerKeyScope&) = delete;
 
-private:
+  private:
     TNX_rijndael& cipher_;
 };
 

@@ -8,7 +8,7 @@ namespace nyx {
 // What the container and file operations need from whoever drives them: the main window, the
 // command line and the tests each implement it. Nothing here touches a widget.
 class IWindowServices {
-public:
+  public:
     virtual ~IWindowServices() = default;
 
     // A time-stamped log line; LogNote adds a separator line after it.

@@ -25,7 +25,8 @@ void AtomicWriteFile(const std::string& path, const void* data, std::size_t size
         struct stat old {};
         const mode_t umask_now = ::umask(0);
         ::umask(umask_now);
-        const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~umask_now);
+        const mode_t mode =
+            ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~umask_now);
         ::chmod(temp.c_str(), mode);
         TFileStream out(temp, FileMode::Write, {.follow_symlinks = false});
         out.Write(data, size);

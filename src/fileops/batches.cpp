@@ -4,8 +4,9 @@
 
 namespace nyx {
 
-BatchResult FileOperations::RunBatch(const std::vector<std::string>& files,
-                                     const std::function<FileOutcome(const std::string&)>& per_file) {
+BatchResult FileOperations::RunBatch(
+    const std::vector<std::string>& files,
+    const std::function<FileOutcome(const std::string&)>& per_file) {
     struct HideProgress {
         IWindowServices& services;
         ~HideProgress() { services.SetProgressVisible(false); }
@@ -15,9 +16,15 @@ BatchResult FileOperations::RunBatch(const std::vector<std::string>& files,
     const int last = static_cast<int>(files.size()) - 1;
     for (int i = 0; i <= last; ++i) {
         switch (per_file(files[static_cast<std::size_t>(i)])) {
-            case FileOutcome::Done: ++result.done; break;
-            case FileOutcome::Skipped: ++result.skipped; break;
-            case FileOutcome::Failed: ++result.failed; break;
+            case FileOutcome::Done:
+                ++result.done;
+                break;
+            case FileOutcome::Skipped:
+                ++result.skipped;
+                break;
+            case FileOutcome::Failed:
+                ++result.failed;
+                break;
         }
         services_.ShowProgress(i, last);
     }
@@ -38,7 +45,8 @@ BatchResult FileOperations::DecryptBatch() {
     std::vector<std::string> files;
     // Hidden names carry no ".nyx", so with the option on the dialog opens on all files.
     const int index = services_.EncryptFileNames() ? 2 : 1;
-    if (!chooser_.ChooseFiles("Encrypted Files (*.nyx)|*.nyx|All Files (*.*)|*", index, files)) return {};
+    if (!chooser_.ChooseFiles("Encrypted Files (*.nyx)|*.nyx|All Files (*.*)|*", index, files))
+        return {};
     return RunBatch(files, [this](const std::string& path) { return DecryptOneFile(path); });
 }
 

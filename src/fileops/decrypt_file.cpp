@@ -17,7 +17,7 @@ namespace {
 // A new file that is removed again unless Keep() is called: the partial target or the
 // temporary copy.
 class OwnedNewFile {
-public:
+  public:
     OwnedNewFile(std::unique_ptr<TFileStream> stream, std::string path)
         : stream_(std::move(stream)), path_(std::move(path)) {}
     ~OwnedNewFile() {
@@ -29,7 +29,7 @@ public:
     const std::string& Path() const { return path_; }
     void Keep() { kept_ = true; }
 
-private:
+  private:
     std::unique_ptr<TFileStream> stream_;
     std::string path_;
     bool kept_ = false;
@@ -152,7 +152,8 @@ FileOutcome FileOperations::DecryptOneFile(const std::string& given_path) {
     const std::string temp_base = TemporaryFolder() + FileNamePart(stripped);
     OwnedNewFile temporary = CreateFresh(
         [&](int attempt) {
-            return attempt == 0 ? temp_base + ".tmp" : temp_base + "-" + std::to_string(attempt) + ".tmp";
+            return attempt == 0 ? temp_base + ".tmp"
+                                : temp_base + "-" + std::to_string(attempt) + ".tmp";
         },
         0600);
     temporary->CopyFrom(*container, length);
@@ -172,8 +173,8 @@ FileOutcome FileOperations::DecryptOneFile(const std::string& given_path) {
     try {
         {
             ContainerKeyScope key(cipher_, password, salt);
-            const std::uint32_t done = cipher_.DecryptStreamData(*temporary, *output,
-                                                                 static_cast<std::uint32_t>(length));
+            const std::uint32_t done =
+                cipher_.DecryptStreamData(*temporary, *output, static_cast<std::uint32_t>(length));
             if (done != static_cast<std::uint64_t>(length)) throw EReadError();
         }
         output->Sync();

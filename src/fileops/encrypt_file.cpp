@@ -73,16 +73,18 @@ FileOutcome FileOperations::EncryptOneFile(const std::string& path) {
         source.Sync();
         source.Close();
     } catch (const std::exception& e) {
-        services_.LogMessage("Error: could not overwrite [" + name + "] before removing it: " +
-                             e.what());
+        services_.LogMessage("Error: could not overwrite [" + name +
+                             "] before removing it: " + e.what());
     }
     ::unlink(path.c_str());
     if (EntryExists(path)) {
-        services_.LogMessage("Error: can not remove original file. It may be locked by another process");
+        services_.LogMessage(
+            "Error: can not remove original file. It may be locked by another process");
     }
     SyncDirectory(DirectoryPart(path));
 
-    if (services_.EncryptFileNames()) EncryptFileNameOnDisk(target, services_.Password(), services_);
+    if (services_.EncryptFileNames())
+        EncryptFileNameOnDisk(target, services_.Password(), services_);
     return FileOutcome::Done;
 }
 
@@ -120,8 +122,8 @@ FileOutcome FileOperations::WriteContainer(const std::string& path, const std::s
         const TBytes salt = RandomBytes(kSaltSize);
         {
             ContainerKeyScope key(cipher_, services_.Password(), salt);
-            const std::uint32_t done = cipher_.EncryptStreamData(*source, *container,
-                                                                 static_cast<std::uint32_t>(size));
+            const std::uint32_t done =
+                cipher_.EncryptStreamData(*source, *container, static_cast<std::uint32_t>(size));
             if (done != static_cast<std::uint64_t>(size)) throw EReadError();
         }
         container->Write(salt.data(), salt.size());

@@ -8,7 +8,7 @@ namespace nyx {
 // The dialogs the batch operations need: the window shows Qt's, the command line takes its
 // arguments and asks on the terminal, the tests answer from a script.
 class IFileChooser {
-public:
+  public:
     virtual ~IFileChooser() = default;
     // filter is "Description|pattern|Description|pattern..."; filter_index counts from 1.
     // Returns false when the user cancels.

@@ -27,7 +27,7 @@ struct BatchResult {
 // its container is complete and flushed, the container until the decrypted file is complete and
 // flushed (and the container then goes to the trash, since a wrong password cannot be told).
 class FileOperations {
-public:
+  public:
     FileOperations(IWindowServices& services, IFileChooser& chooser, TNX_rijndael& cipher)
         : services_(services), chooser_(chooser), cipher_(cipher) {}
 
@@ -48,11 +48,12 @@ public:
     // Called before a secure-delete batch: one warning when overwriting cannot reach the data.
     void WarnWhereOverwritingFails(const std::vector<std::string>& paths);
 
-private:
+  private:
     // Hides the progress bar when a batch ends, also when an error leaves it.
     BatchResult RunBatch(const std::vector<std::string>& files,
                          const std::function<FileOutcome(const std::string&)>& per_file);
-    FileOutcome WriteContainer(const std::string& path, const std::string& target, std::int64_t size);
+    FileOutcome WriteContainer(const std::string& path, const std::string& target,
+                               std::int64_t size);
 
     IWindowServices& services_;
     IFileChooser& chooser_;

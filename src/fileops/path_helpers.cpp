@@ -13,12 +13,15 @@
 namespace nyx {
 namespace {
 
-std::size_t LastSeparator(std::string_view path) { return path.find_last_of("/\\"); }
+std::size_t LastSeparator(std::string_view path) {
+    return path.find_last_of("/\\");
+}
 
 std::uint64_t TickCountMs() {
     timespec ts{};
     ::clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<std::uint64_t>(ts.tv_sec) * 1000 + static_cast<std::uint64_t>(ts.tv_nsec) / 1000000;
+    return static_cast<std::uint64_t>(ts.tv_sec) * 1000 +
+           static_cast<std::uint64_t>(ts.tv_nsec) / 1000000;
 }
 
 bool IsPositiveNumber(std::string_view s) {
@@ -61,15 +64,19 @@ std::int64_t FileSizeOf(const std::string& path) {
     const int rc = ::fstat(fd, &info);
     const int error = errno;
     ::close(fd);
-    if (rc != 0) throw EInOutError("Cannot read the size of \"" + path + "\". " + std::strerror(error), error);
+    if (rc != 0)
+        throw EInOutError("Cannot read the size of \"" + path + "\". " + std::strerror(error),
+                          error);
     return info.st_size;
 }
 
 std::string Rot13(std::string_view text) {
     std::string out(text);
     for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>('A' + (c - 'A' + 13) % 26);
-        else if (c >= 'a' && c <= 'z') c = static_cast<char>('a' + (c - 'a' + 13) % 26);
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>('A' + (c - 'A' + 13) % 26);
+        else if (c >= 'a' && c <= 'z')
+            c = static_cast<char>('a' + (c - 'a' + 13) % 26);
     }
     return out;
 }

@@ -4,13 +4,13 @@ namespace nyx {
 
 // Sets a flag for the lifetime of a scope and clears it however the scope is left.
 class ScopedFlag {
-public:
+  public:
     explicit ScopedFlag(bool& flag) : flag_(flag) { flag_ = true; }
     ~ScopedFlag() { flag_ = false; }
     ScopedFlag(const ScopedFlag&) = delete;
     ScopedFlag& operator=(const ScopedFlag&) = delete;
 
-private:
+  private:
     bool& flag_;
 };
 

@@ -1,3 +1,5 @@
+#include "fileops/secure_delete.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -8,7 +10,6 @@
 #include "container/safe_rename.h"
 #include "fileops/file_operations.h"
 #include "fileops/path_helpers.h"
-#include "fileops/secure_delete.h"
 #include "fileops/storage_kind.h"
 
 namespace nyx {
@@ -67,14 +68,15 @@ FileOutcome FileOperations::SecureDeleteFile(const std::string& path) {
             }
             file.Write(block.data(), static_cast<std::size_t>(n));
             position += n;
-            if (n == piece && (size - position >= piece || size == position)) services_.ProcessEvents();
+            if (n == piece && (size - position >= piece || size == position))
+                services_.ProcessEvents();
         }
         // Without this the overwrite may never reach the device before the file is removed.
         file.Sync();
         file.Close();
     } catch (const std::exception& e) {
-        services_.LogMessage("Error: [" + name + "] could not be overwritten and was not deleted: " +
-                             e.what());
+        services_.LogMessage("Error: [" + name +
+                             "] could not be overwritten and was not deleted: " + e.what());
         return FileOutcome::Failed;
     }
     services_.LogMessage("Securely Deleted " + name);

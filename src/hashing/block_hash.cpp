@@ -10,7 +10,9 @@ namespace nyx {
 TBlockHash::TBlockHash(std::int32_t block_length, std::int32_t digest_size)
     : THash(block_length, digest_size), buffer_(block_length) {}
 
-TBlockHash::~TBlockHash() { SecureWipe(buffer_.data); }
+TBlockHash::~TBlockHash() {
+    SecureWipe(buffer_.data);
+}
 
 void TBlockHash::Start() {
     ResetState();

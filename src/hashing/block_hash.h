@@ -16,7 +16,7 @@ struct THashBuffer {
 // A hash over fixed-size blocks: whole blocks are compressed straight from the caller's array,
 // only a partial block at the start or the end goes through the buffer.
 class TBlockHash : public THash {
-public:
+  public:
     TBlockHash(std::int32_t block_length, std::int32_t digest_size);
     ~TBlockHash() override;
 
@@ -25,7 +25,7 @@ public:
     void Feed(const TBytes& data, std::int32_t index, std::int32_t length) override;
     IHashResult Finish() override;
 
-protected:
+  protected:
     virtual void FlushFinal() = 0;
     virtual void CompressBlock(const std::uint8_t* block) = 0;
     // Several consecutive blocks; a family with a multi-block compression overrides it.
@@ -36,7 +36,7 @@ protected:
     THashBuffer buffer_;
     std::uint64_t processed_bytes_ = 0;
 
-private:
+  private:
     void FeedRaw(const std::uint8_t* data, std::int32_t length);
 };
 

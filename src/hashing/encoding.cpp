@@ -33,11 +33,15 @@ void AppendUtf8(std::string& out, char32_t cp) {
     }
 }
 
-bool IsHigh(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool IsLow(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+bool IsHigh(char16_t u) {
+    return u >= 0xD800 && u <= 0xDBFF;
+}
+bool IsLow(char16_t u) {
+    return u >= 0xDC00 && u <= 0xDFFF;
+}
 
 class TUTF8Encoding final : public TEncoding {
-public:
+  public:
     TBytes GetBytes(std::u16string_view text) const override {
         const std::string utf8 = Utf16ToUtf8(text);
         return TBytes(utf8.begin(), utf8.end());
@@ -49,7 +53,7 @@ public:
 };
 
 class TUnicodeEncoding final : public TEncoding {
-public:
+  public:
     TBytes GetBytes(std::u16string_view text) const override {
         TBytes out;
         out.reserve(text.size() * 2);

@@ -10,7 +10,7 @@ namespace nyx {
 // A text encoding between UTF-16 code units and bytes. Neither writes nor expects a
 // byte-order mark.
 class TEncoding {
-public:
+  public:
     virtual ~TEncoding() = default;
     virtual TBytes GetBytes(std::u16string_view text) const = 0;
     virtual std::u16string GetString(const TBytes& bytes) const = 0;

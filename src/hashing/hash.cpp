@@ -29,7 +29,9 @@ void THash::FeedText(const std::string& text, const TEncoding* encoding) {
     SecureWipe(bytes);
 }
 
-void THash::Feed(const TBytes& data) { Feed(data, 0, static_cast<std::int32_t>(data.size())); }
+void THash::Feed(const TBytes& data) {
+    Feed(data, 0, static_cast<std::int32_t>(data.size()));
+}
 
 void THash::Feed(const TBytes& data, std::int32_t index) {
     Feed(data, index, static_cast<std::int32_t>(data.size()) - index);
@@ -69,7 +71,8 @@ void THash::FeedStream(TStream* stream, std::int64_t count) {
         std::int64_t total = 0;
         while (total < count) {
             const std::size_t got = stream->Read(piece.data(), piece.size());
-            const std::int64_t use = std::min<std::int64_t>(static_cast<std::int64_t>(got), count - total);
+            const std::int64_t use =
+                std::min<std::int64_t>(static_cast<std::int64_t>(got), count - total);
             Feed(piece, 0, static_cast<std::int32_t>(use));
             total += use;
             if (got == 0) break;  // the stream ended early: nothing more can be read

@@ -17,7 +17,7 @@ using IHashPtr = std::shared_ptr<IHash>;
 // A hash object behind shared ownership. Feed methods take byte arrays with an index and a
 // length; memory, streams and files are fed in chunks of BufferSize.
 class IHash {
-public:
+  public:
     virtual ~IHash() = default;
 
     virtual std::int32_t BlockLength() const = 0;
@@ -46,7 +46,7 @@ public:
 // The generic part of every hash: sizes, the feeding of memory, streams and files, the
 // one-shot digests. Descendants supply Start, Feed(data, index, length) and Finish.
 class THash : public virtual IHash {
-public:
+  public:
     THash(std::int32_t block_length, std::int32_t digest_size)
         : block_length_(block_length), digest_size_(digest_size) {}
 
@@ -72,12 +72,12 @@ public:
                              std::int64_t length) override;
     IHashPtr Duplicate() const override;
 
-protected:
+  protected:
     void SetBlockLength(std::int32_t value) { block_length_ = value; }
     void SetDigestSize(std::int32_t value) { digest_size_ = value; }
     static void CheckRange(const TBytes& data, std::int32_t index, std::int32_t length);
 
-private:
+  private:
     std::int32_t buffer_size_ = 65536;
     std::int32_t block_length_;
     std::int32_t digest_size_;

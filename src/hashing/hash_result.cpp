@@ -18,7 +18,9 @@ std::uint64_t THashResult::BigEndian(std::size_t size, const char* type) const {
     return v;
 }
 
-std::uint8_t THashResult::AsUInt8() const { return static_cast<std::uint8_t>(BigEndian(1, "UInt8")); }
+std::uint8_t THashResult::AsUInt8() const {
+    return static_cast<std::uint8_t>(BigEndian(1, "UInt8"));
+}
 std::uint16_t THashResult::AsUInt16() const {
     return static_cast<std::uint16_t>(BigEndian(2, "UInt16"));
 }
@@ -28,9 +30,13 @@ std::uint32_t THashResult::AsUInt32() const {
 std::int32_t THashResult::AsInt32() const {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(BigEndian(4, "Int32")));
 }
-std::uint64_t THashResult::AsUInt64() const { return BigEndian(8, "UInt64"); }
+std::uint64_t THashResult::AsUInt64() const {
+    return BigEndian(8, "UInt64");
+}
 
-std::string THashResult::ToHex(bool group) const { return BytesToHexString(bytes_, group); }
+std::string THashResult::ToHex(bool group) const {
+    return BytesToHexString(bytes_, group);
+}
 
 bool THashResult::SameAs(const THashResult& other) const {
     const TBytes& a = bytes_;

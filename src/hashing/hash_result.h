@@ -10,7 +10,7 @@ namespace nyx {
 
 // A digest, shared by reference.
 class THashResult {
-public:
+  public:
     explicit THashResult(TBytes bytes) : bytes_(std::move(bytes)) {}
 
     const TBytes& Bytes() const noexcept { return bytes_; }
@@ -24,7 +24,7 @@ public:
     bool SameAs(const THashResult& other) const;
     std::int32_t HashCode() const;
 
-private:
+  private:
     std::uint64_t BigEndian(std::size_t size, const char* type) const;
     TBytes bytes_;
 };

@@ -11,27 +11,27 @@ using TBytes = std::vector<std::uint8_t>;
 
 // The hash library's exception family.
 class EHashException : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 class EInvalidOperationHashException : public EHashException {
-public:
+  public:
     using EHashException::EHashException;
 };
 class EIndexOutOfRangeHashException : public EHashException {
-public:
+  public:
     using EHashException::EHashException;
 };
 class EArgumentHashException : public EHashException {
-public:
+  public:
     using EHashException::EHashException;
 };
 class EArgumentNilHashException : public EHashException {
-public:
+  public:
     using EHashException::EHashException;
 };
 class ENotImplementedHashException : public EHashException {
-public:
+  public:
     using EHashException::EHashException;
 };
 

@@ -17,7 +17,9 @@ THMACAdapter::~THMACAdapter() {
     SecureWipe(outer_pad_);
 }
 
-std::string THMACAdapter::Name() const { return "THMAC(" + hash_->Name() + ")"; }
+std::string THMACAdapter::Name() const {
+    return "THMAC(" + hash_->Name() + ")";
+}
 
 void THMACAdapter::BuildPads() {
     const auto block = static_cast<std::size_t>(hash_->BlockLength());
@@ -62,7 +64,9 @@ IHashPtr THMACAdapter::Duplicate() const {
     return copy;
 }
 
-void THMACAdapter::Wipe() { SecureWipe(key_); }
+void THMACAdapter::Wipe() {
+    SecureWipe(key_);
+}
 
 IHMACPtr NewHMAC(const IHashPtr& hash, const TBytes& key) {
     if (auto existing = std::dynamic_pointer_cast<IHMAC>(hash)) return existing;

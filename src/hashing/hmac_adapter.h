@@ -8,7 +8,7 @@ namespace nyx {
 
 // A message authentication code: a hash with a key.
 class IMAC : public virtual IHash {
-public:
+  public:
     virtual void Wipe() = 0;
     virtual TBytes Key() const = 0;
     virtual void SetKey(const TBytes& key) = 0;
@@ -20,7 +20,7 @@ using IHMACPtr = std::shared_ptr<IHMAC>;
 // HMAC (RFC 2104) over any IHash. The wrapped hash is shared, not copied; every Start rebuilds
 // the pads from the stored key, so SetKey takes effect at the next Start.
 class THMACAdapter final : public THash, public IHMAC {
-public:
+  public:
     THMACAdapter(IHashPtr hash, const TBytes& key);
     ~THMACAdapter() override;
 
@@ -35,7 +35,7 @@ public:
     TBytes Key() const override { return key_; }
     void SetKey(const TBytes& key) override { key_ = key; }
 
-private:
+  private:
     void BuildPads();
 
     IHashPtr hash_;

@@ -9,7 +9,7 @@ namespace nyx {
 
 // A key-derivation function that hands out its derived bytes as one continuous stream.
 class TKDF {
-public:
+  public:
     virtual ~TKDF() = default;
     virtual void Wipe() = 0;
     virtual TBytes GetBytes(std::int32_t count) = 0;

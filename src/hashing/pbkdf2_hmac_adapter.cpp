@@ -39,9 +39,10 @@ void TPBKDF2_HMACAdapter::Wipe() {
 }
 
 TBytes TPBKDF2_HMACAdapter::NextBlock() {
-    const std::uint8_t index[4] = {
-        static_cast<std::uint8_t>(block_index_ >> 24), static_cast<std::uint8_t>(block_index_ >> 16),
-        static_cast<std::uint8_t>(block_index_ >> 8), static_cast<std::uint8_t>(block_index_)};
+    const std::uint8_t index[4] = {static_cast<std::uint8_t>(block_index_ >> 24),
+                                   static_cast<std::uint8_t>(block_index_ >> 16),
+                                   static_cast<std::uint8_t>(block_index_ >> 8),
+                                   static_cast<std::uint8_t>(block_index_)};
     hmac_->Start();
     hmac_->Feed(salt_, 0, static_cast<std::int32_t>(salt_.size()));
     hmac_->Feed(TBytes(index, index + 4), 0, 4);
@@ -118,7 +119,8 @@ TBytes TPBKDF2_HMACAdapter::GetBytes(std::int32_t count) {
     const std::int32_t size = end_index_ - start_index_;
     if (size > 0) {
         if (size > count) {
-            std::memcpy(result.data(), buffer_.data() + start_index_, static_cast<std::size_t>(count));
+            std::memcpy(result.data(), buffer_.data() + start_index_,
+                        static_cast<std::size_t>(count));
             start_index_ += count;
             return result;
         }

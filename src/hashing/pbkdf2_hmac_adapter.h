@@ -10,7 +10,7 @@ namespace nyx {
 // PBKDF2 (RFC 8018, section 5.2) with HMAC over the given hash. Successive GetBytes calls
 // continue the stream T_1 || T_2 || ...
 class TPBKDF2_HMACAdapter final : public TKDF {
-public:
+  public:
     TPBKDF2_HMACAdapter(const IHashPtr& hash, const TBytes& password, const TBytes& salt,
                         std::uint32_t iterations);
     ~TPBKDF2_HMACAdapter() override;
@@ -18,7 +18,7 @@ public:
     void Wipe() override;
     TBytes GetBytes(std::int32_t count) override;
 
-private:
+  private:
     TBytes NextBlock();
     void IterateSha256(TBytes& u, TBytes& t);
 

@@ -7,11 +7,17 @@
 
 namespace nyx {
 
-TSHA2_256Base::~TSHA2_256Base() { SecureWipe(state_, sizeof state_); }
+TSHA2_256Base::~TSHA2_256Base() {
+    SecureWipe(state_, sizeof state_);
+}
 
-void TSHA2_256Base::ResetState() { SecureWipe(state_, sizeof state_); }
+void TSHA2_256Base::ResetState() {
+    SecureWipe(state_, sizeof state_);
+}
 
-void TSHA2_256Base::CompressBlock(const std::uint8_t* block) { Sha256Compress(state_, block, 1); }
+void TSHA2_256Base::CompressBlock(const std::uint8_t* block) {
+    Sha256Compress(state_, block, 1);
+}
 
 void TSHA2_256Base::CompressBlocks(const std::uint8_t* blocks, std::size_t count) {
     Sha256Compress(state_, blocks, count);
@@ -29,7 +35,9 @@ void TSHA2_256Base::FlushFinal() {
     Feed(tail, 0, pad + 8);
 }
 
-void TSHA2_256::ResetState() { std::memcpy(state_, kSha256Initial, sizeof state_); }
+void TSHA2_256::ResetState() {
+    std::memcpy(state_, kSha256Initial, sizeof state_);
+}
 
 TBytes TSHA2_256::StateToDigest() {
     TBytes digest(32);
@@ -46,6 +54,8 @@ IHashPtr TSHA2_256::Duplicate() const {
     return copy;
 }
 
-IHashPtr NewSHA2_256() { return std::make_shared<TSHA2_256>(); }
+IHashPtr NewSHA2_256() {
+    return std::make_shared<TSHA2_256>();
+}
 
 }  // namespace nyx

@@ -23,7 +23,8 @@ const char* const kDisclaimer =
     "The Nyxpad L developers disclaim every warranty for this software, including the "
     "warranties of merchantability and of fitness for a particular purpose.";
 
-QLabel* Label(QWidget* parent, const char* name, const QString& text, QRect where, bool bold = false) {
+QLabel* Label(QWidget* parent, const char* name, const QString& text, QRect where,
+              bool bold = false) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
     label->setGeometry(where);
@@ -48,7 +49,8 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
     Label(this, "Label3", "Developed with", QRect(100, 72, 120, 17));
     auto* image = new QLabel(this);
     image->setObjectName("Image1");
-    image->setPixmap(ButtonPicture(Picture::AppIcon).scaled(67, 67, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    image->setPixmap(ButtonPicture(Picture::AppIcon)
+                         .scaled(67, 67, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     image->setGeometry(119, 92, 71, 67);
     image->setAlignment(Qt::AlignCenter);
     Label(this, "Label4", "C++20 and Qt 5", QRect(80, 166, 160, 17));

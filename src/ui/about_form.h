@@ -6,11 +6,11 @@ namespace nyx {
 
 // "About Nyxpad L": created once, hidden; shown without blocking the main window.
 class TAboutForm final : public QDialog {
-public:
+  public:
     explicit TAboutForm(QWidget* parent = nullptr);
     void btnCloseClick() { close(); }
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 };
 

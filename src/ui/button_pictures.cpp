@@ -77,9 +77,15 @@ QPixmap ButtonPicture(Picture picture) {
                 p.setBrush(Qt::white);
                 p.drawRect(6, 13, 13, 9);
                 break;
-            case Picture::NewPage: Page(p); break;
-            case Picture::ClosedLock: Lock(p, false); break;
-            case Picture::OpenLock: Lock(p, true); break;
+            case Picture::NewPage:
+                Page(p);
+                break;
+            case Picture::ClosedLock:
+                Lock(p, false);
+                break;
+            case Picture::OpenLock:
+                Lock(p, true);
+                break;
             case Picture::Shred:
                 Page(p);
                 p.setPen(QPen(QColor(200, 20, 20), 2));

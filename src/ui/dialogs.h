@@ -10,7 +10,7 @@ namespace nyx {
 // Every dialog and message box the window shows goes through this interface, so tests can
 // answer them from a script; the program uses Qt's dialogs (QtDialogs).
 class IDialogs {
-public:
+  public:
     enum class Answer { Yes, No, Cancel };
 
     virtual ~IDialogs() = default;
@@ -29,7 +29,7 @@ public:
 };
 
 class QtDialogs final : public IDialogs {
-public:
+  public:
     QStringList OpenFiles(QWidget* parent, const QString& filter, int& filter_index,
                           const QString& folder, bool multiple) override;
     QString SaveFile(QWidget* parent, const QString& filter, const QString& folder,

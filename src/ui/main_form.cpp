@@ -65,7 +65,8 @@ void TMainForm::BuildLayout() {
     pwEdit_->setEchoMode(QLineEdit::Password);
     pwEdit_->setFixedSize(210, 27);
     // A typo in the password cannot be detected later, so the user may look at it.
-    auto* reveal = pwEdit_->addAction(QIcon(ButtonPicture(Picture::Eye)), QLineEdit::TrailingPosition);
+    auto* reveal =
+        pwEdit_->addAction(QIcon(ButtonPicture(Picture::Eye)), QLineEdit::TrailingPosition);
     reveal->setObjectName("actShowPassword");
     reveal->setCheckable(true);
     reveal->setToolTip("Show password");
@@ -93,7 +94,8 @@ void TMainForm::BuildLayout() {
     auto* buttons = new QHBoxLayout(panel2);
     buttons->setContentsMargins(1, 1, 1, 1);
     auto* btnNew = PictureButton(panel2, "btnNew", "New", Picture::NewPage, "New text");
-    auto* btnOpen = PictureButton(panel2, "btnOpenEditor", "Open", Picture::OpenArrow, "Open encrypted text file");
+    auto* btnOpen = PictureButton(panel2, "btnOpenEditor", "Open", Picture::OpenArrow,
+                                  "Open encrypted text file");
     auto* btnSave = PictureButton(panel2, "btnSaveEditor", "Save", Picture::Floppy, "Save");
     for (auto* b : {btnNew, btnOpen, btnSave}) {
         b->setFixedSize(95, 38);
@@ -118,9 +120,12 @@ void TMainForm::BuildLayout() {
 
     auto* encrypt_tab = new QWidget;
     encrypt_tab->setObjectName("TabSheetEncrypt");
-    auto* btnEncrypt = PictureButton(encrypt_tab, "btnEncrypt", "Encrypt\nFiles", Picture::ClosedLock, "Encrypt files");
-    auto* btnDecrypt = PictureButton(encrypt_tab, "btnDecryptFiles", "Decrypt\nFiles", Picture::OpenLock, "Decrypt files");
-    auto* btnShred = PictureButton(encrypt_tab, "btnSecureDelete", "Secure\nDelete", Picture::Shred, "Securely delete files");
+    auto* btnEncrypt = PictureButton(encrypt_tab, "btnEncrypt", "Encrypt\nFiles",
+                                     Picture::ClosedLock, "Encrypt files");
+    auto* btnDecrypt = PictureButton(encrypt_tab, "btnDecryptFiles", "Decrypt\nFiles",
+                                     Picture::OpenLock, "Decrypt files");
+    auto* btnShred = PictureButton(encrypt_tab, "btnSecureDelete", "Secure\nDelete", Picture::Shred,
+                                   "Securely delete files");
     int left = 8;
     for (auto* b : {btnEncrypt, btnDecrypt, btnShred}) {
         b->setGeometry(left, 8, 112, 71);
@@ -174,7 +179,8 @@ void TMainForm::BuildMenu() {
     };
     QMenu* file = menuBar()->addMenu("File");
     file->setObjectName("mnuFile");
-    add(file, "MenuOpen", "Open Encrypted Text File", &TMainForm::btnOpenEditorClick, QKeySequence::Open);
+    add(file, "MenuOpen", "Open Encrypted Text File", &TMainForm::btnOpenEditorClick,
+        QKeySequence::Open);
     add(file, "MenuSaveFile", "Save", &TMainForm::btnSaveEditorClick, QKeySequence::Save);
     add(file, "MenuSaveAs", "Save As", &TMainForm::MenuSaveAsClick, QKeySequence::SaveAs);
     add(file, "MenuCloseFile", "Close File", &TMainForm::MenuCloseFileClick);
@@ -209,7 +215,8 @@ void TMainForm::LogMessage(const std::string& text) {
 
 void TMainForm::LogNote(const std::string& text) {
     LogMessage(text);
-    MemoLog_->appendPlainText(QTime::currentTime().toString("hh:mm:ss") + " " + QString(55, '-') + " ");
+    MemoLog_->appendPlainText(QTime::currentTime().toString("hh:mm:ss") + " " + QString(55, '-') +
+                              " ");
 }
 
 void TMainForm::UpdateTitle(const QString& name) {
@@ -246,30 +253,50 @@ void TMainForm::ShowProgress(int index, int last_index) {
     ProcessEvents();
 }
 
-void TMainForm::SetProgressVisible(bool visible) { ProgressBar1_->setVisible(visible); }
+void TMainForm::SetProgressVisible(bool visible) {
+    ProgressBar1_->setVisible(visible);
+}
 
-std::string TMainForm::Password() { return pwEdit_->text().toUtf8().toStdString(); }
+std::string TMainForm::Password() {
+    return pwEdit_->text().toUtf8().toStdString();
+}
 
-bool TMainForm::EncryptFileNames() { return mnuEncryptFileNames_->isChecked(); }
+bool TMainForm::EncryptFileNames() {
+    return mnuEncryptFileNames_->isChecked();
+}
 
-void TMainForm::ProcessEvents() { QApplication::processEvents(); }
+void TMainForm::ProcessEvents() {
+    QApplication::processEvents();
+}
 
-bool TMainForm::ChooseFiles(const std::string& filter, int filter_index, std::vector<std::string>& files) {
+bool TMainForm::ChooseFiles(const std::string& filter, int filter_index,
+                            std::vector<std::string>& files) {
     open_filter_index_ = filter_index > 0 ? filter_index : open_filter_index_;
-    const QStringList chosen = dialogs_.OpenFiles(this, Utf8(filter), open_filter_index_, QString(), true);
+    const QStringList chosen =
+        dialogs_.OpenFiles(this, Utf8(filter), open_filter_index_, QString(), true);
     if (chosen.isEmpty()) return false;
     files.clear();
     for (const QString& path : chosen) files.push_back(PathBytes(path));
     return true;
 }
 
-bool TMainForm::AskYesNo(const std::string& question) { return dialogs_.AskYesNo(this, Utf8(question)); }
+bool TMainForm::AskYesNo(const std::string& question) {
+    return dialogs_.AskYesNo(this, Utf8(question));
+}
 
-void TMainForm::btnEncryptClick() { file_operations_.EncryptBatch(); }
-void TMainForm::btnDecryptFilesClick() { file_operations_.DecryptBatch(); }
-void TMainForm::btnSecureDeleteClick() { file_operations_.SecureDeleteBatch(); }
+void TMainForm::btnEncryptClick() {
+    file_operations_.EncryptBatch();
+}
+void TMainForm::btnDecryptFilesClick() {
+    file_operations_.DecryptBatch();
+}
+void TMainForm::btnSecureDeleteClick() {
+    file_operations_.SecureDeleteBatch();
+}
 
-void TMainForm::mnuEncryptFileNamesClick() { EncryptFileNamesToggled(mnuEncryptFileNames_->isChecked(), *this); }
+void TMainForm::mnuEncryptFileNamesClick() {
+    EncryptFileNamesToggled(mnuEncryptFileNames_->isChecked(), *this);
+}
 
 void TMainForm::mnuAboutClick() {
     if (about_ == nullptr) return;
@@ -278,6 +305,8 @@ void TMainForm::mnuAboutClick() {
     about_->activateWindow();
 }
 
-void TMainForm::MemoEditorChange() { UpdateTitle(current_file_name_); }
+void TMainForm::MemoEditorChange() {
+    UpdateTitle(current_file_name_);
+}
 
 }  // namespace nyx

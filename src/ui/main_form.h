@@ -27,14 +27,14 @@ class TAboutForm;
 
 // Ends an operation without any message (Cancel in "Save changes to %s?").
 class EAbort : public std::exception {
-public:
+  public:
     const char* what() const noexcept override { return "Operation aborted"; }
 };
 
 // The main window: the password field, the editor, the batch buttons, the log. It is the
 // window services of the file operations and answers their dialogs through IDialogs.
 class TMainForm final : public QMainWindow, public IWindowServices, public IFileChooser {
-public:
+  public:
     explicit TMainForm(IDialogs& dialogs, QWidget* parent = nullptr);
     ~TMainForm() override;
 
@@ -52,7 +52,8 @@ public:
     void UpdateTitle(const QString& name);
 
     // The batch operations' dialogs.
-    bool ChooseFiles(const std::string& filter, int filter_index, std::vector<std::string>& files) override;
+    bool ChooseFiles(const std::string& filter, int filter_index,
+                     std::vector<std::string>& files) override;
     bool AskYesNo(const std::string& question) override;
 
     // Event handlers.
@@ -80,10 +81,10 @@ public:
     TNX_rijndael& NX_rijndael() { return cipher_; }
     TMemoryStream& ContainerBuffer() { return container_buffer_; }
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     void BuildLayout();
     void BuildMenu();
     void SetEditorText(const QString& text);

@@ -19,7 +19,9 @@ std::string LowerExtension(const std::string& name) {
     return ext;
 }
 
-bool IsTextFileName(const std::string& name) { return LowerExtension(name) == ".txt"; }
+bool IsTextFileName(const std::string& name) {
+    return LowerExtension(name) == ".txt";
+}
 
 QString NormaliseLineBreaks(QString text) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -31,12 +33,15 @@ QString NormaliseLineBreaks(QString text) {
 QString ReadTextFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        throw EInOutError("Cannot open file \"" + ToUtf8(path) + "\". " + ToUtf8(file.errorString()), 0);
+        throw EInOutError(
+            "Cannot open file \"" + ToUtf8(path) + "\". " + ToUtf8(file.errorString()), 0);
     }
     const QByteArray bytes = file.readAll();
     if (bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(bytes.mid(3));
-    if (bytes.startsWith("\xFF\xFE")) return QTextCodec::codecForName("UTF-16LE")->toUnicode(bytes.mid(2));
-    if (bytes.startsWith("\xFE\xFF")) return QTextCodec::codecForName("UTF-16BE")->toUnicode(bytes.mid(2));
+    if (bytes.startsWith("\xFF\xFE"))
+        return QTextCodec::codecForName("UTF-16LE")->toUnicode(bytes.mid(2));
+    if (bytes.startsWith("\xFE\xFF"))
+        return QTextCodec::codecForName("UTF-16BE")->toUnicode(bytes.mid(2));
     return QString::fromUtf8(bytes);
 }
 
@@ -60,16 +65,21 @@ void TMainForm::MenuCloseFileClick() {
 void TMainForm::ConfirmSaveChanges() {
     if (!MemoEditor_->document()->isModified() || MemoEditor_->toPlainText().isEmpty()) return;
     switch (dialogs_.AskYesNoCancel(this, QString("Save changes to %1?").arg(current_file_name_))) {
-        case IDialogs::Answer::Yes: btnSaveEditorClick(); return;
-        case IDialogs::Answer::Cancel: throw EAbort();
-        case IDialogs::Answer::No: return;
+        case IDialogs::Answer::Yes:
+            btnSaveEditorClick();
+            return;
+        case IDialogs::Answer::Cancel:
+            throw EAbort();
+        case IDialogs::Answer::No:
+            return;
     }
 }
 
 void TMainForm::btnOpenEditorClick() {
     const QString filter = "NYX Files (*.nyx)|*.nyx|TXT Files (*.txt)|*.txt|All  Files (*.*)|*.*";
-    const QStringList chosen = dialogs_.OpenFiles(
-        this, filter, open_filter_index_, PathText(DirectoryPart(PathBytes(current_file_name_))), true);
+    const QStringList chosen =
+        dialogs_.OpenFiles(this, filter, open_filter_index_,
+                           PathText(DirectoryPart(PathBytes(current_file_name_))), true);
     if (chosen.isEmpty()) return;
     OpenInEditor(chosen.first());
 }
@@ -85,7 +95,8 @@ void TMainForm::OpenInEditor(const QString& path) {
     if (!IsContainerName(bytes_path)) return;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        throw EInOutError("Cannot open file \"" + bytes_path + "\". " + ToUtf8(file.errorString()), 0);
+        throw EInOutError("Cannot open file \"" + bytes_path + "\". " + ToUtf8(file.errorString()),
+                          0);
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) throw EReadError();
@@ -127,12 +138,14 @@ void TMainForm::WriteContainerBuffer(const QString& path) {
     // Written beside the old file and renamed over it only once complete and flushed.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        throw EInOutError("Cannot create file \"" + PathBytes(path) + "\". " + ToUtf8(file.errorString()), 0);
+        throw EInOutError(
+            "Cannot create file \"" + PathBytes(path) + "\". " + ToUtf8(file.errorString()), 0);
     }
     const auto size = static_cast<qint64>(container_buffer_.Size());
     if (file.write(reinterpret_cast<const char*>(container_buffer_.Memory()), size) != size ||
         !file.commit()) {
-        throw EInOutError("Cannot write file \"" + PathBytes(path) + "\". " + ToUtf8(file.errorString()), 0);
+        throw EInOutError(
+            "Cannot write file \"" + PathBytes(path) + "\". " + ToUtf8(file.errorString()), 0);
     }
 }
 
@@ -140,7 +153,8 @@ void TMainForm::SaveToCurrentName() {
     if (PasswordMissing()) return;
     const std::string current = PathBytes(current_file_name_);
     if (!IsContainerName(current)) {
-        UpdateTitle(PathText(IncludeTrailingSlash(DirectoryPart(current)) + FileNameWithoutExt(current) + ".nyx"));
+        UpdateTitle(PathText(IncludeTrailingSlash(DirectoryPart(current)) +
+                             FileNameWithoutExt(current) + ".nyx"));
     }
     if (!editor_container_.EncryptEditorText(ToUtf8(MemoEditor_->toPlainText()), Password())) {
         LogMessage("Error with encryption. File not saved");
@@ -160,10 +174,10 @@ void TMainForm::SaveWithDialog() {
     if (PasswordMissing()) return;
     const std::string current = PathBytes(current_file_name_);
     const std::string ext = LowerExtension(current);
-    const std::string proposed = ext == ".txt" || ext.empty() ? FileNameWithoutExt(current) + ".nyx"
-                                                              : FileNamePart(current);
-    const QString chosen = dialogs_.SaveFile(this, "Encrypted File|*.nyx", PathText(DirectoryPart(current)),
-                                             PathText(proposed));
+    const std::string proposed =
+        ext == ".txt" || ext.empty() ? FileNameWithoutExt(current) + ".nyx" : FileNamePart(current);
+    const QString chosen = dialogs_.SaveFile(this, "Encrypted File|*.nyx",
+                                             PathText(DirectoryPart(current)), PathText(proposed));
     if (chosen.isEmpty()) return;
     current_file_name_ = chosen;
     SaveToCurrentName();
@@ -177,11 +191,13 @@ void TMainForm::MenuSaveAsClick() {
     if (PasswordMissing()) return;
     std::string current = PathBytes(current_file_name_);
     if (LowerExtension(current) != ".nyx") {
-        current = IncludeTrailingSlash(DirectoryPart(current)) + FileNameWithoutExt(current) + ".nyx";
+        current =
+            IncludeTrailingSlash(DirectoryPart(current)) + FileNameWithoutExt(current) + ".nyx";
         current_file_name_ = PathText(current);
     }
-    const QString chosen = dialogs_.SaveFile(this, "Encrypted File|*.nyx", PathText(DirectoryPart(current)),
-                                             PathText(FileNamePart(current)));
+    const QString chosen =
+        dialogs_.SaveFile(this, "Encrypted File|*.nyx", PathText(DirectoryPart(current)),
+                          PathText(FileNamePart(current)));
     if (chosen.isEmpty()) return;
     if (MemoEditor_->toPlainText().isEmpty() ||
         !editor_container_.EncryptEditorText(ToUtf8(MemoEditor_->toPlainText()), Password())) {

@@ -15,7 +15,8 @@ bool TNyxApplication::notify(QObject* receiver, QEvent* event) {
     } catch (const EAbort&) {
         return true;
     } catch (const std::exception& e) {
-        if (dialogs_ != nullptr && dialogs_->ShowError(activeWindow(), QString::fromUtf8(e.what()))) {
+        if (dialogs_ != nullptr &&
+            dialogs_->ShowError(activeWindow(), QString::fromUtf8(e.what()))) {
             exit(1);
         }
         return true;

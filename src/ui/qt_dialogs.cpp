@@ -22,7 +22,8 @@ QStringList QtDialogs::OpenFiles(QWidget* parent, const QString& filter, int& fi
     dialog.setViewMode(QFileDialog::Detail);
     const QStringList filters = QtNameFilters(filter);
     dialog.setNameFilters(filters);
-    if (filter_index >= 1 && filter_index <= filters.size()) dialog.selectNameFilter(filters[filter_index - 1]);
+    if (filter_index >= 1 && filter_index <= filters.size())
+        dialog.selectNameFilter(filters[filter_index - 1]);
     if (dialog.exec() != QDialog::Accepted) return {};
     filter_index = filters.indexOf(dialog.selectedNameFilter()) + 1;
     return dialog.selectedFiles();
@@ -48,16 +49,17 @@ bool QtDialogs::AskYesNo(QWidget* parent, const QString& question) {
 }
 
 IDialogs::Answer QtDialogs::AskYesNoCancel(QWidget* parent, const QString& question) {
-    const auto button = QMessageBox::question(
-        parent, QStringLiteral("Nyxpad L"), question,
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    const auto button =
+        QMessageBox::question(parent, QStringLiteral("Nyxpad L"), question,
+                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     if (button == QMessageBox::Yes) return Answer::Yes;
     if (button == QMessageBox::Cancel) return Answer::Cancel;
     return Answer::No;
 }
 
 bool QtDialogs::ShowError(QWidget* parent, const QString& message) {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Nyxpad L"), message, QMessageBox::NoButton, parent);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Nyxpad L"), message,
+                    QMessageBox::NoButton, parent);
     box.addButton(QStringLiteral("Continue"), QMessageBox::AcceptRole);
     QPushButton* quit = box.addButton(QStringLiteral("End Program"), QMessageBox::DestructiveRole);
     box.exec();

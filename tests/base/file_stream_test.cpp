@@ -13,7 +13,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class FileStreamTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
                ("nyx_fs_" + std::to_string(::getpid()) + "_" +
@@ -73,7 +73,8 @@ TEST_F(FileStreamTest, OpenErrorsNameTheFile) {
 TEST_F(FileStreamTest, ExclusiveLockRefusesASecondHolder) {
     std::ofstream(Path("c")) << "data";
     TFileStream first(Path("c"), FileMode::Read, {.lock = FileLock::Exclusive});
-    EXPECT_THROW(TFileStream(Path("c"), FileMode::Read, {.lock = FileLock::Exclusive}), EInOutError);
+    EXPECT_THROW(TFileStream(Path("c"), FileMode::Read, {.lock = FileLock::Exclusive}),
+                 EInOutError);
     EXPECT_THROW(TFileStream(Path("c"), FileMode::Read, {.lock = FileLock::Shared}), EInOutError);
     first.Close();
     EXPECT_NO_THROW(TFileStream(Path("c"), FileMode::Read, {.lock = FileLock::Exclusive}));

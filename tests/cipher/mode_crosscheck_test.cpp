@@ -20,7 +20,7 @@ struct ModeCase {
 };
 
 const ModeCase kModes[] = {
-    {TNX_ciphermode::cmCBC, "aes-256-cbc"},     {TNX_ciphermode::cmCFB8bit, "aes-256-cfb8"},
+    {TNX_ciphermode::cmCBC, "aes-256-cbc"},      {TNX_ciphermode::cmCFB8bit, "aes-256-cfb8"},
     {TNX_ciphermode::cmCFBblock, "aes-256-cfb"}, {TNX_ciphermode::cmOFB, "aes-256-ofb"},
     {TNX_ciphermode::cmCTR, "aes-256-ctr"},
 };
@@ -36,9 +36,11 @@ std::vector<std::size_t> Lengths() {
 
 // What OpenSSL says the ciphertext must be, with our CBC tail rule added.
 Bytes Expected(const ModeCase& m, const Bytes& key, const Bytes& iv, const Bytes& plain) {
-    if (m.mode != TNX_ciphermode::cmCBC) return test::OsslCipher(m.openssl_name, key, iv, plain, true);
+    if (m.mode != TNX_ciphermode::cmCBC)
+        return test::OsslCipher(m.openssl_name, key, iv, plain, true);
     const std::size_t full = plain.size() / 16 * 16;
-    Bytes out = test::OsslCipher(m.openssl_name, key, iv, Bytes(plain.begin(), plain.begin() + full), true);
+    Bytes out =
+        test::OsslCipher(m.openssl_name, key, iv, Bytes(plain.begin(), plain.begin() + full), true);
     if (full < plain.size()) {
         const Bytes cv = full == 0 ? iv : Bytes(out.end() - 16, out.end());
         const Bytes pad = test::OsslAesBlock(key, cv);
@@ -100,7 +102,8 @@ TEST_P(ModeCrossCheck, SplitCallsContinueTheChain) {
             std::size_t n = 16 * std::uniform_int_distribution<std::size_t>(0, 6)(gen);
             if (m.mode == TNX_ciphermode::cmCFB8bit) n += gen() % 16;  // byte-wise: any split
             n = std::min(n == 0 ? 16 : n, len - at);
-            cipher.EncryptBuffer(plain.data() + at, pieces.data() + at, static_cast<std::uint32_t>(n));
+            cipher.EncryptBuffer(plain.data() + at, pieces.data() + at,
+                                 static_cast<std::uint32_t>(n));
             sizes.push_back(n);
             at += n;
         }
@@ -110,7 +113,8 @@ TEST_P(ModeCrossCheck, SplitCallsContinueTheChain) {
         std::size_t at = 0;
         Bytes back(len);
         for (std::size_t n : sizes) {
-            cipher.DecryptBuffer(pieces.data() + at, back.data() + at, static_cast<std::uint32_t>(n));
+            cipher.DecryptBuffer(pieces.data() + at, back.data() + at,
+                                 static_cast<std::uint32_t>(n));
             at += n;
         }
         ASSERT_EQ(back, plain);

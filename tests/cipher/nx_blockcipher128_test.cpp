@@ -14,7 +14,8 @@ namespace {
 
 using test::Bytes;
 
-const Bytes kKey = test::FromHex("603deb1015ca71be2b73aef0857d77811f352c073b6108d72d9810a30914dff4");
+const Bytes kKey =
+    test::FromHex("603deb1015ca71be2b73aef0857d77811f352c073b6108d72d9810a30914dff4");
 
 Bytes ChainVector(TNX_rijndael& c) {
     Bytes cv(16);
@@ -163,8 +164,8 @@ TEST(BlockCipher128, UnknownModeDoesNothing) {
 }
 
 TEST(BlockCipher128, InitFromTextKeysWithTheDigestOfTheText) {
-    for (const std::string& text : {std::string(), std::string("password"),
-                                   std::string("with\0zero", 9)}) {
+    for (const std::string& text :
+         {std::string(), std::string("password"), std::string("with\0zero", 9)}) {
         const Bytes key = test::OsslDigest("SHA256", Bytes(text.begin(), text.end()));
         TNX_rijndael from_text, from_key;
         from_text.InitFromText(text, TNX_sha256::Class());
@@ -206,9 +207,10 @@ TEST(BlockCipher128, Base64TextRoundTrip) {
         const std::string raw = Base64Decode(encoded);
         const Bytes iv = ChainVector(cipher);
         cipher.ResetChain();
-        const Bytes want = test::OsslCipher("aes-256-cfb8", test::OsslDigest("SHA256", {'k', 'e', 'y'}),
-                                            Bytes(cipher.InitVectorBytes(), cipher.InitVectorBytes() + 16),
-                                            Bytes(text.begin(), text.end()), true);
+        const Bytes want =
+            test::OsslCipher("aes-256-cfb8", test::OsslDigest("SHA256", {'k', 'e', 'y'}),
+                             Bytes(cipher.InitVectorBytes(), cipher.InitVectorBytes() + 16),
+                             Bytes(text.begin(), text.end()), true);
         EXPECT_EQ(Bytes(raw.begin(), raw.end()), want);
         cipher.ResetChain();
         EXPECT_EQ(cipher.DecryptTextBase64(encoded), text);

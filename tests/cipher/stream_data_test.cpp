@@ -13,7 +13,7 @@ using test::Bytes;
 // A source that hands out at most a few bytes per read, to show that the stream loop takes
 // what it gets.
 class TrickleStream final : public TStream {
-public:
+  public:
     explicit TrickleStream(Bytes data) : data_(std::move(data)) {}
     std::size_t Read(void* buffer, std::size_t count) override {
         const std::size_t n = std::min({count, std::size_t{7}, data_.size() - at_});
@@ -26,12 +26,14 @@ public:
     std::int64_t Size() override { return static_cast<std::int64_t>(data_.size()); }
     void SetSize(std::int64_t) override {}
 
-private:
+  private:
     Bytes data_;
     std::size_t at_ = 0;
 };
 
-Bytes Contents(TMemoryStream& s) { return Bytes(s.Memory(), s.Memory() + s.Size()); }
+Bytes Contents(TMemoryStream& s) {
+    return Bytes(s.Memory(), s.Memory() + s.Size());
+}
 
 TEST(StreamData, EqualsOneBufferCallForAnyLength) {
     for (std::size_t len : {0u, 1u, 15u, 16u, 17u, 8191u, 8192u, 8193u, 3 * 8192u + 5u}) {

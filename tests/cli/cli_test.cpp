@@ -1,6 +1,6 @@
 // End-to-end tests of nyxpad-cli: the built program on real files.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -72,7 +72,7 @@ Result RunCli(const std::string& folder, const std::vector<std::string>& args,
 }
 
 class CliTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ::setenv("XDG_DATA_HOME", (dir / ".data").c_str(), 1);
         test::WriteFile(dir / ".pw", password + "\n");
@@ -109,7 +109,8 @@ TEST_F(CliTest, RoundTripsWithTheLibraryInBothDirections) {
 
     // ... and the command line reads what they wrote.
     EXPECT_EQ(ops.EncryptOneFile(dir / "a.pdf"), FileOutcome::Done);
-    r = RunCli(dir.path(), {"decrypt", "--password-file", ".pw", "--", "a.cqs.nyx", "b\xFF.gkg.nyx"});
+    r = RunCli(dir.path(),
+               {"decrypt", "--password-file", ".pw", "--", "a.cqs.nyx", "b\xFF.gkg.nyx"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(test::ReadFile(dir / "a.pdf"), a);
     EXPECT_EQ(test::ReadFile(dir / "b\xFF.txt"), b);
@@ -118,7 +119,8 @@ TEST_F(CliTest, RoundTripsWithTheLibraryInBothDirections) {
 TEST_F(CliTest, HiddenNames) {
     const Bytes a = test::RandomTestBytes(500, 3);
     test::WriteFile(dir / "report.pdf", a);
-    Result r = RunCli(dir.path(), {"encrypt", "--hide-names", "--password-file", ".pw", "report.pdf"});
+    Result r =
+        RunCli(dir.path(), {"encrypt", "--hide-names", "--password-file", ".pw", "report.pdf"});
     ASSERT_EQ(r.status, 0) << r.err;
     const auto names = Visible();
     ASSERT_EQ(names.size(), 1u);

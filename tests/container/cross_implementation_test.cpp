@@ -1,9 +1,9 @@
 // Containers written by our code are read by an independent implementation (Python's hashlib
 // and the openssl command), and the other way round.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdio>
-#include <sys/wait.h>
 
 #include "base/file_stream.h"
 #include "base/memory_stream.h"
@@ -24,7 +24,9 @@ namespace {
 
 using test::Bytes;
 
-std::string Hex(const std::string& s) { return test::ToHex(Bytes(s.begin(), s.end())); }
+std::string Hex(const std::string& s) {
+    return test::ToHex(Bytes(s.begin(), s.end()));
+}
 
 // Runs the independent implementation and returns what it printed.
 std::string Independent(const std::string& args) {
@@ -35,12 +37,15 @@ std::string Independent(const std::string& args) {
     char buf[256];
     while (std::fgets(buf, sizeof buf, pipe) != nullptr) out += buf;
     const int status = ::pclose(pipe);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("failed: " + command);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("failed: " + command);
     while (!out.empty() && out.back() == '\n') out.pop_back();
     return out;
 }
 
-std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+std::string Quoted(const std::string& path) {
+    return "'" + path + "'";
+}
 
 // A file container as batch encryption lays it out: ciphertext, then the salt.
 void WriteFileContainer(const std::string& path, const Bytes& plain, const std::string& password) {
@@ -58,7 +63,8 @@ void WriteFileContainer(const std::string& path, const Bytes& plain, const std::
     target.Close();
 }
 
-Bytes ReadFileContainer(const std::string& path, const std::string& password, std::int64_t trailer) {
+Bytes ReadFileContainer(const std::string& path, const std::string& password,
+                        std::int64_t trailer) {
     TNX_rijndael cipher;
     TFileStream source(path, FileMode::Read);
     const std::int64_t length = source.Size() - trailer - kSaltSize;
@@ -105,7 +111,8 @@ TEST(CrossImplementation, EditorTextsBothWays) {
     TNX_rijndael cipher;
     TMemoryStream buffer;
     EditorContainer editor(cipher, buffer);
-    for (const std::string& text : {std::string("A"), std::string("Grüße, 世界! 𝄞\nzweite Zeile\n"), std::string(4100, 'x')}) {
+    for (const std::string& text : {std::string("A"), std::string("Grüße, 世界! 𝄞\nzweite Zeile\n"),
+                                    std::string(4100, 'x')}) {
         ASSERT_TRUE(editor.EncryptEditorText(text, kPassword));
         const std::string path = dir / "note.nyx";
         test::WriteFile(path, Bytes(buffer.Memory(), buffer.Memory() + buffer.Size()));
@@ -114,8 +121,8 @@ TEST(CrossImplementation, EditorTextsBothWays) {
         EXPECT_EQ(test::ReadFile(path + ".out"), utf16);
 
         test::WriteFile(dir / "plain.u16", utf16);
-        Independent("encrypt " + Quoted(dir / "plain.u16") + " " + Quoted(dir / "theirs.nyx") + " " +
-                    Hex(kPassword));
+        Independent("encrypt " + Quoted(dir / "plain.u16") + " " + Quoted(dir / "theirs.nyx") +
+                    " " + Hex(kPassword));
         const Bytes theirs = test::ReadFile(dir / "theirs.nyx");
         buffer.Clear();
         buffer.Write(theirs.data(), theirs.size());
@@ -128,21 +135,22 @@ TEST(CrossImplementation, EditorTextsBothWays) {
 TEST(CrossImplementation, HiddenNameTrailersBothWays) {
     test::TempDir dir;
     test::FakeServices services;
-    for (const std::string name : {"r.gkg.nyx", "report.gkg.nyx", "a-much-longer-name-of-a-file.gkg.nyx",
-                                   "Übersicht 2024.cqs.nyx"}) {
+    for (const std::string name :
+         {"r.gkg.nyx", "report.gkg.nyx", "a-much-longer-name-of-a-file.gkg.nyx",
+          "Übersicht 2024.cqs.nyx"}) {
         const Bytes plain = test::RandomTestBytes(33, 1);
         WriteFileContainer(dir / name, plain, kPassword);
         const std::string hidden = EncryptFileNameOnDisk(dir / name, kPassword, services);
         const std::string restored =
-            Independent("decrypt " + Quoted(hidden) + " " + Quoted(dir / "out") + " " + Hex(kPassword) +
-                        " --hidden-name");
+            Independent("decrypt " + Quoted(hidden) + " " + Quoted(dir / "out") + " " +
+                        Hex(kPassword) + " --hidden-name");
         EXPECT_EQ(restored, Hex(name));
         EXPECT_EQ(test::ReadFile(dir / "out"), plain);
         std::filesystem::remove(hidden);
 
         test::WriteFile(dir / "in", plain);
-        Independent("encrypt " + Quoted(dir / "in") + " " + Quoted(dir / "{THEIRS}") + " " + Hex(kPassword) +
-                    " --hide-name " + Hex(name));
+        Independent("encrypt " + Quoted(dir / "in") + " " + Quoted(dir / "{THEIRS}") + " " +
+                    Hex(kPassword) + " --hide-name " + Hex(name));
         const NameRestore r = DecryptFileNameOnDisk(dir / "{THEIRS}", kPassword);
         EXPECT_EQ(r.NewPath, dir / name);
         EXPECT_EQ(ReadFileContainer(r.NewPath, kPassword, r.TrailerSize), plain);

@@ -12,17 +12,20 @@ namespace {
 
 using test::Bytes;
 
-Bytes Contents(TMemoryStream& s) { return Bytes(s.Memory(), s.Memory() + s.Size()); }
+Bytes Contents(TMemoryStream& s) {
+    return Bytes(s.Memory(), s.Memory() + s.Size());
+}
 
 // The AES-256 key a container's salt and password give, computed with OpenSSL.
 Bytes ReferenceKey(const std::string& password, const Bytes& salt) {
     const std::string text = BytesToHexString(salt, false);
-    return test::OsslDigest("SHA256", test::OsslPbkdf2Sha256(Bytes(password.begin(), password.end()),
-                                                             Bytes(text.begin(), text.end()), 1000, 32));
+    return test::OsslDigest("SHA256",
+                            test::OsslPbkdf2Sha256(Bytes(password.begin(), password.end()),
+                                                   Bytes(text.begin(), text.end()), 1000, 32));
 }
 
 class EditorContainerTest : public testing::Test {
-protected:
+  protected:
     TNX_rijndael cipher;
     TMemoryStream buffer;
     EditorContainer editor{cipher, buffer};
@@ -42,7 +45,8 @@ TEST_F(EditorContainerTest, OneLetterGivesA130ByteContainer) {
 }
 
 TEST_F(EditorContainerTest, RoundTripKeepsTheText) {
-    for (const std::string& text : {std::string("A"), std::string("line one\nline two\n"), std::string("Grüße 世界 𝄞"), std::string(5000, 'z')}) {
+    for (const std::string& text : {std::string("A"), std::string("line one\nline two\n"),
+                                    std::string("Grüße 世界 𝄞"), std::string(5000, 'z')}) {
         ASSERT_TRUE(editor.EncryptEditorText(text, "secret"));
         EXPECT_EQ(buffer.Size(), static_cast<std::int64_t>(2 * Utf8ToUtf16(text).size() + 128));
         TMemoryStream plain;

@@ -60,8 +60,9 @@ TEST(FileNames, DecryptNameOfShortBlocksIsEmpty) {
 }
 
 TEST(FileNames, SafeRestoredNames) {
-    for (const std::string& bad : {std::string(), std::string("."), std::string(".."),
-                                  std::string("../x"), std::string("a/b"), std::string("a\0b", 3)}) {
+    for (const std::string& bad :
+         {std::string(), std::string("."), std::string(".."), std::string("../x"),
+          std::string("a/b"), std::string("a\0b", 3)}) {
         EXPECT_FALSE(IsSafeRestoredName(bad));
     }
     EXPECT_TRUE(IsSafeRestoredName("report.gkg.nyx"));
@@ -69,7 +70,7 @@ TEST(FileNames, SafeRestoredNames) {
 }
 
 class HiddenNameTest : public testing::Test {
-protected:
+  protected:
     std::string MakeContainer(const std::string& name, std::size_t size = 200) {
         content_ = test::RandomTestBytes(size, 3);
         test::WriteFile(dir / name, content_);
@@ -103,7 +104,8 @@ TEST_F(HiddenNameTest, HideAndRestoreRoundTrip) {
 }
 
 TEST_F(HiddenNameTest, ReportNameAppends27Bytes) {
-    const std::string hidden = EncryptFileNameOnDisk(MakeContainer("report.gkg.nyx", 10), "pw", services);
+    const std::string hidden =
+        EncryptFileNameOnDisk(MakeContainer("report.gkg.nyx", 10), "pw", services);
     const Bytes stored = test::ReadFile(hidden);
     EXPECT_EQ(stored.size(), 10u + 27u);
     EXPECT_EQ(stored.back(), 0x1A);
@@ -112,7 +114,8 @@ TEST_F(HiddenNameTest, ReportNameAppends27Bytes) {
 TEST_F(HiddenNameTest, TrailersThatHoldNoNameRestoreNothing) {
     // Last byte 0, 5 or 12: a name block too short to hold a name; 200 and 255: not smaller
     // than the file.
-    const std::pair<std::uint8_t, std::size_t> cases[] = {{0, 150}, {5, 150}, {12, 150}, {200, 150}, {255, 100}};
+    const std::pair<std::uint8_t, std::size_t> cases[] = {
+        {0, 150}, {5, 150}, {12, 150}, {200, 150}, {255, 100}};
     for (const auto& [last, size] : cases) {
         Bytes data = test::RandomTestBytes(size, last);
         data.back() = last;
@@ -127,7 +130,8 @@ TEST_F(HiddenNameTest, TrailersThatHoldNoNameRestoreNothing) {
 }
 
 TEST_F(HiddenNameTest, DotDotAndSlashNamesNeverLeaveTheFolder) {
-    for (const std::string& evil : {std::string("../x"), std::string(".."), std::string("a/b"), std::string("z\0", 2)}) {
+    for (const std::string& evil :
+         {std::string("../x"), std::string(".."), std::string("a/b"), std::string("z\0", 2)}) {
         Bytes data = test::RandomTestBytes(140, 1);
         const TBytes block = EncryptName("pw", evil);
         data.insert(data.end(), block.begin(), block.end());
@@ -141,11 +145,14 @@ TEST_F(HiddenNameTest, DotDotAndSlashNamesNeverLeaveTheFolder) {
 }
 
 TEST_F(HiddenNameTest, RestoredNameNeverReplacesAFile) {
-    const std::string hidden = EncryptFileNameOnDisk(MakeContainer("report.cqs.nyx"), "pw", services);
+    const std::string hidden =
+        EncryptFileNameOnDisk(MakeContainer("report.cqs.nyx"), "pw", services);
     test::WriteFile(dir / "report.cqs.nyx", "someone else's file");
     const NameRestore r = DecryptFileNameOnDisk(hidden, "pw");
     EXPECT_EQ(r.NewPath, dir / "report-001.cqs.nyx");
-    EXPECT_EQ(test::ReadFile(dir / "report.cqs.nyx"), Bytes({'s', 'o', 'm', 'e', 'o', 'n', 'e', ' ', 'e', 'l', 's', 'e', '\'', 's', ' ', 'f', 'i', 'l', 'e'}));
+    EXPECT_EQ(test::ReadFile(dir / "report.cqs.nyx"),
+              Bytes({'s', 'o', 'm', 'e', 'o', 'n', 'e', ' ', 'e', 'l', 's', 'e', '\'', 's', ' ',
+                     'f', 'i', 'l', 'e'}));
 }
 
 TEST_F(HiddenNameTest, LongNamesStayVisible) {
@@ -191,7 +198,8 @@ TEST_F(HiddenNameTest, ArbitraryTrailersNeverCrashOrEscape) {
     for (int round = 0; round < 300; ++round) {
         fs::remove_all(dir.path());
         fs::create_directory(dir.path());
-        Bytes data = test::RandomTestBytes(std::uniform_int_distribution<std::size_t>(1, 400)(gen), gen());
+        Bytes data =
+            test::RandomTestBytes(std::uniform_int_distribution<std::size_t>(1, 400)(gen), gen());
         test::WriteFile(dir / "{F}", data);
         NameRestore r;
         ASSERT_NO_THROW(r = DecryptFileNameOnDisk(dir / "{F}", round % 2 ? "pw" : ""));
@@ -211,11 +219,12 @@ TEST(FileNames, OptionNotes) {
     EncryptFileNamesToggled(false, services);
     EXPECT_TRUE(services.log.empty());
     EncryptFileNamesToggled(true, services);
-    EXPECT_EQ(services.log,
-              (std::vector<std::string>{
-                  "Note: File names will have no indication of their contents, including whether "
-                  "they are encrypted or not.",
-                  "Take care not to encrypt files more than once.", " " + std::string(55, '-') + " "}));
+    EXPECT_EQ(
+        services.log,
+        (std::vector<std::string>{
+            "Note: File names will have no indication of their contents, including whether "
+            "they are encrypted or not.",
+            "Take care not to encrypt files more than once.", " " + std::string(55, '-') + " "}));
 }
 
 }  // namespace

@@ -53,7 +53,8 @@ TEST(KeyDerivation, ContainerKeyIsSha256OfTheDerivedBytes) {
 
     TNX_rijndael cipher;
     SetUpContainerKey(cipher, "pw", full_salt);
-    const Bytes derived = test::OsslPbkdf2Sha256({'p', 'w'}, Bytes(salt_text.begin(), salt_text.end()), 1000, 32);
+    const Bytes derived =
+        test::OsslPbkdf2Sha256({'p', 'w'}, Bytes(salt_text.begin(), salt_text.end()), 1000, 32);
     const Bytes key = test::OsslDigest("SHA256", derived);
     Bytes iv(16);
     cipher.GetChainVector(iv.data());

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -21,7 +21,7 @@ TEST(EncryptedTargetName, RotatesTheExtension) {
     const std::pair<std::string, std::string> cases[] = {
         {"/d/report.txt", "/d/report.gkg.nyx"},   {"/d/Photo.JPG", "/d/Photo.WCT.nyx"},
         {"archive.tar.gz", "archive.tar.tm.nyx"}, {"/d/README", "/d/README.noext.nyx"},
-        {"/d/.bashrc", "/d/.bashrc.noext.nyx"},    {"/d/x.abrkg", "/d/x.noext.nyx"},
+        {"/d/.bashrc", "/d/.bashrc.noext.nyx"},   {"/d/x.abrkg", "/d/x.noext.nyx"},
         {"/d/backup.001", "/d/backup.001.nyx"},
     };
     for (const auto& [source, target] : cases) {
@@ -31,8 +31,8 @@ TEST(EncryptedTargetName, RotatesTheExtension) {
 
 TEST_F(EncryptDecryptTest, RoundTripsEveryLengthAndName) {
     const std::size_t lengths[] = {1, 15, 16, 17, 8191, 8192, 8193, 3 * 1048576 + 5};
-    const std::string names[] = {"report.txt", "archive.tar.gz", "README", ".bashrc", "Grüße.pdf",
-                                 "raw\xFF\xFE.bin", "x.abrkg", "backup.001"};
+    const std::string names[] = {"report.txt", "archive.tar.gz",  "README",  ".bashrc",
+                                 "Grüße.pdf",  "raw\xFF\xFE.bin", "x.abrkg", "backup.001"};
     for (bool hidden : {false, true}) {
         services.encrypt_file_names = hidden;
         std::map<std::string, Bytes> originals;
@@ -61,7 +61,8 @@ TEST_F(EncryptDecryptTest, RoundTripsEveryLengthAndName) {
         EXPECT_EQ(restored.size(), originals.size());
         for (const auto& [name, content] : originals) {
             EXPECT_TRUE(restored.count(name) && restored[name] == content)
-                << name << (hidden ? " (hidden names)" : "") << " restored as " << testing::PrintToString(Files());
+                << name << (hidden ? " (hidden names)" : "") << " restored as "
+                << testing::PrintToString(Files());
         }
         EXPECT_EQ(Trash().size(), encrypted.size()) << "containers went to the trash";
         for (const auto& n : Files()) fs::remove(In(n));
@@ -95,8 +96,9 @@ TEST_F(EncryptDecryptTest, HiddenNameLogLinesNameBothFiles) {
     services.log.clear();
     Decrypt({hidden});
     EXPECT_EQ(chooser.last_filter_index, 2);
-    EXPECT_EQ(services.log, (std::vector<std::string>{"Decrypting " + hidden + " [report.pdf]",
-                                                      "Finished Decrypting " + hidden + " [report.pdf]"}));
+    EXPECT_EQ(services.log,
+              (std::vector<std::string>{"Decrypting " + hidden + " [report.pdf]",
+                                        "Finished Decrypting " + hidden + " [report.pdf]"}));
 }
 
 TEST_F(EncryptDecryptTest, EncryptionSkips) {
@@ -106,16 +108,18 @@ TEST_F(EncryptDecryptTest, EncryptionSkips) {
     Put(braced, 30);
     services.encrypt_file_names = true;
     Encrypt({"notes.nyx", "NOTES.NYX", "notes.txt.nyx", "empty.txt", braced});
-    EXPECT_EQ(services.log, (std::vector<std::string>{
-                                "Skipping encryption of notes.nyx", "Skipping encryption of NOTES.NYX",
-                                "Skipping encryption of notes.txt.nyx",
-                                "Skipping encryption of empty file - \"empty.txt\"",
-                                "Skipping encryption of " + braced}));
+    EXPECT_EQ(services.log,
+              (std::vector<std::string>{"Skipping encryption of notes.nyx",
+                                        "Skipping encryption of NOTES.NYX",
+                                        "Skipping encryption of notes.txt.nyx",
+                                        "Skipping encryption of empty file - \"empty.txt\"",
+                                        "Skipping encryption of " + braced}));
     EXPECT_EQ(Files().size(), 5u) << "nothing created, nothing removed";
     services.encrypt_file_names = false;
     services.log.clear();
     Encrypt({braced});
-    EXPECT_EQ(services.log, std::vector<std::string>{"Encrypting " + braced + ".noext.nyx [" + braced + "]"});
+    EXPECT_EQ(services.log,
+              std::vector<std::string>{"Encrypting " + braced + ".noext.nyx [" + braced + "]"});
 }
 
 TEST_F(EncryptDecryptTest, DecryptionSkips) {
@@ -124,12 +128,13 @@ TEST_F(EncryptDecryptTest, DecryptionSkips) {
     Put("x.nyx.bak", 200);
     test::WriteFile(In("report.cqs.nyx"), "");
     Decrypt({"notes.nyx", "X.NYX", "x.nyx.bak", "report.cqs.nyx", "missing.gkg.nyx"});
-    EXPECT_EQ(services.log, (std::vector<std::string>{
-                                "Skipping decryption of encrypted text file [" + In("notes.nyx") + "]",
-                                "Open this file in the text editor",
-                                "Skipping decryption of unencrypted file [" + In("X.NYX") + "]",
-                                "Skipping decryption of unencrypted file [" + In("x.nyx.bak") + "]",
-                                "Note: Skipping empty file. [report.cqs.nyx]"}));
+    EXPECT_EQ(services.log,
+              (std::vector<std::string>{
+                  "Skipping decryption of encrypted text file [" + In("notes.nyx") + "]",
+                  "Open this file in the text editor",
+                  "Skipping decryption of unencrypted file [" + In("X.NYX") + "]",
+                  "Skipping decryption of unencrypted file [" + In("x.nyx.bak") + "]",
+                  "Note: Skipping empty file. [report.cqs.nyx]"}));
     EXPECT_EQ(Files().size(), 4u);
 }
 
@@ -139,13 +144,15 @@ TEST_F(EncryptDecryptTest, BracedNameWithoutTrailerGivesThreeWarnings) {
     test::WriteFile(In("{ABC}"), data);
     services.encrypt_file_names = true;
     Decrypt({"{ABC}"});
-    EXPECT_EQ(services.log, (std::vector<std::string>{"WARNING: Either {ABC} is not an encrypted file.",
-                                                      "or the wrong password was used.",
-                                                      "{ABC} has not been decrypted."}));
+    EXPECT_EQ(services.log,
+              (std::vector<std::string>{"WARNING: Either {ABC} is not an encrypted file.",
+                                        "or the wrong password was used.",
+                                        "{ABC} has not been decrypted."}));
     services.encrypt_file_names = false;
     services.log.clear();
     Decrypt({"{ABC}"});
-    EXPECT_EQ(services.log, std::vector<std::string>{"Skipping decryption of unencrypted file [" + In("{ABC}") + "]"});
+    EXPECT_EQ(services.log, std::vector<std::string>{"Skipping decryption of unencrypted file [" +
+                                                     In("{ABC}") + "]"});
     EXPECT_EQ(test::ReadFile(In("{ABC}")), data);
 }
 
@@ -181,7 +188,8 @@ TEST_F(EncryptDecryptTest, ExistingContainerIsNeverReplaced) {
     const Bytes earlier = Put("report.gkg.nyx", 300, 5);
     Encrypt({"report.txt"});
     ASSERT_EQ(services.log.size(), 1u);
-    EXPECT_EQ(services.log[0].rfind("Error: [report.gkg.nyx] already exists", 0), 0u) << services.log[0];
+    EXPECT_EQ(services.log[0].rfind("Error: [report.gkg.nyx] already exists", 0), 0u)
+        << services.log[0];
     EXPECT_EQ(test::ReadFile(In("report.txt")), source);
     EXPECT_EQ(test::ReadFile(In("report.gkg.nyx")), earlier);
 }
@@ -194,9 +202,10 @@ TEST_F(EncryptDecryptTest, SizeLimitsWithSparseFiles) {
     }
     Encrypt({"big.bin"});
     Decrypt({"big.ova.nyx"});
-    EXPECT_EQ(services.log, (std::vector<std::string>{
-                                "Error:big.bin is too large to encrypt.", "Files must be smaller than 4GB.",
-                                "Error: File is too large to decrypt.", "Files must be smaller than 4GB"}));
+    EXPECT_EQ(services.log,
+              (std::vector<std::string>{
+                  "Error:big.bin is too large to encrypt.", "Files must be smaller than 4GB.",
+                  "Error: File is too large to decrypt.", "Files must be smaller than 4GB"}));
     EXPECT_EQ(Files().size(), 2u);
     EXPECT_EQ(fs::file_size(In("big.bin")), 4294967296u);
 }
@@ -226,10 +235,12 @@ TEST_F(EncryptDecryptTest, WrongPasswordLosesNothing) {
     Decrypt({"report.cqs.nyx"});
     EXPECT_NE(test::ReadFile(In("report.pdf")), original);
     EXPECT_EQ(fs::file_size(In("report.pdf")), 5000u);
-    ASSERT_EQ(Trash(), std::vector<std::string>{"report.cqs.nyx"}) << "the container can be taken back";
+    ASSERT_EQ(Trash(), std::vector<std::string>{"report.cqs.nyx"})
+        << "the container can be taken back";
     EXPECT_EQ(test::ReadFile(dir / "data/Trash/files/report.cqs.nyx"), container);
     const Bytes info = test::ReadFile(dir / "data/Trash/info/report.cqs.nyx.trashinfo");
-    EXPECT_NE(std::string(info.begin(), info.end()).find("Path=" + In("report.cqs.nyx")), std::string::npos);
+    EXPECT_NE(std::string(info.begin(), info.end()).find("Path=" + In("report.cqs.nyx")),
+              std::string::npos);
 }
 
 TEST_F(EncryptDecryptTest, TruncatedContainerIsRefused) {
@@ -248,7 +259,8 @@ TEST_F(EncryptDecryptTest, LockedContainerIsReported) {
     services.log.clear();
     Decrypt({"a.gkg.nyx"});
     ::close(fd);
-    EXPECT_EQ(services.log, std::vector<std::string>{"Error: " + In("a.gkg.nyx") + " appears to be locked or not readable"});
+    EXPECT_EQ(services.log, std::vector<std::string>{"Error: " + In("a.gkg.nyx") +
+                                                     " appears to be locked or not readable"});
     EXPECT_EQ(Files(), std::vector<std::string>{"a.gkg.nyx"});
 }
 

@@ -65,9 +65,10 @@ TEST_F(FaultTest, FullDiskWhileEncryptingKeepsTheSource) {
     const Bytes source = Put("data.bin", 500000);
     const int status = InChildWithFileLimit(100000, [&] {
         Encrypt({"data.bin"});
-        const bool logged = services.log.size() == 3 &&
-                            services.log[1] == "Error: Unable to encrypt - " + In("data.bin") + " " &&
-                            services.log[2] == "Error: Stream write error";
+        const bool logged =
+            services.log.size() == 3 &&
+            services.log[1] == "Error: Unable to encrypt - " + In("data.bin") + " " &&
+            services.log[2] == "Error: Stream write error";
         return logged ? 0 : 1;
     });
     EXPECT_EQ(status, 0) << "the failure is logged with the stream's message";
@@ -164,9 +165,11 @@ TEST_F(FaultTest, KilledDecryptionLeavesOneCompleteCopy) {
             const std::string trashed = dir / "data/Trash/files/data.ova.nyx";
             bool container_intact = false;
             for (const std::string& where : {In("data.ova.nyx"), trashed}) {
-                container_intact = container_intact || (fs::exists(where) && test::ReadFile(where) == container);
+                container_intact =
+                    container_intact || (fs::exists(where) && test::ReadFile(where) == container);
             }
-            const bool target_complete = fs::exists(In("data.bin")) && test::ReadFile(In("data.bin")) == original;
+            const bool target_complete =
+                fs::exists(In("data.bin")) && test::ReadFile(In("data.bin")) == original;
             EXPECT_TRUE(container_intact || target_complete) << "trial " << trial;
             untouched += container_intact;
             finished += target_complete;

@@ -19,7 +19,7 @@ namespace nyx::test {
 // A folder of files to work on, a private trash (XDG_DATA_HOME) and the operations wired to
 // recording services and a scripted chooser.
 class FileOpsTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         for (const char* name : {"TMPDIR", "TEMP", "TMP", "XDG_DATA_HOME"}) {
             const char* value = std::getenv(name);
@@ -55,8 +55,12 @@ protected:
         WriteFile(In(name), content);
         return content;
     }
-    void Encrypt(const std::vector<std::string>& names) { Run(names, &FileOperations::EncryptBatch); }
-    void Decrypt(const std::vector<std::string>& names) { Run(names, &FileOperations::DecryptBatch); }
+    void Encrypt(const std::vector<std::string>& names) {
+        Run(names, &FileOperations::EncryptBatch);
+    }
+    void Decrypt(const std::vector<std::string>& names) {
+        Run(names, &FileOperations::DecryptBatch);
+    }
     BatchResult Run(const std::vector<std::string>& names, BatchResult (FileOperations::*batch)()) {
         chooser.next_files.clear();
         for (const auto& n : names) chooser.next_files.push_back(In(n));

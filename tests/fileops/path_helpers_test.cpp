@@ -14,8 +14,13 @@ namespace {
 
 TEST(PathHelpers, Rot13) {
     const std::pair<std::string, std::string> cases[] = {
-        {"", ""},           {".pdf", ".cqs"},   {".noext", ".abrkg"}, {".PDF", ".CQS"},
-        {".001", ".001"},   {".gz", ".tm"},     {"AMNZamnz", "NZAMnzam"},
+        {"", ""},
+        {".pdf", ".cqs"},
+        {".noext", ".abrkg"},
+        {".PDF", ".CQS"},
+        {".001", ".001"},
+        {".gz", ".tm"},
+        {"AMNZamnz", "NZAMnzam"},
         {"\xC3\xA9.txt", "\xC3\xA9.gkg"},  // multi-byte characters pass through
     };
     for (const auto& [in, out] : cases) {
@@ -109,7 +114,8 @@ TEST(PathHelpers, MakeNameUniqueFallsBackToTheTickCount) {
     std::string path = dir / "x999.txt";
     EXPECT_TRUE(MakeNameUnique(path));
     EXPECT_EQ(path.rfind(dir / "x999", 0), 0u);
-    const std::string middle = path.substr((dir / "x999").size(), path.size() - (dir / "x999").size() - 4);
+    const std::string middle =
+        path.substr((dir / "x999").size(), path.size() - (dir / "x999").size() - 4);
     EXPECT_FALSE(middle.empty());
     EXPECT_EQ(middle.find_first_not_of("0123456789"), std::string::npos) << path;
     EXPECT_EQ(path.substr(path.size() - 4), ".txt");

@@ -1,7 +1,7 @@
 #include "fileops/secure_delete.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -13,8 +13,10 @@ namespace {
 using test::Bytes;
 
 class SecureDeleteTest : public test::FileOpsTest {
-protected:
-    void Shred(const std::vector<std::string>& names) { Run(names, &FileOperations::SecureDeleteBatch); }
+  protected:
+    void Shred(const std::vector<std::string>& names) {
+        Run(names, &FileOperations::SecureDeleteBatch);
+    }
     // Log lines other than the storage warning, which depends on the machine's disks.
     std::vector<std::string> Log() const {
         std::vector<std::string> lines;
@@ -77,11 +79,14 @@ TEST_F(SecureDeleteTest, OverwritesTheWholeFileBeforeRemovingIt) {
     std::vector<Bytes> seen;
     services.on_process_events = [&] { seen.push_back(test::ReadFile(dir / "observer")); };
     Shred({"big"});
-    ASSERT_EQ(seen.size(), 1u) << "after the first full block only: the second is followed by the tail";
+    ASSERT_EQ(seen.size(), 1u)
+        << "after the first full block only: the second is followed by the tail";
     const Bytes& during = seen[0];
     ASSERT_EQ(during.size(), 2500000u);
-    EXPECT_NE(Bytes(during.begin(), during.begin() + 1000000), Bytes(original.begin(), original.begin() + 1000000));
-    EXPECT_EQ(Bytes(during.begin() + 1000000, during.end()), Bytes(original.begin() + 1000000, original.end()))
+    EXPECT_NE(Bytes(during.begin(), during.begin() + 1000000),
+              Bytes(original.begin(), original.begin() + 1000000));
+    EXPECT_EQ(Bytes(during.begin() + 1000000, during.end()),
+              Bytes(original.begin() + 1000000, original.end()))
         << "not yet overwritten";
     EXPECT_EQ(std::count(during.begin(), during.begin() + 1000000, 0xFF), 0) << "no byte 255";
     EXPECT_EQ(std::filesystem::file_size(dir / "observer"), 0u) << "truncated through the rename";

@@ -14,9 +14,14 @@ TEST(Converters, HexString) {
         std::string want;
     };
     const Case cases[] = {
-        {{}, false, ""},         {{}, true, ""},           {{0x0A}, false, "0A"},
-        {{0x0A}, true, "0A"},    {{0x0A, 0xFF}, false, "0AFF"}, {{0x0A, 0xFF}, true, "0A-FF"},
-        {{0x0A, 0xFF, 0x10}, true, "0A-FF-10"}, {{0x00, 0x0A, 0xFE}, false, "000AFE"},
+        {{}, false, ""},
+        {{}, true, ""},
+        {{0x0A}, false, "0A"},
+        {{0x0A}, true, "0A"},
+        {{0x0A, 0xFF}, false, "0AFF"},
+        {{0x0A, 0xFF}, true, "0A-FF"},
+        {{0x0A, 0xFF, 0x10}, true, "0A-FF-10"},
+        {{0x00, 0x0A, 0xFE}, false, "000AFE"},
     };
     for (const auto& c : cases) EXPECT_EQ(BytesToHexString(c.bytes, c.group), c.want);
     EXPECT_EQ(BytesToHexString(TBytes(128, 0xAB), false).size(), 256u);
@@ -43,7 +48,10 @@ TEST(Converters, Utf8AndUtf16Le) {
 }
 
 TEST(Converters, MalformedInputBecomesReplacementCharacters) {
-    EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16("a\xFF" "b")), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16("a\xFF"
+                                      "b")),
+              "a\xEF\xBF\xBD"
+              "b");
     EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16("\xC3")), "\xEF\xBF\xBD") << "truncated sequence";
     EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16("\xC0\xAF")), "\xEF\xBF\xBD") << "overlong form";
     EXPECT_EQ(Utf16ToUtf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");

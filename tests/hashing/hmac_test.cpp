@@ -1,7 +1,6 @@
-#include "hashing/hmac_adapter.h"
-
 #include <gtest/gtest.h>
 
+#include "hashing/hmac_adapter.h"
 #include "hashing/sha2_256.h"
 #include "support/openssl_reference.h"
 #include "support/test_vectors.h"

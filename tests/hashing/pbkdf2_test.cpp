@@ -1,7 +1,6 @@
-#include "hashing/pbkdf2_hmac_adapter.h"
-
 #include <gtest/gtest.h>
 
+#include "hashing/pbkdf2_hmac_adapter.h"
 #include "hashing/sha2_256.h"
 #include "support/openssl_reference.h"
 #include "support/test_vectors.h"
@@ -45,7 +44,8 @@ TEST(Pbkdf2, SuccessiveCallsContinueOneStream) {
             parts.push_back(kdf->GetBytes(n));
             total += static_cast<std::size_t>(n);
         }
-        EXPECT_EQ(Concat(parts), Bytes(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(total)));
+        EXPECT_EQ(Concat(parts),
+                  Bytes(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(total)));
     }
 }
 
@@ -55,8 +55,8 @@ TEST(Pbkdf2, AgreesWithOpenSslAroundTheEdges) {
         std::size_t salt_length;
         std::uint32_t iterations;
     };
-    for (const Case c : {Case{0, 0, 1}, Case{64, 16, 2}, Case{65, 16, 2}, Case{8, 256, 1000},
-                         Case{1, 1, 1}}) {
+    for (const Case c :
+         {Case{0, 0, 1}, Case{64, 16, 2}, Case{65, 16, 2}, Case{8, 256, 1000}, Case{1, 1, 1}}) {
         const Bytes password = test::RandomTestBytes(c.password_length, 5);
         const Bytes salt = test::RandomTestBytes(c.salt_length, 6);
         IKDFPtr kdf = NewPBKDF2_HMAC(NewSHA2_256(), password, salt, c.iterations);

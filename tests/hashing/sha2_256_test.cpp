@@ -37,7 +37,8 @@ TEST_P(Sha2Vectors, GivesThePublishedDigest) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fips180, Sha2Vectors,
-                         testing::ValuesIn(test::LoadVectorsWhere("sha_fips180.txt", "algorithm", "sha256")),
+                         testing::ValuesIn(test::LoadVectorsWhere("sha_fips180.txt", "algorithm",
+                                                                  "sha256")),
                          test::VectorTestName);
 
 TEST(Sha2_256, PiecesOfAnySizeGiveOpenSslsDigest) {
@@ -50,7 +51,8 @@ TEST(Sha2_256, PiecesOfAnySizeGiveOpenSslsDigest) {
             hash->Start();
             for (std::size_t at = 0; at < len;) {
                 const std::size_t n = std::min<std::size_t>(
-                    split == 0 ? 1 : std::uniform_int_distribution<std::size_t>(0, 130)(gen), len - at);
+                    split == 0 ? 1 : std::uniform_int_distribution<std::size_t>(0, 130)(gen),
+                    len - at);
                 hash->Feed(msg, static_cast<std::int32_t>(at), static_cast<std::int32_t>(n));
                 at += n;
             }

@@ -11,7 +11,7 @@ namespace nyx::test {
 // Window services for tests: records every log line (without the time stamp) and answers
 // the password and the option from fields.
 class FakeServices : public IWindowServices {
-public:
+  public:
     void LogMessage(const std::string& text) override { log.push_back(text); }
     void LogNote(const std::string& text) override {
         log.push_back(text);
@@ -22,7 +22,9 @@ public:
         if (missing) ++password_prompts;
         return missing;
     }
-    void ShowProgress(int index, int last_index) override { progress.emplace_back(index, last_index); }
+    void ShowProgress(int index, int last_index) override {
+        progress.emplace_back(index, last_index);
+    }
     std::string Password() override { return password; }
     void SetProgressVisible(bool visible) override { progress_visible = visible; }
     void ProcessEvents() override {

@@ -10,7 +10,7 @@ namespace nyx::test {
 // cipher_name is an EVP name such as "aes-256-cbc", "aes-256-cfb8", "aes-256-ctr"; no padding.
 Bytes OsslCipher(const std::string& cipher_name, const Bytes& key, const Bytes& iv,
                  const Bytes& data, bool encrypt);
-Bytes OsslAesBlock(const Bytes& key, const Bytes& block);  // one ECB block encryption
+Bytes OsslAesBlock(const Bytes& key, const Bytes& block);             // one ECB block encryption
 Bytes OsslDigest(const std::string& digest_name, const Bytes& data);  // "SHA256", "SHA1"
 Bytes OsslHmacSha256(const Bytes& key, const Bytes& data);
 Bytes OsslPbkdf2Sha256(const Bytes& password, const Bytes& salt, int iterations, int length);

@@ -10,7 +10,7 @@ namespace nyx::test {
 
 // Answers the batch dialogs from a script and records what was asked.
 class ScriptedChooser : public IFileChooser {
-public:
+  public:
     bool ChooseFiles(const std::string& filter, int filter_index,
                      std::vector<std::string>& files) override {
         last_filter = filter;

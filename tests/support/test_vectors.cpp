@@ -71,7 +71,8 @@ std::string VectorTestName(const testing::TestParamInfo<VectorRecord>& info) {
     std::string name = std::to_string(info.index) + "_";
     for (const auto& key : {"algorithm", "name"}) {
         if (!info.param.fields.count(key)) continue;
-        for (char c : info.param.fields.at(key)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        for (char c : info.param.fields.at(key))
+            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
         name += '_';
     }
     name.pop_back();
@@ -98,7 +99,9 @@ std::string ToHex(const void* data, std::size_t size) {
     return out;
 }
 
-std::string ToHex(const Bytes& bytes) { return ToHex(bytes.data(), bytes.size()); }
+std::string ToHex(const Bytes& bytes) {
+    return ToHex(bytes.data(), bytes.size());
+}
 
 Bytes RandomTestBytes(std::size_t size, std::uint32_t seed) {
     std::mt19937 gen(seed);

@@ -1,21 +1,22 @@
+#include "ui/main_form.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QAction>
-#include <QLabel>
-#include <QRegularExpression>
 #include <QApplication>
-#include <unistd.h>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
 
 #include "support/temp_dir.h"
 #include "ui/about_form.h"
-#include "ui/main_form.h"
 #include "ui/scripted_dialogs.h"
 
 namespace nyx {
@@ -24,7 +25,7 @@ namespace {
 using test::Bytes;
 
 class MainFormTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         form.show();
         ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
@@ -37,7 +38,8 @@ protected:
         return found;
     }
     QStringList LogLines() {
-        QStringList lines = Find<QPlainTextEdit>("MemoLog")->toPlainText().split('\n', Qt::SkipEmptyParts);
+        QStringList lines =
+            Find<QPlainTextEdit>("MemoLog")->toPlainText().split('\n', Qt::SkipEmptyParts);
         for (QString& l : lines) l = l.mid(11);  // drop "hh:mm:ss - "
         return lines;
     }
@@ -69,7 +71,8 @@ TEST_F(MainFormTest, LogServices) {
     form.LogNote("two");
     const QStringList raw = Find<QPlainTextEdit>("MemoLog")->toPlainText().split('\n');
     ASSERT_EQ(raw.size(), 3);
-    EXPECT_TRUE(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d - one$").match(raw[0]).hasMatch()) << raw[0].toStdString();
+    EXPECT_TRUE(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d - one$").match(raw[0]).hasMatch())
+        << raw[0].toStdString();
     EXPECT_TRUE(raw[2].endsWith(" " + QString(55, '-') + " "));
     EXPECT_EQ(form.findChild<QLabel*>("StatusBar1Text")->text(), "two");
 }
@@ -87,7 +90,8 @@ TEST_F(MainFormTest, ShowProgressRounding) {
     form.ShowProgress(0, 5);
     EXPECT_FALSE(bar->isVisible());
     form.SetProgressVisible(true);
-    const std::pair<std::pair<int, int>, int> cases[] = {{{1, 0}, 100}, {{1, 8}, 12}, {{3, 8}, 38}, {{8, 8}, 100}};
+    const std::pair<std::pair<int, int>, int> cases[] = {
+        {{1, 0}, 100}, {{1, 8}, 12}, {{3, 8}, 38}, {{8, 8}, 100}};
     for (const auto& [args, value] : cases) {
         form.ShowProgress(args.first, args.second);
         EXPECT_EQ(bar->value(), value) << args.first << " of " << args.second;
@@ -112,7 +116,8 @@ TEST_F(MainFormTest, EditorRoundTripThroughRealFiles) {
     Click("btnOpenEditor");
     EXPECT_EQ(Editor()->toPlainText(), "first line\nGrüße");
     EXPECT_EQ(form.windowTitle(), "Nyxpad L V1.0 - " + base + ".nyx (not modified) ");
-    EXPECT_EQ(dialogs.opened_with.last(), "NYX Files (*.nyx)|*.nyx|TXT Files (*.txt)|*.txt|All  Files (*.*)|*.*");
+    EXPECT_EQ(dialogs.opened_with.last(),
+              "NYX Files (*.nyx)|*.nyx|TXT Files (*.txt)|*.txt|All  Files (*.*)|*.*");
 }
 
 TEST_F(MainFormTest, TextFileOpensWithoutPasswordAndSavesBeside) {
@@ -183,7 +188,8 @@ TEST_F(MainFormTest, SavingNeverLeavesAHalfWrittenFile) {
     Click("btnSaveEditor");
     const Bytes first = test::ReadFile(dir / "doc.nyx");
     // A folder where the file should be makes the replacement fail: the old file must stay.
-    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(
+        dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     QTest::keyClicks(Editor(), "v2");
     if (::geteuid() != 0) {
         EXPECT_THROW(Click("btnSaveEditor"), EInOutError);

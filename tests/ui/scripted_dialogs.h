@@ -8,7 +8,7 @@ namespace nyx::test {
 
 // Dialog answers from a script; every question asked is recorded.
 class ScriptedDialogs : public IDialogs {
-public:
+  public:
     QStringList OpenFiles(QWidget*, const QString& filter, int& filter_index, const QString& folder,
                           bool) override {
         opened_with.push_back(filter);
@@ -19,7 +19,8 @@ public:
         open_answers.pop_front();
         return answer;
     }
-    QString SaveFile(QWidget*, const QString&, const QString& folder, const QString& proposed) override {
+    QString SaveFile(QWidget*, const QString&, const QString& folder,
+                     const QString& proposed) override {
         save_proposals.push_back(proposed);
         save_folders.push_back(folder);
         if (save_answers.empty()) return {};
@@ -46,7 +47,8 @@ public:
     bool yes_no = true;
     Answer yes_no_cancel = Answer::No;
     int last_filter_index = 0;
-    QStringList opened_with, open_folders, save_proposals, save_folders, informed, questions, errors;
+    QStringList opened_with, open_folders, save_proposals, save_folders, informed, questions,
+        errors;
 };
 
 }  // namespace nyx::test
