@@ -20,24 +20,25 @@ std::vector<std::uint8_t> Buffer(std::size_t n) {
     return std::vector<std::uint8_t>(n, 0x5a);
 }
 
-void Ours_AesCbc(benchmark::State& state, bool encrypt) {
+void Ours_Aes(benchmark::State& state, nyx::TNX_ciphermode mode, bool encrypt) {
     auto buf = Buffer(static_cast<std::size_t>(state.range(0)));
     nyx::TNX_rijndael cipher;
     cipher.InitFromText("bench", nyx::TNX_sha256::Class());
+    cipher.SetCipherMode(mode);
     for (auto _ : state) {
         const auto n = static_cast<std::uint32_t>(buf.size());
-        encrypt ? cipher.EncryptCBC(buf.data(), buf.data(), n)
-                : cipher.DecryptCBC(buf.data(), buf.data(), n);
+        encrypt ? cipher.EncryptBuffer(buf.data(), buf.data(), n)
+                : cipher.DecryptBuffer(buf.data(), buf.data(), n);
         benchmark::DoNotOptimize(buf.data());
     }
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
-void Ossl_AesCbc(benchmark::State& state, bool encrypt) {
+void Ossl_Aes(benchmark::State& state, const EVP_CIPHER* type, bool encrypt) {
     auto buf = Buffer(static_cast<std::size_t>(state.range(0)));
     std::uint8_t key[32] = {1}, iv[16] = {2};
     EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-    EVP_CipherInit_ex(ctx, EVP_aes_256_cbc(), nullptr, key, iv, encrypt ? 1 : 0);
+    EVP_CipherInit_ex(ctx, type, nullptr, key, iv, encrypt ? 1 : 0);
     EVP_CIPHER_CTX_set_padding(ctx, 0);
     int out = 0;
     for (auto _ : state) {
@@ -101,10 +102,17 @@ void Ossl_Pbkdf2(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(Ours_AesCbc, encrypt, true)->Arg(16 << 10)->Arg(16 << 20);
-BENCHMARK_CAPTURE(Ossl_AesCbc, encrypt, true)->Arg(16 << 10)->Arg(16 << 20);
-BENCHMARK_CAPTURE(Ours_AesCbc, decrypt, false)->Arg(16 << 10)->Arg(16 << 20);
-BENCHMARK_CAPTURE(Ossl_AesCbc, decrypt, false)->Arg(16 << 10)->Arg(16 << 20);
+using nyx::TNX_ciphermode;
+BENCHMARK_CAPTURE(Ours_Aes, cbc_encrypt, TNX_ciphermode::cmCBC, true)->Arg(16 << 10)->Arg(16 << 20);
+BENCHMARK_CAPTURE(Ossl_Aes, cbc_encrypt, EVP_aes_256_cbc(), true)->Arg(16 << 10)->Arg(16 << 20);
+BENCHMARK_CAPTURE(Ours_Aes, cbc_decrypt, TNX_ciphermode::cmCBC, false)
+    ->Arg(16 << 10)
+    ->Arg(16 << 20);
+BENCHMARK_CAPTURE(Ossl_Aes, cbc_decrypt, EVP_aes_256_cbc(), false)->Arg(16 << 10)->Arg(16 << 20);
+BENCHMARK_CAPTURE(Ours_Aes, cfb_decrypt, TNX_ciphermode::cmCFBblock, false)->Arg(16 << 10);
+BENCHMARK_CAPTURE(Ossl_Aes, cfb_decrypt, EVP_aes_256_cfb128(), false)->Arg(16 << 10);
+BENCHMARK_CAPTURE(Ours_Aes, ctr, TNX_ciphermode::cmCTR, true)->Arg(16 << 10);
+BENCHMARK_CAPTURE(Ossl_Aes, ctr, EVP_aes_256_ctr(), true)->Arg(16 << 10);
 BENCHMARK_TEMPLATE(Ours_HashComponent, nyx::TNX_sha256)->Arg(16 << 10);
 BENCHMARK(Ours_HashLibrarySha256)->Arg(16 << 10);
 BENCHMARK_CAPTURE(Ossl_Digest, sha256, EVP_sha256())->Arg(16 << 10);

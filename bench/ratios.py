@@ -16,10 +16,12 @@ report = json.loads(subprocess.run(args, capture_output=True, text=True, check=T
 medians = {b["run_name"]: b["real_time"] for b in report["benchmarks"] if b.get("aggregate_name") == "median"}
 
 pairs = [
-    ("AES-256-CBC encrypt 16 KiB", "Ours_AesCbc/encrypt/16384", "Ossl_AesCbc/encrypt/16384"),
-    ("AES-256-CBC encrypt 16 MiB", "Ours_AesCbc/encrypt/16777216", "Ossl_AesCbc/encrypt/16777216"),
-    ("AES-256-CBC decrypt 16 KiB", "Ours_AesCbc/decrypt/16384", "Ossl_AesCbc/decrypt/16384"),
-    ("AES-256-CBC decrypt 16 MiB", "Ours_AesCbc/decrypt/16777216", "Ossl_AesCbc/decrypt/16777216"),
+    ("AES-256-CBC encrypt 16 KiB", "Ours_Aes/cbc_encrypt/16384", "Ossl_Aes/cbc_encrypt/16384"),
+    ("AES-256-CBC encrypt 16 MiB", "Ours_Aes/cbc_encrypt/16777216", "Ossl_Aes/cbc_encrypt/16777216"),
+    ("AES-256-CBC decrypt 16 KiB", "Ours_Aes/cbc_decrypt/16384", "Ossl_Aes/cbc_decrypt/16384"),
+    ("AES-256-CBC decrypt 16 MiB", "Ours_Aes/cbc_decrypt/16777216", "Ossl_Aes/cbc_decrypt/16777216"),
+    ("AES-256-CFB decrypt 16 KiB", "Ours_Aes/cfb_decrypt/16384", "Ossl_Aes/cfb_decrypt/16384"),
+    ("AES-256-CTR 16 KiB", "Ours_Aes/ctr/16384", "Ossl_Aes/ctr/16384"),
     ("SHA-256 hash component 16 KiB", "Ours_HashComponent<nyx::TNX_sha256>/16384", "Ossl_Digest/sha256/16384"),
     ("SHA-256 hash library 16 KiB", "Ours_HashLibrarySha256/16384", "Ossl_Digest/sha256/16384"),
     ("SHA-1 hash component 16 KiB", "Ours_HashComponent<nyx::TNX_sha1>/16384", "Ossl_Digest/sha1/16384"),

@@ -1,6 +1,6 @@
 // CBC is serial when encrypting, so encryption runs one block at a time, as short as the
-// instruction latency allows; decryption has no such chain and runs eight blocks at once
-// (sixteen with VAES on 512-bit registers).
+// instruction latency allows; decryption and independent blocks have no such chain and run
+// eight blocks at once (thirty-two with VAES on 512-bit registers).
 #include "cipher/aes_ni.h"
 
 #if defined(__x86_64__)
@@ -43,6 +43,36 @@ NX_AES_TARGET void DecryptBlockAesNi(const RoundKeys& dec, std::uint32_t rounds,
                                      const std::uint8_t* in, std::uint8_t* out) {
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), Decrypt(dec, rounds, b));
+}
+
+NX_AES_TARGET void EncryptBlocksAesNi(const RoundKeys& enc, std::uint32_t rounds,
+                                      const std::uint8_t* in, std::uint8_t* out,
+                                      std::size_t blocks) {
+    __m128i k[15];
+    for (std::uint32_t r = 0; r <= rounds; ++r) k[r] = Key(enc, r);
+    std::size_t i = 0;
+    for (; i + 8 <= blocks; i += 8) {
+        __m128i b[8];
+#pragma GCC unroll 8
+        for (std::size_t j = 0; j < 8; ++j) {
+            b[j] = _mm_xor_si128(
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16 * (i + j))), k[0]);
+        }
+#pragma GCC unroll 14
+        for (std::uint32_t r = 1; r < rounds; ++r) {
+            const __m128i key = k[r];
+#pragma GCC unroll 8
+            for (int j = 0; j < 8; ++j) b[j] = _mm_aesenc_si128(b[j], key);
+        }
+        const __m128i last = k[rounds];
+#pragma GCC unroll 8
+        for (std::size_t j = 0; j < 8; ++j) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * (i + j)),
+                             _mm_aesenclast_si128(b[j], last));
+        }
+    }
+    for (; i < blocks; ++i) EncryptBlockAesNi(enc, rounds, in + 16 * i, out + 16 * i);
+    for (auto& key : k) key = _mm_setzero_si128();
 }
 
 NX_AES_TARGET void EncryptCbcAesNi(const RoundKeys& enc, std::uint32_t rounds, std::uint8_t* cv,
@@ -158,6 +188,31 @@ NX_VAES_TARGET void DecryptCbcVaes512(const RoundKeys& dec, std::uint32_t rounds
     DecryptCbcAesNi(dec, rounds, chain, in + 16 * i, out + 16 * i, blocks - i);
 #pragma GCC unroll 8
     for (int j = 0; j < 16; ++j) cv[j] = chain[j];
+}
+
+NX_VAES_TARGET void EncryptBlocksVaes512(const RoundKeys& enc, std::uint32_t rounds,
+                                         const std::uint8_t* in, std::uint8_t* out,
+                                         std::size_t blocks) {
+    __m512i keys[15];
+    for (std::uint32_t r = 0; r <= rounds; ++r) keys[r] = _mm512_broadcast_i32x4(Key(enc, r));
+    std::size_t i = 0;
+    for (; i + 32 <= blocks; i += 32) {
+        __m512i b[8];
+#pragma GCC unroll 8
+        for (int j = 0; j < 8; ++j)
+            b[j] = _mm512_xor_si512(_mm512_loadu_si512(in + 16 * i + 64 * j), keys[0]);
+#pragma GCC unroll 14
+        for (std::uint32_t r = 1; r < rounds; ++r) {
+#pragma GCC unroll 8
+            for (int j = 0; j < 8; ++j) b[j] = _mm512_aesenc_epi128(b[j], keys[r]);
+        }
+#pragma GCC unroll 8
+        for (int j = 0; j < 8; ++j)
+            _mm512_storeu_si512(out + 16 * i + 64 * j,
+                                _mm512_aesenclast_epi128(b[j], keys[rounds]));
+    }
+    for (auto& key : keys) key = _mm512_setzero_si512();
+    EncryptBlocksAesNi(enc, rounds, in + 16 * i, out + 16 * i, blocks - i);
 }
 
 }  // namespace nyx::aes

@@ -14,6 +14,11 @@ void EncryptBlockAesNi(const RoundKeys& enc, std::uint32_t rounds, const std::ui
                        std::uint8_t* out);
 void DecryptBlockAesNi(const RoundKeys& dec, std::uint32_t rounds, const std::uint8_t* in,
                        std::uint8_t* out);
+// Independent blocks, several at once: the keystream of CFB decryption and of CTR.
+void EncryptBlocksAesNi(const RoundKeys& enc, std::uint32_t rounds, const std::uint8_t* in,
+                        std::uint8_t* out, std::size_t blocks);
+void EncryptBlocksVaes512(const RoundKeys& enc, std::uint32_t rounds, const std::uint8_t* in,
+                          std::uint8_t* out, std::size_t blocks);
 // Whole blocks of CBC; cv is read and left where the chain stands. In place is allowed.
 void EncryptCbcAesNi(const RoundKeys& enc, std::uint32_t rounds, std::uint8_t* cv,
                      const std::uint8_t* in, std::uint8_t* out, std::size_t blocks);

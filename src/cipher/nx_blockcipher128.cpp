@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/secure_wipe.h"
+#include "cipher/byte_order.h"
 
 namespace nyx {
 namespace {
@@ -11,12 +12,40 @@ inline void Xor16(std::uint8_t* out, const std::uint8_t* a, const std::uint8_t* 
     for (int i = 0; i < 16; ++i) out[i] = static_cast<std::uint8_t>(a[i] ^ b[i]);
 }
 
-// The counter is a 128-bit big-endian number; byte 15 is the least significant.
-inline void IncrementCounter(std::uint8_t* cv) {
-    for (int i = 15; i >= 0; --i) {
-        if (++cv[i] != 0) break;
+// The counter is a 128-bit big-endian number, kept as two halves while blocks are made.
+struct Counter {
+    std::uint64_t high, low;
+    explicit Counter(const std::uint8_t* cv)
+        : high(LoadBigEndian64(cv)), low(LoadBigEndian64(cv + 8)) {}
+    void StoreTo(std::uint8_t* block) const {
+        StoreBigEndian64(block, high);
+        StoreBigEndian64(block + 8, low);
     }
+    void Increment() {
+        if (++low == 0) ++high;
+    }
+};
+
+// Eight bytes at a time; out may be a itself.
+inline void XorBytes(std::uint8_t* out, const std::uint8_t* a, const std::uint8_t* b,
+                     std::size_t n) {
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        x ^= y;
+        std::memcpy(out + i, &x, 8);
+    }
+    for (; i < n; ++i) out[i] = static_cast<std::uint8_t>(a[i] ^ b[i]);
 }
+
+// A run of keystream blocks, wiped when it leaves scope.
+struct Keystream {
+    static constexpr std::uint32_t kBlocks = 64;
+    std::uint8_t bytes[16 * kBlocks];
+    ~Keystream() { SecureWipe(bytes, sizeof bytes); }
+};
 
 // Securely wipes a scratch block when it leaves scope, also on exceptions.
 struct Scratch {
@@ -75,6 +104,11 @@ void TNX_blockcipher128::GetChainVector(void* cv) {
     std::memcpy(cv, cv_, 16);
 }
 
+void TNX_blockcipher128::EncryptBlocks(const std::uint8_t* in, std::uint8_t* out,
+                                       std::size_t blocks) {
+    for (std::size_t i = 0; i < blocks; ++i) EncryptBlock(in + 16 * i, out + 16 * i);
+}
+
 void TNX_blockcipher128::EncryptTail(const std::uint8_t* in, std::uint8_t* out, std::uint32_t r) {
     EncryptBlock(cv_, cv_);
     for (std::uint32_t i = 0; i < r; ++i) out[i] = static_cast<std::uint8_t>(in[i] ^ cv_[i]);
@@ -123,12 +157,19 @@ void TNX_blockcipher128::DecryptCFBblock(const void* in, void* out, std::uint32_
     CheckInitialized();
     const auto* src = static_cast<const std::uint8_t*>(in);
     auto* dst = static_cast<std::uint8_t*>(out);
-    Scratch s;
-    for (std::uint32_t n = count / 16; n > 0; --n, src += 16, dst += 16) {
-        std::memcpy(s.kept, src, 16);
-        EncryptBlock(cv_, cv_);
-        Xor16(dst, s.kept, cv_);
-        std::memcpy(cv_, s.kept, 16);
+    // Each keystream block is the encrypted ciphertext block before it, so a whole run of them
+    // can be encrypted at once. The chain is taken before the output may overwrite the input.
+    Keystream ks;
+    for (std::uint32_t blocks = count / 16; blocks > 0;) {
+        const std::uint32_t n = blocks < Keystream::kBlocks ? blocks : Keystream::kBlocks;
+        std::memcpy(ks.bytes, cv_, 16);
+        std::memcpy(ks.bytes + 16, src, 16 * (n - 1));
+        std::memcpy(cv_, src + 16 * (n - 1), 16);
+        EncryptBlocks(ks.bytes, ks.bytes, n);
+        XorBytes(dst, src, ks.bytes, 16 * n);
+        src += 16 * n;
+        dst += 16 * n;
+        blocks -= n;
     }
     if (count % 16 != 0) EncryptTail(src, dst, count % 16);
 }
@@ -156,13 +197,16 @@ void TNX_blockcipher128::CounterTransform(const void* in, void* out, std::uint32
     CheckInitialized();
     const auto* src = static_cast<const std::uint8_t*>(in);
     auto* dst = static_cast<std::uint8_t*>(out);
-    Scratch s;
+    Keystream ks;
     for (std::uint32_t left = count; left > 0;) {
-        EncryptBlock(cv_, s.bytes);
-        IncrementCounter(cv_);
-        const std::uint32_t n = left < 16 ? left : 16;
-        for (std::uint32_t i = 0; i < n; ++i)
-            dst[i] = static_cast<std::uint8_t>(src[i] ^ s.bytes[i]);
+        const std::uint32_t n = left < sizeof ks.bytes ? left : sizeof ks.bytes;
+        const std::uint32_t blocks = (n + 15) / 16;  // a partial block uses a whole counter value
+        Counter counter(cv_);
+        for (std::uint32_t i = 0; i < blocks; ++i, counter.Increment())
+            counter.StoreTo(ks.bytes + 16 * i);
+        counter.StoreTo(cv_);
+        EncryptBlocks(ks.bytes, ks.bytes, blocks);
+        XorBytes(dst, src, ks.bytes, n);
         src += n;
         dst += n;
         left -= n;

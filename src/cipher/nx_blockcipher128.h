@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "cipher/nx_blockcipher.h"
@@ -43,6 +44,9 @@ class TNX_blockcipher128 : public TNX_blockcipher {
 
   protected:
     void CheckInitialized() const;
+    // Encrypts independent whole blocks (the keystream of CFB decryption and of CTR); a cipher
+    // that can run several blocks at once overrides it. In place is allowed.
+    virtual void EncryptBlocks(const std::uint8_t* in, std::uint8_t* out, std::size_t blocks);
     // CV := E(CV) and XOR the r trailing bytes with it.
     void EncryptTail(const std::uint8_t* in, std::uint8_t* out, std::uint32_t r);
     void CounterTransform(const void* in, void* out, std::uint32_t count);

@@ -83,6 +83,14 @@ void TNX_rijndael::DecryptCBC(const void* in, void* out, std::uint32_t count) {
     TNX_blockcipher128::DecryptCBC(in, out, count);
 }
 
+void TNX_rijndael::EncryptBlocks(const std::uint8_t* in, std::uint8_t* out, std::size_t blocks) {
+#if defined(__x86_64__)
+    if (cpu::UseVaes512()) return aes::EncryptBlocksVaes512(enc_keys_, rounds_, in, out, blocks);
+    if (cpu::UseAesNi()) return aes::EncryptBlocksAesNi(enc_keys_, rounds_, in, out, blocks);
+#endif
+    TNX_blockcipher128::EncryptBlocks(in, out, blocks);
+}
+
 const char* TNX_rijndael::Implementation() {
     if (cpu::UseVaes512()) return "vaes-512";
     if (cpu::UseAesNi()) return "aes-ni";

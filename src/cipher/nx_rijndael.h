@@ -32,6 +32,10 @@ class TNX_rijndael final : public TNX_blockcipher128 {
     void EncryptCBC(const void* in, void* out, std::uint32_t count) override;
     void DecryptCBC(const void* in, void* out, std::uint32_t count) override;
 
+  protected:
+    void EncryptBlocks(const std::uint8_t* in, std::uint8_t* out, std::size_t blocks) override;
+
+  public:
     // Which code the block operations run on now: "portable", "aes-ni" or "vaes-512".
     static const char* Implementation();
 

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "cipher/byte_order.h"
+
 namespace nyx {
 
 // The compression functions of FIPS 180-4, shared by the toolkit's hash components and the hash
@@ -18,17 +20,5 @@ void Sha1CompressPortable(std::uint32_t state[5], const std::uint8_t* blocks,
 
 extern const std::uint32_t kSha256Initial[8];
 extern const std::uint32_t kSha1Initial[5];
-
-inline std::uint32_t LoadBigEndian32(const std::uint8_t* p) {
-    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
-           std::uint32_t{p[3]};
-}
-
-inline void StoreBigEndian32(std::uint8_t* p, std::uint32_t v) {
-    p[0] = static_cast<std::uint8_t>(v >> 24);
-    p[1] = static_cast<std::uint8_t>(v >> 16);
-    p[2] = static_cast<std::uint8_t>(v >> 8);
-    p[3] = static_cast<std::uint8_t>(v);
-}
 
 }  // namespace nyx

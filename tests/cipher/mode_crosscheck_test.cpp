@@ -66,11 +66,15 @@ TEST_P(ModeCrossCheck, MatchesOpenSslForEveryLength) {
         cipher.EncryptBuffer(plain.data(), ct.data(), static_cast<std::uint32_t>(len));
         ASSERT_EQ(ct, Expected(m, key, iv, plain)) << m.openssl_name << " length " << len;
 
-        // Decryption, in place this time, gives the plaintext back.
+        // Decryption gives the plaintext back, into a separate buffer and in place.
+        cipher.ResetChain();
+        Bytes separate(len);
+        cipher.DecryptBuffer(ct.data(), separate.data(), static_cast<std::uint32_t>(len));
+        ASSERT_EQ(separate, plain) << m.openssl_name << " decrypt length " << len;
         cipher.ResetChain();
         Bytes back = ct;
         cipher.DecryptBuffer(back.data(), back.data(), static_cast<std::uint32_t>(len));
-        ASSERT_EQ(back, plain) << m.openssl_name << " decrypt length " << len;
+        ASSERT_EQ(back, plain) << m.openssl_name << " in-place decrypt length " << len;
 
         // Full-block decryption also matches OpenSSL's own decryption.
         const std::size_t full = len / 16 * 16;
