@@ -57,15 +57,24 @@ bool CliServices::PasswordMissing() {
     return true;
 }
 
-void CliServices::ShowProgress(int index, int last_index) {
-    if (!stderr_is_terminal_ || last_index <= 0) return;
-    const int percent = static_cast<int>(100.0 * index / last_index + 0.5);
+void CliServices::DrawBar(int percent, const char* what) {
+    if (!stderr_is_terminal_) return;
     const int filled = percent * 30 / 100;
-    std::fprintf(stderr, "\r[%s%s] %3d%%",
+    std::fprintf(stderr, "\r[%s%s] %3d%%%s",
                  std::string(static_cast<std::size_t>(filled), '#').c_str(),
-                 std::string(static_cast<std::size_t>(30 - filled), ' ').c_str(), percent);
+                 std::string(static_cast<std::size_t>(30 - filled), ' ').c_str(), percent, what);
     progress_shown_ = true;
+}
+
+void CliServices::ShowProgress(int index, int last_index) {
+    if (last_index <= 0) return;
+    DrawBar(static_cast<int>(100.0 * index / last_index + 0.5), "");
     if (index >= last_index) ClearProgress();
+}
+
+void CliServices::ShowFileProgress(int percent) {
+    DrawBar(percent, " of this file");
+    if (percent >= 100) ClearProgress();
 }
 
 bool CliServices::ChooseFiles(const std::string&, int, std::vector<std::string>& files) {

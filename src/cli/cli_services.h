@@ -20,6 +20,7 @@ class CliServices final : public IWindowServices, public IFileChooser {
     void LogNote(const std::string& text) override;
     bool PasswordMissing() override;
     void ShowProgress(int index, int last_index) override;
+    void ShowFileProgress(int percent) override;
     std::string Password() override { return password_; }
     bool EncryptFileNames() override { return hide_names_; }
 
@@ -28,6 +29,7 @@ class CliServices final : public IWindowServices, public IFileChooser {
     bool AskYesNo(const std::string& question) override;
 
   private:
+    void DrawBar(int percent, const char* what);
     void ClearProgress();
 
     std::string password_;

@@ -7,6 +7,7 @@
 #include "container/key_derivation.h"
 #include "fileops/file_operations.h"
 #include "fileops/path_helpers.h"
+#include "fileops/progress_reader.h"
 #include "fileops/scoped_flag.h"
 #include "fileops/temporary_folder.h"
 #include "fileops/trash.h"
@@ -173,8 +174,9 @@ FileOutcome FileOperations::DecryptOneFile(const std::string& given_path) {
     try {
         {
             ContainerKeyScope key(cipher_, password, salt);
+            ProgressReader reader(*temporary, length, services_);
             const std::uint32_t done =
-                cipher_.DecryptStreamData(*temporary, *output, static_cast<std::uint32_t>(length));
+                cipher_.DecryptStreamData(reader, *output, static_cast<std::uint32_t>(length));
             if (done != static_cast<std::uint64_t>(length)) throw EReadError();
         }
         output->Sync();

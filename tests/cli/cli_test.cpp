@@ -1,6 +1,7 @@
 // End-to-end tests of nyxpad-cli: the built program on real files.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include "cipher/nx_rijndael.h"
 #include "container/editor_container.h"
 #include "fileops/file_operations.h"
+#include "fileops/progress_reader.h"
 #include "support/fake_services.h"
 #include "support/scripted_chooser.h"
 #include "support/temp_dir.h"
@@ -28,13 +30,23 @@ struct Result {
 };
 
 // Runs nyxpad-cli in its own session (no controlling terminal) in folder, with stdin_text on
-// standard input and, when given, fd3_text readable on descriptor 3.
+// standard input and, when given, fd3_text readable on descriptor 3. With stderr_on_terminal,
+// standard error is a pseudo-terminal whose output is collected.
 Result RunCli(const std::string& folder, const std::vector<std::string>& args,
-              const std::string& stdin_text = "", const std::string* fd3_text = nullptr) {
+              const std::string& stdin_text = "", const std::string* fd3_text = nullptr,
+              bool stderr_on_terminal = false) {
     const std::string out_path = folder + "/.stdout", err_path = folder + "/.stderr";
     int in_pipe[2], fd3_pipe[2] = {-1, -1};
     if (::pipe(in_pipe) != 0) throw std::runtime_error("pipe");
     if (fd3_text != nullptr && ::pipe(fd3_pipe) != 0) throw std::runtime_error("pipe");
+    int terminal = -1;
+    std::string terminal_name;
+    if (stderr_on_terminal) {
+        terminal = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (terminal < 0 || ::grantpt(terminal) != 0 || ::unlockpt(terminal) != 0)
+            throw std::runtime_error("pseudo-terminal");
+        terminal_name = ::ptsname(terminal);
+    }
     const pid_t child = ::fork();
     if (child == 0) {
         ::setsid();
@@ -43,7 +55,8 @@ Result RunCli(const std::string& folder, const std::vector<std::string>& args,
         ::close(in_pipe[1]);
         if (fd3_text != nullptr) ::close(fd3_pipe[1]);
         ::dup2(::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
-        ::dup2(::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+        const std::string& err_to = stderr_on_terminal ? terminal_name : err_path;
+        ::dup2(::open(err_to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY, 0600), 2);
         if (fd3_text != nullptr) ::dup2(fd3_pipe[0], 3);
         std::vector<char*> argv{const_cast<char*>(NYX_CLI_PATH)};
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -59,13 +72,23 @@ Result RunCli(const std::string& folder, const std::vector<std::string>& args,
         (void)!::write(fd3_pipe[1], fd3_text->data(), fd3_text->size());
         ::close(fd3_pipe[1]);
     }
+    Result r;
+    if (stderr_on_terminal) {
+        // The terminal reports an error once the program has closed its side.
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(terminal, buffer, sizeof buffer)) > 0;)
+            r.err.append(buffer, static_cast<std::size_t>(n));
+        ::close(terminal);
+    }
     int status = 0;
     ::waitpid(child, &status, 0);
-    Result r;
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    const Bytes out = test::ReadFile(out_path), err = test::ReadFile(err_path);
+    const Bytes out = test::ReadFile(out_path);
     r.out.assign(out.begin(), out.end());
-    r.err.assign(err.begin(), err.end());
+    if (!stderr_on_terminal) {
+        const Bytes err = test::ReadFile(err_path);
+        r.err.assign(err.begin(), err.end());
+    }
     fs::remove(out_path);
     fs::remove(err_path);
     return r;
@@ -114,6 +137,21 @@ TEST_F(CliTest, RoundTripsWithTheLibraryInBothDirections) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(test::ReadFile(dir / "a.pdf"), a);
     EXPECT_EQ(test::ReadFile(dir / "b\xFF.txt"), b);
+}
+
+// A long file draws a bar on a terminal, ending at 100%; redirected output stays plain lines.
+TEST_F(CliTest, ProgressBarOnlyOnATerminal) {
+    const Bytes content = test::RandomTestBytes(static_cast<std::size_t>(kLongFileBytes) + 1, 4);
+    test::WriteFile(dir / "big.iso", content);
+    Result r =
+        RunCli(dir.path(), {"encrypt", "--password-file", ".pw", "big.iso"}, "", nullptr, true);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("] 100% of this file"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Encrypting big.vfb.nyx [big.iso]"), std::string::npos);
+    r = RunCli(dir.path(), {"decrypt", "--password-file", ".pw", "big.vfb.nyx"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find('\r'), std::string::npos) << r.err;
+    EXPECT_EQ(test::ReadFile(dir / "big.iso"), content);
 }
 
 TEST_F(CliTest, HiddenNames) {

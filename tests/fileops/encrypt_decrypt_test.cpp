@@ -3,11 +3,13 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <regex>
 
 #include "container/file_names.h"
 #include "fileops/fileops_fixture.h"
 #include "fileops/path_helpers.h"
+#include "fileops/progress_reader.h"
 
 namespace nyx {
 namespace {
@@ -86,6 +88,31 @@ TEST_F(EncryptDecryptTest, LogLinesOfARoundTrip) {
               (std::vector<std::string>{"Decrypting a.txt", "Finished Decrypting a.txt"}));
     EXPECT_EQ(chooser.last_filter, "Encrypted Files (*.nyx)|*.nyx|All Files (*.*)|*");
     EXPECT_EQ(chooser.last_filter_index, 1);
+}
+
+// Long files report their progress in whole percent, rising to 100; short ones stay quiet.
+TEST_F(EncryptDecryptTest, LongFilesReportProgressWithinTheFile) {
+    const auto long_size = static_cast<std::size_t>(kLongFileBytes) + 5;
+    const Bytes content = Put("long.bin", long_size);
+    Put("short.bin", static_cast<std::size_t>(kLongFileBytes) - 1);
+    auto expect_rising_to_100 = [&](const char* what) {
+        const auto& p = services.file_progress;
+        ASSERT_GT(p.size(), 50u) << what;
+        EXPECT_TRUE(std::is_sorted(p.begin(), p.end())) << what;
+        EXPECT_EQ(std::adjacent_find(p.begin(), p.end()), p.end()) << what << ": no repeats";
+        EXPECT_EQ(p.back(), 100) << what;
+    };
+    Encrypt({"long.bin"});
+    expect_rising_to_100("encryption");
+    services.file_progress.clear();
+    Decrypt({"long.ova.nyx"});
+    expect_rising_to_100("decryption");
+    EXPECT_EQ(test::ReadFile(In("long.bin")), content);
+
+    services.file_progress.clear();
+    Encrypt({"short.bin"});
+    Decrypt({"short.ova.nyx"});
+    EXPECT_TRUE(services.file_progress.empty());
 }
 
 TEST_F(EncryptDecryptTest, HiddenNameLogLinesNameBothFiles) {

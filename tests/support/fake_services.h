@@ -25,6 +25,7 @@ class FakeServices : public IWindowServices {
     void ShowProgress(int index, int last_index) override {
         progress.emplace_back(index, last_index);
     }
+    void ShowFileProgress(int percent) override { file_progress.push_back(percent); }
     std::string Password() override { return password; }
     void SetProgressVisible(bool visible) override { progress_visible = visible; }
     void ProcessEvents() override {
@@ -39,6 +40,7 @@ class FakeServices : public IWindowServices {
     std::function<void()> on_process_events;
     std::vector<std::string> log;
     std::vector<std::pair<int, int>> progress;
+    std::vector<int> file_progress;
 };
 
 }  // namespace nyx::test

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+
+#include "base/stream.h"
+#include "container/window_services.h"
+
+namespace nyx {
+
+// Files at least this long report how far their encryption or decryption has come.
+constexpr std::int64_t kLongFileBytes = 8 << 20;
+
+// Reads through to another stream and tells the services, in whole percent, how much of a long
+// file has been read each time the figure changes. Shorter files report nothing.
+class ProgressReader final : public TStream {
+  public:
+    ProgressReader(TStream& source, std::int64_t total, IWindowServices& services);
+
+    std::size_t Read(void* buffer, std::size_t count) override;
+    void Write(const void*, std::size_t) override { throw EWriteError(); }
+    std::int64_t Seek(std::int64_t offset, SeekOrigin origin) override {
+        return source_.Seek(offset, origin);
+    }
+    std::int64_t Size() override { return source_.Size(); }
+    void SetSize(std::int64_t) override { throw EWriteError(); }
+
+  private:
+    TStream& source_;
+    IWindowServices& services_;
+    const std::int64_t total_;
+    std::int64_t read_ = 0;
+    int shown_ = -1;
+};
+
+}  // namespace nyx
