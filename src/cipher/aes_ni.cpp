@@ -80,11 +80,16 @@ NX_AES_TARGET void EncryptCbcAesNi(const RoundKeys& enc, std::uint32_t rounds, s
     // Round keys in registers for the whole run; the rounds written out per key size.
     __m128i k[15];
     for (std::uint32_t r = 0; r <= rounds; ++r) k[r] = Key(enc, r);
-    __m128i chain = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cv));
+    // The chain is carried XORed with the first round key, which the last round adds for free
+    // (its key is folded with the first): each block then waits for one XOR, not two, before
+    // its rounds start. The stored ciphertext takes the first key off again, off that path.
+    const __m128i first = k[0];
+    const __m128i last_and_first = _mm_xor_si128(k[rounds], first);
+    __m128i keyed_chain =
+        _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cv)), first);
     for (std::size_t i = 0; i < blocks; ++i) {
-        __m128i b =
-            _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16 * i)), chain);
-        b = _mm_xor_si128(b, k[0]);
+        __m128i b = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16 * i)),
+                                  keyed_chain);
         b = _mm_aesenc_si128(b, k[1]);
         b = _mm_aesenc_si128(b, k[2]);
         b = _mm_aesenc_si128(b, k[3]);
@@ -102,10 +107,11 @@ NX_AES_TARGET void EncryptCbcAesNi(const RoundKeys& enc, std::uint32_t rounds, s
                 b = _mm_aesenc_si128(b, k[13]);
             }
         }
-        chain = _mm_aesenclast_si128(b, k[rounds]);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * i), chain);
+        keyed_chain = _mm_aesenclast_si128(b, last_and_first);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * i),
+                         _mm_xor_si128(keyed_chain, first));
     }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(cv), chain);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cv), _mm_xor_si128(keyed_chain, first));
     for (auto& key : k) key = _mm_setzero_si128();
 }
 
