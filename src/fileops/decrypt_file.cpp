@@ -7,9 +7,9 @@
 #include "container/key_derivation.h"
 #include "fileops/file_operations.h"
 #include "fileops/path_helpers.h"
-#include "fileops/progress_reader.h"
 #include "fileops/scoped_flag.h"
 #include "fileops/temporary_folder.h"
+#include "fileops/transform_file.h"
 #include "fileops/trash.h"
 
 namespace nyx {
@@ -174,10 +174,7 @@ FileOutcome FileOperations::DecryptOneFile(const std::string& given_path) {
     try {
         {
             ContainerKeyScope key(cipher_, password, salt);
-            ProgressReader reader(*temporary, length, services_);
-            const std::uint32_t done =
-                cipher_.DecryptStreamData(reader, *output, static_cast<std::uint32_t>(length));
-            if (done != static_cast<std::uint64_t>(length)) throw EReadError();
+            TransformFile(cipher_, Direction::Decrypt, *temporary, *output, length, services_);
         }
         output->Sync();
         output->Close();

@@ -11,8 +11,8 @@
 #include "container/random_bytes.h"
 #include "fileops/file_operations.h"
 #include "fileops/path_helpers.h"
-#include "fileops/progress_reader.h"
 #include "fileops/scoped_flag.h"
+#include "fileops/transform_file.h"
 
 namespace nyx {
 
@@ -123,10 +123,7 @@ FileOutcome FileOperations::WriteContainer(const std::string& path, const std::s
         const TBytes salt = RandomBytes(kSaltSize);
         {
             ContainerKeyScope key(cipher_, services_.Password(), salt);
-            ProgressReader reader(*source, size, services_);
-            const std::uint32_t done =
-                cipher_.EncryptStreamData(reader, *container, static_cast<std::uint32_t>(size));
-            if (done != static_cast<std::uint64_t>(size)) throw EReadError();
+            TransformFile(cipher_, Direction::Encrypt, *source, *container, size, services_);
         }
         container->Write(salt.data(), salt.size());
         container->Sync();

@@ -1,0 +1,22 @@
+#include "fileops/transform_file.h"
+
+#include "base/buffered_stream.h"
+#include "fileops/progress_reader.h"
+
+namespace nyx {
+
+void TransformFile(TNX_cipher& cipher, Direction direction, TStream& source, TStream& destination,
+                   std::int64_t length, IWindowServices& services) {
+    // The cipher works in small pieces; the buffers turn them into large file operations.
+    BufferedReader buffered_source(source);
+    ProgressReader reader(buffered_source, length, services);
+    BufferedWriter writer(destination);
+    const auto count = static_cast<std::uint32_t>(length);
+    const std::uint32_t done = direction == Direction::Encrypt
+                                   ? cipher.EncryptStreamData(reader, writer, count)
+                                   : cipher.DecryptStreamData(reader, writer, count);
+    if (done != static_cast<std::uint64_t>(length)) throw EReadError();
+    writer.Flush();
+}
+
+}  // namespace nyx

@@ -1,0 +1,90 @@
+#include "base/buffered_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "base/memory_stream.h"
+
+namespace nyx {
+namespace {
+
+std::vector<std::uint8_t> Counting(std::size_t n) {
+    std::vector<std::uint8_t> bytes(n);
+    for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+    return bytes;
+}
+
+// Piece sizes smaller than, equal to and larger than the buffer, so reads and writes cross
+// its edges in every way.
+const std::size_t kPieces[] = {1, 5, 16, 17, 64, 100, 3};
+constexpr std::size_t kCapacity = 16;
+
+TEST(BufferedStream, ReaderDeliversEveryByteInAnyPieces) {
+    const auto content = Counting(1000);
+    TMemoryStream source;
+    source.Write(content.data(), content.size());
+    source.SetPosition(0);
+    BufferedReader reader(source, kCapacity);
+    std::vector<std::uint8_t> got;
+    for (std::size_t i = 0;; ++i) {
+        std::uint8_t piece[100];
+        const std::size_t want = kPieces[i % std::size(kPieces)];
+        const std::size_t n = reader.Read(piece, want);
+        got.insert(got.end(), piece, piece + n);
+        if (n < want) break;  // a short read only at the end
+        EXPECT_EQ(reader.Position(), static_cast<std::int64_t>(got.size()));
+    }
+    EXPECT_EQ(got, content);
+    EXPECT_EQ(reader.Read(got.data(), 1), 0u);
+
+    reader.SetPosition(998);  // seeking drops what was read ahead
+    std::uint8_t tail[4] = {};
+    EXPECT_EQ(reader.Read(tail, 4), 2u);
+    EXPECT_EQ(tail[0], content[998]);
+    EXPECT_EQ(tail[1], content[999]);
+}
+
+TEST(BufferedStream, WriterPassesEverythingOnOnlyWhenFlushed) {
+    const auto content = Counting(1000);
+    TMemoryStream destination;
+    {
+        BufferedWriter writer(destination, kCapacity);
+        std::size_t at = 0;
+        for (std::size_t i = 0; at < content.size(); ++i) {
+            const std::size_t n = std::min(kPieces[i % std::size(kPieces)], content.size() - at);
+            writer.Write(content.data() + at, n);
+            at += n;
+        }
+        EXPECT_LT(destination.Size(), 1000) << "the last pieces are still buffered";
+        EXPECT_EQ(writer.Size(), 1000) << "asking for the size flushes";
+        writer.Write(content.data(), 10);
+        writer.Flush();
+        writer.Write(content.data(), 3);  // dropped: never flushed
+    }
+    ASSERT_EQ(destination.Size(), 1010);
+    EXPECT_EQ(std::vector<std::uint8_t>(destination.Memory(), destination.Memory() + 1000),
+              content);
+    EXPECT_EQ(std::vector<std::uint8_t>(destination.Memory() + 1000, destination.Memory() + 1010),
+              std::vector<std::uint8_t>(content.begin(), content.begin() + 10));
+}
+
+TEST(BufferedStream, WriteFailureReachesTheCaller) {
+    // A destination that refuses every write, like a full disk.
+    class Refusing final : public TStream {
+      public:
+        std::size_t Read(void*, std::size_t) override { return 0; }
+        void Write(const void*, std::size_t) override { throw EWriteError(); }
+        std::int64_t Seek(std::int64_t, SeekOrigin) override { return 0; }
+        std::int64_t Size() override { return 0; }
+        void SetSize(std::int64_t) override {}
+    } refusing;
+    BufferedWriter writer(refusing, kCapacity);
+    const auto content = Counting(10);
+    writer.Write(content.data(), content.size());
+    EXPECT_THROW(writer.Flush(), EWriteError);
+    EXPECT_THROW(writer.Write(Counting(kCapacity).data(), kCapacity), EWriteError);
+}
+
+}  // namespace
+}  // namespace nyx
