@@ -36,6 +36,13 @@ if [ -z "$window" ]; then
 fi
 sleep 0.5
 import -window root "$shots/nyxpad-smoke.png" 2>/dev/null || echo "screenshot not taken (no ImageMagick)"
+# The other two tabs, clicked where the default style puts them, for a look at each page.
+for tab in "151 87 encrypt-decrypt" "245 87 log"; do
+    set -- $tab
+    xdotool mousemove --window "$window" "$1" "$2" click 1 2>/dev/null
+    sleep 0.3
+    import -window "$window" "$shots/nyxpad-tab-$3.png" 2>/dev/null
+done
 /usr/bin/python3 "$here/wm_close.py" "$window"
 for _ in $(seq 50); do kill -0 $app 2>/dev/null || break; sleep 0.1; done
 if kill -0 $app 2>/dev/null; then
