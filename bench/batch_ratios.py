@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """Times nyxpad-cli's batch encryption and decryption on real files against the plain file
-copies the procedure must make at least (each batch writes every byte twice: the container and
-the overwrite of the source, or the temporary copy and the decrypted file), with the same flush
-policy (fsync of every file written). Prints median times as ratios and each peak resident set.
+copies each procedure must make at least, in the same pattern and with the same flush policy:
+encryption writes a new file beside the source (fsynced) and then copies it over the source in
+place (fsynced); decryption copies into the temporary folder (not flushed) and from there to a
+new file (fsynced). Prints the median and the fastest times as ratios, and each peak resident
+set. On a virtual machine the figures swing widely: memory the guest takes for the page cache
+can cost a fault on the host the first time, whichever side happens to take it.
 
   python3 bench/batch_ratios.py [build/src/nyxpad-cli] [--runs N] [--folder DIR]
 """
@@ -21,6 +24,14 @@ cli = os.path.abspath(cli)
 
 def run(argv, cwd):
     """Runs a command, returns (seconds, peak resident KiB)."""
+    # Every step starts alike: nothing dirty left from an earlier one, and (as root) no file
+    # in the page cache, so the page cache's history does not favour one side.
+    os.sync()
+    try:
+        with open("/proc/sys/vm/drop_caches", "w") as f:
+            f.write("3\n")
+    except OSError:
+        pass
     start = time.perf_counter()
     pid = os.fork()
     if pid == 0:
@@ -36,18 +47,57 @@ def run(argv, cwd):
     return elapsed, usage.ru_maxrss
 
 
-COPY = r'''
+COPY_LIKE_ENCRYPT = r'''
 import os, sys
+def copy(src, dst, mode, flush):
+    # Unbuffered, through one reused 1 MiB buffer, as the program does.
+    buffer = bytearray(1 << 20)
+    view = memoryview(buffer)
+    with open(src, "rb", buffering=0) as i, open(dst, mode, buffering=0) as o:
+        while True:
+            n = i.readinto(buffer)
+            if not n: break
+            done = 0
+            while done < n:
+                done += o.write(view[done:n])
+        if flush:
+            os.fsync(o.fileno())
+def sync_folder():
+    fd = os.open(".", os.O_RDONLY | os.O_DIRECTORY)
+    os.fsync(fd); os.close(fd)
 for src in sys.argv[1:]:
-    for n in range(2):
-        dst = src + ".copy%d" % n
-        with open(src, "rb") as i, open(dst, "wb") as o:
-            while True:
-                b = i.read(1 << 20)
-                if not b: break
-                o.write(b)
-            o.flush(); os.fsync(o.fileno())
-        os.unlink(dst)
+    copy(src, src + ".copy", "wb", True)
+    sync_folder()
+    copy(src + ".copy", src, "r+b", True)
+    os.unlink(src + ".copy")  # the procedure removes the source; the floor keeps it for the next run
+    sync_folder()
+'''
+
+COPY_LIKE_DECRYPT = r'''
+import os, sys, tempfile
+def copy(src, dst, mode, flush):
+    # Unbuffered, through one reused 1 MiB buffer, as the program does.
+    buffer = bytearray(1 << 20)
+    view = memoryview(buffer)
+    with open(src, "rb", buffering=0) as i, open(dst, mode, buffering=0) as o:
+        while True:
+            n = i.readinto(buffer)
+            if not n: break
+            done = 0
+            while done < n:
+                done += o.write(view[done:n])
+        if flush:
+            os.fsync(o.fileno())
+def sync_folder():
+    fd = os.open(".", os.O_RDONLY | os.O_DIRECTORY)
+    os.fsync(fd); os.close(fd)
+for src in sys.argv[1:]:
+    temporary = os.path.join(tempfile.gettempdir(), os.path.basename(src) + ".tmp")
+    copy(src, temporary, "wb", False)
+    copy(temporary, src + ".copy", "wb", True)
+    sync_folder()
+    os.unlink(temporary)
+    os.unlink(src + ".copy")
 '''
 
 
@@ -66,33 +116,58 @@ def make_files(folder, count, size):
 
 
 def measure(label, count, size):
-    times = {"copy": [], "encrypt": [], "decrypt": []}
+    times = {"encrypt floor": [], "encrypt": [], "decrypt floor": [], "decrypt": []}
     rss = {"encrypt": 0, "decrypt": 0, "idle": 0}
-    for _ in range(runs):
+    # One round more than asked, the first untimed: on a virtual machine the first writes into
+    # memory the guest has not used yet are several times slower than later ones.
+    for round in range(runs + 1):
+        if round == 1:
+            for figures in times.values():
+                figures.clear()
         folder = tempfile.mkdtemp(dir=base)
         try:
             names = make_files(folder, count, size)
             with open(os.path.join(folder, ".pw"), "w") as f:
                 f.write("benchmark password\n")
             os.environ["XDG_DATA_HOME"] = os.path.join(folder, ".data")
-            t, _ = run([sys.executable, "-c", COPY] + names, folder)
-            times["copy"].append(t)
-            t, r = run([cli, "encrypt", "--password-file", ".pw", "--"] + names, folder)
-            times["encrypt"].append(t)
-            rss["encrypt"] = max(rss["encrypt"], r)
+            # Which side goes first alternates: the one that goes second may reuse the memory
+            # the first has just freed.
+            ours_first = round % 2 == 1
+
+            def floor(script, files, op):
+                t, _ = run([sys.executable, "-c", script] + files, folder)
+                times[op + " floor"].append(t)
+
+            def ours(op, files):
+                t, r = run([cli, op, "--password-file", ".pw", "--"] + files, folder)
+                times[op].append(t)
+                rss[op] = max(rss[op], r)
+
+            if not ours_first:
+                floor(COPY_LIKE_ENCRYPT, names, "encrypt")
+            ours("encrypt", names)
             containers = sorted(n for n in os.listdir(folder) if n.endswith(".nyx"))
-            t, r = run([cli, "decrypt", "--password-file", ".pw", "--"] + containers, folder)
-            times["decrypt"].append(t)
-            rss["decrypt"] = max(rss["decrypt"], r)
+            if ours_first:
+                floor(COPY_LIKE_ENCRYPT, containers, "encrypt")
+                ours("decrypt", containers)
+                # The containers are in the trash now, as large as before.
+                floor(COPY_LIKE_DECRYPT, [os.path.join(".data/Trash/files", n) for n in containers],
+                      "decrypt")
+            else:
+                floor(COPY_LIKE_DECRYPT, containers, "decrypt")
+                ours("decrypt", containers)
             _, rss["idle"] = run([cli, "--version"], folder)
         finally:
             shutil.rmtree(folder, ignore_errors=True)
-    copy = statistics.median(times["copy"])
-    print(f"{label}: plain copies {copy:.2f} s (median of {runs})")
+    # Noise only ever adds time, so the fastest runs are printed beside the medians.
+    print(f"{label} ({runs} runs each; median, and fastest):")
     for op in ("encrypt", "decrypt"):
-        t = statistics.median(times[op])
-        print(f"  {op:8} {t:7.2f} s  = {t / copy:5.2f}x the copy floor;  peak RSS {rss[op] / 1024:6.1f} MiB"
-              f" ({(rss[op] - rss['idle']) / 1024:+.1f} MiB over the idle program)")
+        t, floor = statistics.median(times[op]), statistics.median(times[op + " floor"])
+        t_min, floor_min = min(times[op]), min(times[op + " floor"])
+        print(f"  {op:8} {t:6.2f} s = {t / floor:4.2f}x its plain copies ({floor:.2f} s);"
+              f" fastest {t_min:.2f} s = {t_min / floor_min:4.2f}x ({floor_min:.2f} s);"
+              f" peak RSS {rss[op] / 1024:5.1f} MiB"
+              f" ({(rss[op] - rss['idle']) / 1024:+.1f} over the idle program)")
 
 
 measure("one file of 1 GiB", 1, 1 << 30)

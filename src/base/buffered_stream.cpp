@@ -8,7 +8,9 @@
 namespace nyx {
 
 BufferedReader::BufferedReader(TStream& source, std::size_t capacity)
-    : source_(source), capacity_(capacity), buffer_(std::make_unique<std::uint8_t[]>(capacity)) {}
+    : source_(source),
+      capacity_(capacity),
+      buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(capacity)) {}
 
 BufferedReader::~BufferedReader() {
     SecureWipe(buffer_.get(), capacity_);
@@ -41,28 +43,102 @@ std::int64_t BufferedReader::Seek(std::int64_t offset, SeekOrigin origin) {
 BufferedWriter::BufferedWriter(TStream& destination, std::size_t capacity)
     : destination_(destination),
       capacity_(capacity),
-      buffer_(std::make_unique<std::uint8_t[]>(capacity)) {}
+      buffers_{std::make_unique_for_overwrite<std::uint8_t[]>(capacity),
+               std::make_unique_for_overwrite<std::uint8_t[]>(capacity)} {}
 
 BufferedWriter::~BufferedWriter() {
-    SecureWipe(buffer_.get(), capacity_);
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    if (helper_.joinable()) helper_.join();
+    for (auto& buffer : buffers_) SecureWipe(buffer.get(), capacity_);
 }
 
-void BufferedWriter::Write(const void* buffer, std::size_t count) {
-    const auto* in = static_cast<const std::uint8_t*>(buffer);
-    while (count > 0) {
-        const std::size_t n = std::min(count, capacity_ - used_);
-        std::memcpy(buffer_.get() + used_, in, n);
-        used_ += n;
-        in += n;
-        count -= n;
-        if (used_ == capacity_) Flush();
+// The helper's loop: writes each piece handed over, keeps the first failure.
+void BufferedWriter::WriteHandedOver() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return handed_over_ != nullptr || stopping_; });
+        if (handed_over_ == nullptr) return;
+        const std::uint8_t* piece = handed_over_;
+        const std::size_t size = handed_over_size_;
+        const bool failed_before = failure_ != nullptr;
+        lock.unlock();
+        std::exception_ptr failure;
+        if (!failed_before) {
+            try {
+                destination_.Write(piece, size);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        }
+        lock.lock();
+        if (failure) failure_ = failure;
+        handed_over_ = nullptr;
+        changed_.notify_all();
     }
 }
 
-void BufferedWriter::Flush() {
-    if (used_ == 0) return;
-    destination_.Write(buffer_.get(), used_);
+void BufferedWriter::WaitUntilWritten(std::unique_lock<std::mutex>& lock) {
+    changed_.wait(lock, [this] { return handed_over_ == nullptr; });
+    if (failure_) std::rethrow_exception(failure_);
+}
+
+void BufferedWriter::HandOver() {
+    // The helper starts with the first full buffer: what fits in one is written directly.
+    if (!helper_.joinable()) helper_ = std::thread([this] { WriteHandedOver(); });
+    {
+        std::unique_lock lock(mutex_);
+        WaitUntilWritten(lock);
+        handed_over_ = buffers_[filling_].get();
+        handed_over_size_ = used_;
+    }
+    changed_.notify_all();
+    filling_ ^= 1;
     used_ = 0;
+}
+
+void BufferedWriter::Write(const void* buffer, std::size_t count) {
+    RaiseEarlierFailure();
+    const auto* in = static_cast<const std::uint8_t*>(buffer);
+    while (count > 0) {
+        // A full buffer is handed over only when more follows, so a file that fits in one
+        // buffer is written by Flush directly, without starting the helper.
+        if (used_ == capacity_) HandOver();
+        const std::size_t n = std::min(count, capacity_ - used_);
+        std::memcpy(buffers_[filling_].get() + used_, in, n);
+        used_ += n;
+        in += n;
+        count -= n;
+    }
+}
+
+void BufferedWriter::RaiseEarlierFailure() {
+    if (!helper_.joinable()) {
+        if (failure_) std::rethrow_exception(failure_);
+        return;
+    }
+    std::lock_guard lock(mutex_);
+    if (failure_) std::rethrow_exception(failure_);
+}
+
+void BufferedWriter::Flush() {
+    RaiseEarlierFailure();
+    if (!helper_.joinable()) {
+        try {
+            if (used_ > 0) destination_.Write(buffers_[filling_].get(), used_);
+        } catch (...) {
+            failure_ = std::current_exception();
+            throw;
+        }
+        used_ = 0;
+        return;
+    }
+    if (used_ > 0) HandOver();
+    std::unique_lock lock(mutex_);
+    WaitUntilWritten(lock);
 }
 
 std::int64_t BufferedWriter::Seek(std::int64_t offset, SeekOrigin origin) {

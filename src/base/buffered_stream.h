@@ -1,8 +1,12 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "base/stream.h"
 
@@ -32,8 +36,12 @@ class BufferedReader final : public TStream {
     std::size_t next_ = 0, end_ = 0;  // the unread bytes are buffer_[next_, end_)
 };
 
-// Collects writes and passes them on in large pieces. Flush before the destination is synced
-// or closed: what is still buffered when the writer goes is dropped, never written half.
+// Collects writes and passes them on in large pieces. From the first full piece on, they are
+// written behind on a helper thread while the caller fills the next, so encrypting and writing
+// overlap. A failed write is raised
+// by the next Write or Flush, and by every one after it. Flush before the destination is used
+// again, synced or closed: it waits until everything has been written. What is still being
+// collected when the writer goes is dropped, never written half.
 class BufferedWriter final : public TStream {
   public:
     explicit BufferedWriter(TStream& destination, std::size_t capacity = kDefaultCapacity);
@@ -49,10 +57,24 @@ class BufferedWriter final : public TStream {
     static constexpr std::size_t kDefaultCapacity = 1 << 20;
 
   private:
+    void HandOver();
+    void RaiseEarlierFailure();
+    void WaitUntilWritten(std::unique_lock<std::mutex>& lock);
+    void WriteHandedOver();
+
     TStream& destination_;
     const std::size_t capacity_;
-    std::unique_ptr<std::uint8_t[]> buffer_;
+    std::unique_ptr<std::uint8_t[]> buffers_[2];
+    int filling_ = 0;
     std::size_t used_ = 0;
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    const std::uint8_t* handed_over_ = nullptr;  // being written by the helper when set
+    std::size_t handed_over_size_ = 0;
+    bool stopping_ = false;
+    std::exception_ptr failure_;
+    std::thread helper_;
 };
 
 }  // namespace nyx

@@ -1,5 +1,7 @@
 #include "fileops/transform_file.h"
 
+#include <algorithm>
+
 #include "base/buffered_stream.h"
 #include "fileops/progress_reader.h"
 
@@ -8,9 +10,12 @@ namespace nyx {
 void TransformFile(TNX_cipher& cipher, Direction direction, TStream& source, TStream& destination,
                    std::int64_t length, IWindowServices& services) {
     // The cipher works in small pieces; the buffers turn them into large file operations.
-    BufferedReader buffered_source(source);
+    // A small file gets buffers its own size: no megabytes to map and fault in for 4 KiB.
+    const auto capacity = static_cast<std::size_t>(
+        std::clamp<std::int64_t>(length, 1, BufferedReader::kDefaultCapacity));
+    BufferedReader buffered_source(source, capacity);
     ProgressReader reader(buffered_source, length, services);
-    BufferedWriter writer(destination);
+    BufferedWriter writer(destination, capacity);
     const auto count = static_cast<std::uint32_t>(length);
     const std::uint32_t done = direction == Direction::Encrypt
                                    ? cipher.EncryptStreamData(reader, writer, count)
