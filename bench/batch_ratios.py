@@ -40,11 +40,26 @@ def run(argv, cwd):
         os.dup2(devnull, 2)
         os.dup2(devnull, 1)
         os.execv(argv[0], argv)
-    _, status, usage = os.wait4(pid, 0)
+    # The peak resident set is read from the running program (VmHWM): the rusage figure would
+    # also count this Python process, which the child was forked from.
+    peak = 0
+    while True:
+        done, status = os.waitpid(pid, os.WNOHANG)
+        if done:
+            break
+        try:
+            with open(f"/proc/{pid}/status") as f:
+                fields = dict(line.split(":", 1) for line in f if ":" in line)
+            # Until the exec the child is still a copy of this process.
+            if fields["Name"].strip() == os.path.basename(argv[0])[:15] and "VmHWM" in fields:
+                peak = max(peak, int(fields["VmHWM"].split()[0]))
+        except (OSError, KeyError):
+            pass
+        time.sleep(0.005)
     elapsed = time.perf_counter() - start
     if os.waitstatus_to_exitcode(status) != 0:
         sys.exit(f"failed: {argv}")
-    return elapsed, usage.ru_maxrss
+    return elapsed, peak
 
 
 COPY_LIKE_ENCRYPT = r'''
@@ -117,7 +132,7 @@ def make_files(folder, count, size):
 
 def measure(label, count, size):
     times = {"encrypt floor": [], "encrypt": [], "decrypt floor": [], "decrypt": []}
-    rss = {"encrypt": 0, "decrypt": 0, "idle": 0}
+    rss = {"encrypt": 0, "decrypt": 0}
     # One round more than asked, the first untimed: on a virtual machine the first writes into
     # memory the guest has not used yet are several times slower than later ones.
     for round in range(runs + 1):
@@ -156,7 +171,6 @@ def measure(label, count, size):
             else:
                 floor(COPY_LIKE_DECRYPT, containers, "decrypt")
                 ours("decrypt", containers)
-            _, rss["idle"] = run([cli, "--version"], folder)
         finally:
             shutil.rmtree(folder, ignore_errors=True)
     # Noise only ever adds time, so the fastest runs are printed beside the medians.
@@ -166,8 +180,7 @@ def measure(label, count, size):
         t_min, floor_min = min(times[op]), min(times[op + " floor"])
         print(f"  {op:8} {t:6.2f} s = {t / floor:4.2f}x its plain copies ({floor:.2f} s);"
               f" fastest {t_min:.2f} s = {t_min / floor_min:4.2f}x ({floor_min:.2f} s);"
-              f" peak RSS {rss[op] / 1024:5.1f} MiB"
-              f" ({(rss[op] - rss['idle']) / 1024:+.1f} over the idle program)")
+              f" peak RSS {rss[op] / 1024:5.1f} MiB")
 
 
 measure("one file of 1 GiB", 1, 1 << 30)
