@@ -62,7 +62,7 @@ def run(argv, cwd):
     return elapsed, peak
 
 
-COPY_LIKE_ENCRYPT = r'''
+COPY_HELPERS = r'''
 import os, sys
 def copy(src, dst, mode, flush):
     # Unbuffered, through one reused 1 MiB buffer, as the program does.
@@ -80,6 +80,9 @@ def copy(src, dst, mode, flush):
 def sync_folder():
     fd = os.open(".", os.O_RDONLY | os.O_DIRECTORY)
     os.fsync(fd); os.close(fd)
+'''
+
+COPY_LIKE_ENCRYPT = COPY_HELPERS + r'''
 for src in sys.argv[1:]:
     copy(src, src + ".copy", "wb", True)
     sync_folder()
@@ -88,24 +91,8 @@ for src in sys.argv[1:]:
     sync_folder()
 '''
 
-COPY_LIKE_DECRYPT = r'''
-import os, sys, tempfile
-def copy(src, dst, mode, flush):
-    # Unbuffered, through one reused 1 MiB buffer, as the program does.
-    buffer = bytearray(1 << 20)
-    view = memoryview(buffer)
-    with open(src, "rb", buffering=0) as i, open(dst, mode, buffering=0) as o:
-        while True:
-            n = i.readinto(buffer)
-            if not n: break
-            done = 0
-            while done < n:
-                done += o.write(view[done:n])
-        if flush:
-            os.fsync(o.fileno())
-def sync_folder():
-    fd = os.open(".", os.O_RDONLY | os.O_DIRECTORY)
-    os.fsync(fd); os.close(fd)
+COPY_LIKE_DECRYPT = COPY_HELPERS + r'''
+import tempfile
 for src in sys.argv[1:]:
     temporary = os.path.join(tempfile.gettempdir(), os.path.basename(src) + ".tmp")
     copy(src, temporary, "wb", False)
