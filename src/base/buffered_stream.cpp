@@ -56,7 +56,8 @@ BufferedWriter::~BufferedWriter() {
     for (auto& buffer : buffers_) SecureWipe(buffer.get(), capacity_);
 }
 
-// The helper's loop: writes each piece handed over, keeps the first failure.
+// The helper's loop: writes each piece handed over and keeps a failure for the caller, who
+// hands nothing more over once one is kept.
 void BufferedWriter::WriteHandedOver() {
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -64,15 +65,12 @@ void BufferedWriter::WriteHandedOver() {
         if (handed_over_ == nullptr) return;
         const std::uint8_t* piece = handed_over_;
         const std::size_t size = handed_over_size_;
-        const bool failed_before = failure_ != nullptr;
         lock.unlock();
         std::exception_ptr failure;
-        if (!failed_before) {
-            try {
-                destination_.Write(piece, size);
-            } catch (...) {
-                failure = std::current_exception();
-            }
+        try {
+            destination_.Write(piece, size);
+        } catch (...) {
+            failure = std::current_exception();
         }
         lock.lock();
         if (failure) failure_ = failure;
@@ -116,10 +114,6 @@ void BufferedWriter::Write(const void* buffer, std::size_t count) {
 }
 
 void BufferedWriter::RaiseEarlierFailure() {
-    if (!helper_.joinable()) {
-        if (failure_) std::rethrow_exception(failure_);
-        return;
-    }
     std::lock_guard lock(mutex_);
     if (failure_) std::rethrow_exception(failure_);
 }

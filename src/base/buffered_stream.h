@@ -38,10 +38,10 @@ class BufferedReader final : public TStream {
 
 // Collects writes and passes them on in large pieces. From the first full piece on, they are
 // written behind on a helper thread while the caller fills the next, so encrypting and writing
-// overlap. A failed write is raised
-// by the next Write or Flush, and by every one after it. Flush before the destination is used
-// again, synced or closed: it waits until everything has been written. What is still being
-// collected when the writer goes is dropped, never written half.
+// overlap. A failed write is raised by the next Write or Flush, and by every one after it.
+// Flush before the destination is used again, synced or closed: it waits until everything has
+// been written. What is still being collected when the writer goes is dropped, never written
+// half.
 class BufferedWriter final : public TStream {
   public:
     explicit BufferedWriter(TStream& destination, std::size_t capacity = kDefaultCapacity);
