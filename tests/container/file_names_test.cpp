@@ -130,18 +130,22 @@ TEST_F(HiddenNameTest, TrailersThatHoldNoNameRestoreNothing) {
 }
 
 TEST_F(HiddenNameTest, DotDotAndSlashNamesNeverLeaveTheFolder) {
+    // The file sits one level down in the test's own folder, so "../x" would land where no
+    // other file can be.
+    const fs::path folder = fs::path(dir.path()) / "inner";
+    fs::create_directory(folder);
     for (const std::string& evil :
          {std::string("../x"), std::string(".."), std::string("a/b"), std::string("z\0", 2)}) {
         Bytes data = test::RandomTestBytes(140, 1);
         const TBytes block = EncryptName("pw", evil);
         data.insert(data.end(), block.begin(), block.end());
         data.push_back(static_cast<std::uint8_t>(block.size()));
-        test::WriteFile(dir / "{Y}", data);
-        const NameRestore r = DecryptFileNameOnDisk(dir / "{Y}", "pw");
+        test::WriteFile(folder / "{Y}", data);
+        const NameRestore r = DecryptFileNameOnDisk(folder / "{Y}", "pw");
         EXPECT_EQ(r.TrailerSize, 0);
-        EXPECT_TRUE(fs::exists(dir / "{Y}"));
+        EXPECT_TRUE(fs::exists(folder / "{Y}"));
     }
-    EXPECT_FALSE(fs::exists(fs::path(dir.path()).parent_path() / "x"));
+    EXPECT_FALSE(fs::exists(fs::path(dir.path()) / "x"));
 }
 
 TEST_F(HiddenNameTest, RestoredNameNeverReplacesAFile) {
