@@ -1,10 +1,25 @@
 #!/usr/bin/env bash
-# Installs what a fresh Debian machine lacks to build, test and run Nyxpad L.
+# Installs what a fresh Debian machine lacks.
+#   install-deps.sh          what building and running Nyxpad L needs
+#   install-deps.sh --test   and what the tests and benchmarks add
+#   install-deps.sh --ci     and the second compiler and packaging checks that CI runs
 set -euo pipefail
-packages=(build-essential cmake qtbase5-dev
-          # tests and benchmarks
-          googletest libgtest-dev libgmock-dev libbenchmark-dev libssl-dev python3 openssl
-          xvfb xdotool x11-utils imagemagick python3-xlib)
+packages=(build-essential cmake qtbase5-dev)
+case "${1:-}" in
+    "") ;;
+    --test | --ci)
+        packages+=(libgtest-dev libbenchmark-dev libssl-dev python3 openssl
+                   xvfb xdotool imagemagick python3-xlib)
+        if [ "$1" = --ci ]; then
+            packages+=(clang clang-format groff man-db appstream desktop-file-utils
+                       dpkg-dev file lintian)
+        fi
+        ;;
+    *)
+        echo "usage: $0 [--test | --ci]" >&2
+        exit 2
+        ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -2,7 +2,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <QIcon>
+
+#include "base/version.h"
 #include "ui/about_form.h"
+#include "ui/button_pictures.h"
 #include "ui/dialogs.h"
 #include "ui/main_form.h"
 #include "ui/nyx_application.h"
@@ -30,6 +34,12 @@ int main(int argc, char** argv) {
     }
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     nyx::TNyxApplication app(argc, argv);
+    QApplication::setApplicationName("nyxpad");
+    QApplication::setApplicationVersion(nyx::kVersion);
+    // Lets desktops match the window to its desktop entry and icon.
+    QGuiApplication::setDesktopFileName(nyx::kAppId);
+    QApplication::setWindowIcon(
+        QIcon::fromTheme(nyx::kAppId, QIcon(nyx::ButtonPicture(nyx::Picture::AppIcon))));
     nyx::QtDialogs dialogs;
     app.SetDialogs(&dialogs);
     nyx::TMainForm main_form(dialogs);

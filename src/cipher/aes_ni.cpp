@@ -5,8 +5,13 @@
 
 #if defined(__x86_64__)
 // GCC 12's AVX-512 headers trip its own uninitialised-value warnings (an "undefined" vector).
+// The warnings fire where the intrinsics are inlined, so they stay off for this file's code;
+// clang has no -Wmaybe-uninitialized and needs none of this.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <immintrin.h>
 
 namespace nyx::aes {
@@ -222,4 +227,8 @@ NX_VAES_TARGET void EncryptBlocksVaes512(const RoundKeys& enc, std::uint32_t rou
 }
 
 }  // namespace nyx::aes
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 #endif

@@ -14,6 +14,7 @@
 #include "base/file_stream.h"
 #include "base/memory_stream.h"
 #include "base/secure_wipe.h"
+#include "base/version.h"
 #include "cipher/nx_rijndael.h"
 #include "cli/cli_services.h"
 #include "cli/password_source.h"
@@ -27,8 +28,6 @@ namespace nyx::cli {
 namespace {
 
 constexpr int kUsage = 2;
-
-const char* const kVersion = "nyxpad-cli (Nyxpad L) 1.0\n";
 
 const std::map<std::string, const char*> kHelp = {
     {"",
@@ -216,7 +215,7 @@ int RunSave(const Arguments& args) {
 
 int RunCli(int argc, char** argv) {
     if (argc == 2 && (std::strcmp(argv[1], "--version") == 0)) {
-        std::fputs(kVersion, stdout);
+        std::printf("nyxpad-cli (Nyxpad L) %s\n", kVersion);
         return 0;
     }
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {

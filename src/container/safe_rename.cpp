@@ -48,7 +48,7 @@ std::string RenameToFreeName(const std::string& from, std::string target) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         if (EntryExists(target)) MakeNameUnique(target);
         if (!EntryExists(target) && RenameNoReplace(from, target)) return target;
-        if (!FileExists(target)) target += "-" + std::to_string(attempt + 1);
+        if (!FileExists(target)) target.append("-").append(std::to_string(attempt + 1));
     }
     Fail(from, target, EEXIST);
 }

@@ -4,6 +4,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "base/version.h"
 #include "ui/button_pictures.h"
 
 namespace nyx {
@@ -21,7 +22,10 @@ const char* const kDisclaimer =
     "for damages of any kind arising from its use or from the inability to use it.\n"
     "\n"
     "The Nyxpad L developers disclaim every warranty for this software, including the "
-    "warranties of merchantability and of fitness for a particular purpose.";
+    "warranties of merchantability and of fitness for a particular purpose. Nyxpad L is free "
+    "software: you can redistribute it and/or modify it under the terms of the GNU General "
+    "Public License as published by the Free Software Foundation, either version 3 of the "
+    "License, or (at your option) any later version (GPL-3.0-or-later).";
 
 QLabel* Label(QWidget* parent, const char* name, const QString& text, QRect where,
               bool bold = false) {
@@ -44,7 +48,7 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
     setWindowTitle("About Nyxpad L");
     setModal(false);
     setFixedSize(320, 415);
-    Label(this, "Label1", "Nyxpad L v1.0", QRect(80, 8, 160, 17), true);
+    Label(this, "Label1", QStringLiteral("Nyxpad L v") + kVersion, QRect(80, 8, 160, 17), true);
     Label(this, "Label2", "Compatible with Nyxpad V4.02 Windows", QRect(30, 40, 260, 17));
     Label(this, "Label3", "Developed with", QRect(100, 72, 120, 17));
     auto* image = new QLabel(this);

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "base/version.h"
 #include "container/file_names.h"
 #include "ui/about_form.h"
 #include "ui/button_pictures.h"
@@ -228,7 +229,7 @@ void TMainForm::UpdateTitle(const QString& name) {
         suffix.clear();
         separator.clear();
     }
-    setWindowTitle("Nyxpad L V1.0" + separator + name + suffix);
+    setWindowTitle(QStringLiteral("Nyxpad L V") + kVersion + separator + name + suffix);
 }
 
 bool TMainForm::PasswordMissing() {

@@ -72,10 +72,11 @@ TEST(BlockCipher128, EveryChainOperationNeedsAKey) {
         {"EncryptCTR", &TNX_blockcipher::EncryptCTR},
         {"DecryptCTR", &TNX_blockcipher::DecryptCTR},
     };
-    for (const auto& [name, mode] : modes) {
+    for (const auto& entry : modes) {
+        const auto mode = entry.second;  // a lambda cannot capture a structured binding in clang 14
         for (std::uint32_t n : {0u, 5u, 32u}) {
             ExpectNotInitialized([&] { (cipher.*mode)(in, out, n); },
-                                 std::string(name) + " count " + std::to_string(n));
+                                 std::string(entry.first) + " count " + std::to_string(n));
         }
     }
     ExpectNotInitialized([&] { cipher.EncryptBuffer(in, out, 16); }, "EncryptBuffer");

@@ -235,6 +235,11 @@ TEST_F(MainFormTest, AboutShownTwiceIsOneWindow) {
     Trigger("mnuAbout");
     EXPECT_TRUE(about.isVisible());
     EXPECT_EQ(about.windowTitle(), "About Nyxpad L");
+    EXPECT_EQ(about.findChild<QLabel*>("Label1")->text(), "Nyxpad L v1.0");
+    EXPECT_EQ(about.findChild<QLabel*>("Label2")->text(), "Compatible with Nyxpad V4.02 Windows");
+    EXPECT_TRUE(about.findChild<QPlainTextEdit*>("Memo1")->toPlainText().contains(
+        "GNU General Public License"))
+        << "the disclaimer names the licence";
     EXPECT_EQ(form.findChildren<TAboutForm*>().size(), 1);
     QTest::mouseClick(about.findChild<QPushButton*>("btnClose"), Qt::LeftButton);
     EXPECT_FALSE(about.isVisible());

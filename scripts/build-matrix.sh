@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Builds Nyxpad L the ways users and packagers do, warnings as errors, each leg in its own tree
+# under build-matrix/, and prints how long each leg took.
+#   build-matrix.sh [LEG ...]   legs: gcc-release gcc-hardening clang no-gui (default: all)
+#   gcc-release     GCC, Release, the programs
+#   gcc-hardening   GCC, build type None with Debian's hardening flags (dpkg-buildflags), the programs
+#   clang           clang, RelWithDebInfo, the programs, tests and benchmarks; runs the tests
+#   no-gui          GCC without Qt (find_package(Qt5) is made to fail): nyxpad-cli; runs its tests
+set -euo pipefail
+cd "$(dirname "$0")/.."
+legs=("$@")
+[ ${#legs[@]} -eq 0 ] && legs=(gcc-release gcc-hardening clang no-gui)
+jobs=$(nproc)
+report=()
+
+configure_and_build() {
+    local dir=$1
+    shift
+    cmake -S . -B "$dir" -DNYX_WERROR=ON "$@" >"$dir.log" 2>&1 || { cat "$dir.log"; return 1; }
+    cmake --build "$dir" -j"$jobs" >>"$dir.log" 2>&1 || { grep -E 'error|warning' "$dir.log" | head -50; return 1; }
+}
+
+run_leg() {
+    local dir=build-matrix/$1
+    mkdir -p build-matrix
+    case $1 in
+        gcc-release)
+            CXX=g++ configure_and_build "$dir" -DCMAKE_BUILD_TYPE=Release ;;
+        gcc-hardening)
+            local cxxflags cppflags ldflags
+            cxxflags=$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CXXFLAGS)
+            cppflags=$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CPPFLAGS)
+            ldflags=$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get LDFLAGS)
+            CXX=g++ CXXFLAGS="$cxxflags $cppflags" LDFLAGS="$ldflags" \
+                configure_and_build "$dir" -DCMAKE_BUILD_TYPE=None ;;
+        clang)
+            CXX=clang++ configure_and_build "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+                -DNYX_BUILD_TESTS=ON -DNYX_BUILD_BENCH=ON
+            ctest --test-dir "$dir" -j"$jobs" --output-on-failure >"$dir.test.log" 2>&1 ||
+                { tail -40 "$dir.test.log"; return 1; }
+            tail -3 "$dir.test.log" ;;
+        no-gui)
+            CXX=g++ configure_and_build "$dir" -DNYX_BUILD_GUI=OFF -DNYX_BUILD_TESTS=ON \
+                -DCMAKE_DISABLE_FIND_PACKAGE_Qt5=ON
+            if ldd "$dir/src/nyxpad-cli" | grep -q 'libQt'; then
+                echo "nyxpad-cli links Qt"
+                return 1
+            fi
+            ctest --test-dir "$dir" -j"$jobs" --output-on-failure >"$dir.test.log" 2>&1 || { tail -40 "$dir.test.log"; return 1; }
+            tail -3 "$dir.test.log" ;;
+        *)
+            echo "unknown leg $1" >&2
+            return 2 ;;
+    esac
+}
+
+for leg in "${legs[@]}"; do
+    start=$(date +%s)
+    echo "== $leg"
+    run_leg "$leg"
+    report+=("$leg: $(($(date +%s) - start)) s")
+done
+printf '%s\n' "${report[@]}"
