@@ -10,7 +10,7 @@
 #include "cipher/nx_sha1.h"
 #include "cipher/nx_sha256.h"
 #include "container/key_derivation.h"
-#include "container/random_bytes.h"
+#include "os/random_bytes.h"
 #include "hashing/pbkdf2_hmac_adapter.h"
 #include "hashing/sha2_256.h"
 

@@ -18,11 +18,9 @@
 #include "cipher/nx_rijndael.h"
 #include "cli/cli_services.h"
 #include "cli/password_source.h"
-#include "container/editor_container.h"
-#include "container/key_derivation.h"
-#include "fileops/atomic_write.h"
 #include "fileops/file_operations.h"
-#include "fileops/path_helpers.h"
+#include "fileops/note_file.h"
+#include "os/path_helpers.h"
 
 namespace nyx::cli {
 namespace {
@@ -134,7 +132,7 @@ Arguments Parse(int argc, char** argv) {
     return args;
 }
 
-std::string ObtainPassword(const Arguments& args, bool confirm) {
+Secret ObtainPassword(const Arguments& args, bool confirm) {
     if (args.password_file) return ReadPasswordFromFile(*args.password_file);
     if (args.password_fd) return ReadPasswordFromDescriptor(*args.password_fd);
     return ReadPasswordFromTerminal(confirm);
@@ -145,7 +143,7 @@ int ExitStatus(const BatchResult& result) {
 }
 
 int RunBatch(const Arguments& args) {
-    std::string password;
+    Secret password;
     if (args.command != "shred") password = ObtainPassword(args, args.command == "encrypt");
     CliServices services(std::move(password), args.hide_names, args.files, args.yes);
     TNX_rijndael cipher;
@@ -164,49 +162,34 @@ int RunOpen(const Arguments& args) {
                      path.c_str());
         return 1;
     }
-    std::string password = ObtainPassword(args, false);
-    CliServices services(password, false, {}, false);
+    CliServices services(ObtainPassword(args, false), false, {}, false);
     if (services.PasswordMissing()) return 1;
     TNX_rijndael cipher;
     TMemoryStream buffer;
-    {
-        TFileStream file(path, FileMode::Read);
-        buffer.CopyFrom(file, -1);
-    }
-    if (buffer.Size() == 0) return 0;
-    buffer.SetPosition(0);
-    EditorContainer editor(cipher, buffer);
-    TMemoryStream plain;
-    editor.DecryptEditorStream(plain, password);
-    SecureWipe(password);
-    bool well_formed = true;
-    std::string text = DecodeEditorPlaintext(plain, &well_formed);
-    if (!well_formed)
-        services.LogMessage("WARNING: The decrypted text is not valid; the password may be wrong.");
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    SecureWipe(text);
+    std::optional<OpenedNote> note = OpenNote(path, services.Password(), cipher, buffer, services);
+    if (!note) return 0;
+    std::fwrite(note->text.data(), 1, note->text.size(), stdout);
+    SecureWipe(note->text);
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
 int RunSave(const Arguments& args) {
     std::string path = args.files.front();
-    if (!IsContainerName(path))
-        path = IncludeTrailingSlash(DirectoryPart(path)) + FileNameWithoutExt(path) + ".nyx";
+    if (!IsContainerName(path)) path = NoteNameFor(path);
     std::string text((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
     if (text.empty()) {
         std::fputs("nyxpad-cli: Nothing to save\n", stderr);
         return 1;
     }
-    std::string password = ObtainPassword(args, true);
-    CliServices services(password, false, {}, false);
-    if (services.PasswordMissing()) return 1;
+    CliServices services(ObtainPassword(args, true), false, {}, false);
+    if (services.PasswordMissing()) {
+        SecureWipe(text);
+        return 1;
+    }
     TNX_rijndael cipher;
     TMemoryStream buffer;
-    EditorContainer editor(cipher, buffer);
-    editor.EncryptEditorText(text, password);
+    SaveNote(path, text, services.Password(), cipher, buffer);
     SecureWipe(text);
-    SecureWipe(password);
-    AtomicWriteFile(path, buffer.Memory(), static_cast<std::size_t>(buffer.Size()));
     services.LogMessage("File saved as " + path);
     return 0;
 }

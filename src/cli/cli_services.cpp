@@ -6,18 +6,10 @@
 #include <cstdio>
 #include <ctime>
 
-#include "base/secure_wipe.h"
 
 namespace nyx::cli {
 
-bool IsBlankPassword(const std::string& password) {
-    for (char c : password) {
-        if (static_cast<unsigned char>(c) > 32) return false;
-    }
-    return true;
-}
-
-CliServices::CliServices(std::string password, bool hide_names, std::vector<std::string> files,
+CliServices::CliServices(Secret password, bool hide_names, std::vector<std::string> files,
                          bool assume_yes)
     : password_(std::move(password)),
       hide_names_(hide_names),
@@ -27,7 +19,6 @@ CliServices::CliServices(std::string password, bool hide_names, std::vector<std:
 
 CliServices::~CliServices() {
     ClearProgress();
-    SecureWipe(password_);
 }
 
 void CliServices::ClearProgress() {
@@ -51,7 +42,7 @@ void CliServices::LogNote(const std::string& text) {
 }
 
 bool CliServices::PasswordMissing() {
-    if (!IsBlankPassword(password_)) return false;
+    if (!IsBlankPassword(password_.view())) return false;
     ClearProgress();
     std::fputs("Please enter a password\n", stderr);
     return true;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "container/window_services.h"
+#include "fileops/window_services.h"
 #include "fileops/file_chooser.h"
 
 namespace nyx::cli {
@@ -12,7 +12,7 @@ namespace nyx::cli {
 // there when it is a terminal, the password given at start, the question asked on /dev/tty.
 class CliServices final : public IWindowServices, public IFileChooser {
   public:
-    CliServices(std::string password, bool hide_names, std::vector<std::string> files,
+    CliServices(Secret password, bool hide_names, std::vector<std::string> files,
                 bool assume_yes);
     ~CliServices() override;
 
@@ -21,7 +21,7 @@ class CliServices final : public IWindowServices, public IFileChooser {
     bool PasswordMissing() override;
     void ShowProgress(int index, int last_index) override;
     void ShowFileProgress(int percent) override;
-    std::string Password() override { return password_; }
+    const Secret& Password() override { return password_; }
     bool EncryptFileNames() override { return hide_names_; }
 
     bool ChooseFiles(const std::string& filter, int filter_index,
@@ -32,15 +32,12 @@ class CliServices final : public IWindowServices, public IFileChooser {
     void DrawBar(int percent, const char* what);
     void ClearProgress();
 
-    std::string password_;
+    Secret password_;
     bool hide_names_;
     std::vector<std::string> files_;
     bool assume_yes_;
     bool progress_shown_ = false;
     bool stderr_is_terminal_;
 };
-
-// True when the text has nothing but characters of code 32 or less.
-bool IsBlankPassword(const std::string& password);
 
 }  // namespace nyx::cli

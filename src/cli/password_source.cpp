@@ -8,14 +8,13 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "base/secure_wipe.h"
 
 namespace nyx::cli {
 namespace {
 
 // Reads up to the first line break; a trailing carriage return belongs to the break.
-std::string ReadLine(int fd) {
-    std::string line;
+Secret ReadLine(int fd) {
+    Secret line;
     char c = 0;
     for (;;) {
         const ssize_t n = ::read(fd, &c, 1);
@@ -24,9 +23,10 @@ std::string ReadLine(int fd) {
             throw std::runtime_error(std::string("Cannot read the password: ") +
                                      std::strerror(errno));
         if (n == 0 || c == '\n') break;
-        line += c;
+        line.Append(c);
     }
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    c = 0;
+    if (!line.empty() && line.view().back() == '\r') line.PopBack();
     return line;
 }
 
@@ -39,7 +39,7 @@ class Terminal {
         }
     }
     ~Terminal() { ::close(fd_); }
-    std::string Ask(const char* prompt) {
+    Secret Ask(const char* prompt) {
         (void)!::write(fd_, prompt, std::strlen(prompt));
         termios saved{};
         const bool is_tty = ::tcgetattr(fd_, &saved) == 0;
@@ -48,7 +48,7 @@ class Terminal {
             quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
             ::tcsetattr(fd_, TCSAFLUSH, &quiet);
         }
-        std::string line;
+        Secret line;
         try {
             line = ReadLine(fd_);
         } catch (...) {
@@ -66,29 +66,23 @@ class Terminal {
 
 }  // namespace
 
-std::string ReadPasswordFromTerminal(bool confirm) {
+Secret ReadPasswordFromTerminal(bool confirm) {
     Terminal terminal;
-    std::string password = terminal.Ask("Password: ");
-    if (confirm) {
-        std::string again = terminal.Ask("Password again: ");
-        const bool same = again == password;
-        SecureWipe(again);
-        if (!same) {
-            SecureWipe(password);
-            throw std::runtime_error("The two passwords differ; nothing was done.");
-        }
+    Secret password = terminal.Ask("Password: ");
+    if (confirm && !(terminal.Ask("Password again: ") == password)) {
+        throw std::runtime_error("The two passwords differ; nothing was done.");
     }
     return password;
 }
 
-std::string ReadPasswordFromFile(const std::string& path) {
+Secret ReadPasswordFromFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         throw std::runtime_error("Cannot read the password file \"" + path +
                                  "\": " + std::strerror(errno));
     }
     try {
-        std::string line = ReadLine(fd);
+        Secret line = ReadLine(fd);
         ::close(fd);
         return line;
     } catch (...) {
@@ -97,7 +91,7 @@ std::string ReadPasswordFromFile(const std::string& path) {
     }
 }
 
-std::string ReadPasswordFromDescriptor(int fd) {
+Secret ReadPasswordFromDescriptor(int fd) {
     return ReadLine(fd);
 }
 

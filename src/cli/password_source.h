@@ -2,14 +2,16 @@
 
 #include <string>
 
+#include "base/secret.h"
+
 namespace nyx::cli {
 
 // Reads the password without echo from the controlling terminal; with confirm, asks twice and
 // raises when the two differ.
-std::string ReadPasswordFromTerminal(bool confirm);
+Secret ReadPasswordFromTerminal(bool confirm);
 // The first line of a file or an open descriptor, without its line break; everything else
 // exactly as it stands.
-std::string ReadPasswordFromFile(const std::string& path);
-std::string ReadPasswordFromDescriptor(int fd);
+Secret ReadPasswordFromFile(const std::string& path);
+Secret ReadPasswordFromDescriptor(int fd);
 
 }  // namespace nyx::cli

@@ -2,12 +2,12 @@
 
 #include "base/secure_wipe.h"
 #include "container/key_derivation.h"
-#include "container/random_bytes.h"
+#include "os/random_bytes.h"
 #include "hashing/converters.h"
 
 namespace nyx {
 
-bool EditorContainer::EncryptEditorText(const std::string& text, const std::string& password) {
+bool EditorContainer::EncryptEditorText(const std::string& text, const Secret& password) {
     if (text.empty()) return false;
     TBytes plain = StringToBytes(text, TEncoding::Unicode());
     const TBytes salt = RandomBytes(kSaltSize);
@@ -32,7 +32,7 @@ void EditorContainer::AppendSalt(const TBytes& salt) {
     buffer_.SetPosition(0);
 }
 
-bool EditorContainer::DecryptEditorStream(TStream& output, const std::string& password) {
+bool EditorContainer::DecryptEditorStream(TStream& output, const Secret& password) {
     TBytes salt(kSaltSize);
     const std::int64_t size = buffer_.Size();
     if (size < kSaltSize) throw EReadError();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/memory_stream.h"
+#include "base/secret.h"
 #include "cipher/nx_rijndael.h"
 #include "hashing/hash_types.h"
 
@@ -17,13 +18,13 @@ class EditorContainer {
         : cipher_(cipher), buffer_(container_buffer) {}
 
     // Encrypts the UTF-8 editor text into the buffer; false (buffer untouched) for empty text.
-    bool EncryptEditorText(const std::string& text, const std::string& password);
+    bool EncryptEditorText(const std::string& text, const Secret& password);
     // Appends the salt to the buffer and rewinds it.
     void AppendSalt(const TBytes& salt);
     // Decrypts the container in the buffer into output (the UTF-16LE bytes of the text) and
     // empties the buffer. A buffer shorter than the salt raises "Stream read error" before
     // anything changes.
-    bool DecryptEditorStream(TStream& output, const std::string& password);
+    bool DecryptEditorStream(TStream& output, const Secret& password);
 
   private:
     TNX_rijndael& cipher_;

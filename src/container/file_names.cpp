@@ -9,17 +9,17 @@
 #include "cipher/nx_rijndael.h"
 #include "cipher/nx_sha1.h"
 #include "container/key_derivation.h"
-#include "container/random_bytes.h"
-#include "container/safe_rename.h"
-#include "fileops/path_helpers.h"
+#include "os/random_bytes.h"
+#include "os/safe_rename.h"
+#include "os/path_helpers.h"
 #include "hashing/converters.h"
 
 namespace nyx {
 namespace {
 
 // Keys a fresh cipher from SHA-1(UTF-16LE password) as lower-case hex followed by the salt.
-void InitNameKey(TNX_rijndael& cipher, const std::string& password, const TBytes& salt) {
-    TBytes utf16 = StringToBytes(password, TEncoding::Unicode());
+void InitNameKey(TNX_rijndael& cipher, const Secret& password, const TBytes& salt) {
+    TBytes utf16 = PasswordBytes(password, TEncoding::Unicode());
     TBytes digest(20);
     {
         TNX_sha1 sha1;
@@ -28,8 +28,14 @@ void InitNameKey(TNX_rijndael& cipher, const std::string& password, const TBytes
         sha1.HashFinish(digest.data());
     }
     SecureWipe(utf16);
-    std::string key_text = BytesToLowerHex(digest) + BytesToRawString(salt);
-    SecureWipe(digest);
+    Secret key_text;
+    {
+        std::string hex = BytesToLowerHex(digest);
+        SecureWipe(digest);
+        key_text.Assign(hex.data(), hex.size());
+        SecureWipe(hex);
+    }
+    key_text.Append(salt.data(), salt.size());
     InitFromKeyText(cipher, key_text);
 }
 
@@ -51,7 +57,7 @@ std::string BytesToLowerHex(const TBytes& bytes) {
     return out;
 }
 
-TBytes EncryptName(const std::string& password, const std::string& name) {
+TBytes EncryptName(const Secret& password, const std::string& name) {
     TNX_rijndael cipher;
     const TBytes salt = RandomBytes(static_cast<std::int32_t>(kNameSaltSize));
     TBytes block = RawStringToBytes(name);
@@ -70,7 +76,7 @@ TBytes EncryptName(const std::string& password, const std::string& name) {
     return block;
 }
 
-std::string DecryptName(const std::string& password, const TBytes& block) {
+std::string DecryptName(const Secret& password, const TBytes& block) {
     if (block.empty()) return {};
     const std::size_t salt_at = block.size() > kNameSaltSize ? block.size() - kNameSaltSize : 0;
     const TBytes salt(block.begin() + static_cast<std::ptrdiff_t>(salt_at), block.end());
@@ -109,15 +115,13 @@ std::string NewGuidName() {
     return "{" + uuid + "}";
 }
 
-std::string EncryptFileNameOnDisk(const std::string& path, const std::string& password,
-                                  IWindowServices& services) {
+bool NameFitsTrailer(const std::string& path) {
+    return FileNamePart(path).size() <= kMaxHiddenNameLength;
+}
+
+std::string EncryptFileNameOnDisk(const std::string& path, const Secret& password) {
+    if (!NameFitsTrailer(path)) return path;
     const std::string name = FileNamePart(path);
-    if (name.size() > kMaxHiddenNameLength) {
-        services.LogMessage("Note: The name of [" + name + "] is longer than " +
-                            std::to_string(kMaxHiddenNameLength) +
-                            " bytes and cannot be hidden; it stays visible.");
-        return path;
-    }
     TFileStream file(path, FileMode::Write, {.follow_symlinks = false});
     const std::int64_t original_size = file.Size();
     try {
@@ -143,7 +147,7 @@ std::string EncryptFileNameOnDisk(const std::string& path, const std::string& pa
     return new_path;
 }
 
-NameRestore DecryptFileNameOnDisk(const std::string& path, const std::string& password) {
+NameRestore DecryptFileNameOnDisk(const std::string& path, const Secret& password) {
     NameRestore result;
     result.OldPath = path;
     std::string name;
@@ -165,14 +169,6 @@ NameRestore DecryptFileNameOnDisk(const std::string& path, const std::string& pa
     result.NewPath = RenameToFreeName(path, IncludeTrailingSlash(DirectoryPart(path)) + name);
     result.TrailerSize = n + 1;
     return result;
-}
-
-void EncryptFileNamesToggled(bool now_checked, IWindowServices& services) {
-    if (!now_checked) return;
-    services.LogMessage(
-        "Note: File names will have no indication of their contents, including whether they "
-        "are encrypted or not.");
-    services.LogNote("Take care not to encrypt files more than once.");
 }
 
 }  // namespace nyx

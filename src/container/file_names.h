@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "container/window_services.h"
+#include "base/secret.h"
 #include "hashing/hash_types.h"
 
 namespace nyx {
@@ -25,9 +25,9 @@ struct NameRestore {
 
 std::string BytesToLowerHex(const TBytes& bytes);
 // The name block: the encrypted name followed by its 12 salt bytes.
-TBytes EncryptName(const std::string& password, const std::string& name);
+TBytes EncryptName(const Secret& password, const std::string& name);
 // The name stored in a name block; empty when none can be formed.
-std::string DecryptName(const std::string& password, const TBytes& block);
+std::string DecryptName(const Secret& password, const TBytes& block);
 // A name that may be given to a file in its own folder: not empty, not "." or "..", no "/" and
 // no zero byte. A wrong password yields arbitrary bytes, which must never escape the folder.
 bool IsSafeRestoredName(const std::string& name);
@@ -35,17 +35,15 @@ bool IsSafeRestoredName(const std::string& name);
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" from the kernel's random UUID.
 std::string NewGuidName();
 
+// True when the file name of path fits the trailer (at most kMaxHiddenNameLength bytes).
+bool NameFitsTrailer(const std::string& path);
 // Appends the name trailer to a container just written and moves it to a GUID name; returns
-// the new path. A name too long for the trailer stays visible (logged) and the path is returned
-// unchanged. Every write is checked and flushed before the rename; on failure the file keeps its
-// name and its original length.
-std::string EncryptFileNameOnDisk(const std::string& path, const std::string& password,
-                                  IWindowServices& services);
+// the new path. A name that does not fit the trailer stays visible and the path is returned
+// unchanged. Every write is checked and flushed before the rename; on failure the file keeps
+// its name and its original length.
+std::string EncryptFileNameOnDisk(const std::string& path, const Secret& password);
 // Reads the trailer of a file with a hidden name and gives the file its stored name back,
 // never replacing an existing file (a numbered free name is used then).
-NameRestore DecryptFileNameOnDisk(const std::string& path, const std::string& password);
-
-// The "Encrypt File Names" option was toggled.
-void EncryptFileNamesToggled(bool now_checked, IWindowServices& services);
+NameRestore DecryptFileNameOnDisk(const std::string& path, const Secret& password);
 
 }  // namespace nyx

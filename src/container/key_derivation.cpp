@@ -2,7 +2,6 @@
 
 #include "base/secure_wipe.h"
 #include "cipher/nx_sha256.h"
-#include "fileops/path_helpers.h"
 #include "hashing/converters.h"
 #include "hashing/pbkdf2_hmac_adapter.h"
 #include "hashing/sha2_256.h"
@@ -17,36 +16,43 @@ TBytes RawStringToBytes(const std::string& text) {
     return TBytes(text.begin(), text.end());
 }
 
-TBytes DeriveKeyBytes(const std::string& password, const std::string& salt_text,
+TBytes PasswordBytes(const Secret& password, const TEncoding* encoding) {
+    std::string text(password.view());
+    TBytes bytes = StringToBytes(text, encoding);
+    SecureWipe(text);
+    return bytes;
+}
+
+Secret DeriveKeyBytes(const Secret& password, const std::string& salt_text,
                       std::int32_t iterations) {
-    TBytes password_bytes = StringToBytes(password, TEncoding::UTF8());
+    TBytes password_bytes = PasswordBytes(password, TEncoding::UTF8());
     const TBytes salt_bytes = StringToBytes(salt_text, TEncoding::UTF8());
     IKDFPtr kdf = NewPBKDF2_HMAC(NewSHA2_256(), password_bytes, salt_bytes,
                                  static_cast<std::uint32_t>(iterations));
     SecureWipe(password_bytes);
-    return kdf->GetBytes(32);
+    TBytes derived = kdf->GetBytes(32);
+    kdf->Wipe();
+    Secret key;
+    key.Assign(derived.data(), derived.size());
+    SecureWipe(derived);
+    return key;
 }
 
-void InitFromKeyText(TNX_rijndael& cipher, std::string& key_text) {
+void InitFromKeyText(TNX_rijndael& cipher, Secret& key_text) {
     try {
-        cipher.InitFromText(key_text, TNX_sha256::Class());
+        cipher.InitFromText(key_text.view(), TNX_sha256::Class());
     } catch (...) {
-        SecureWipe(key_text);
+        key_text.Clear();
         throw;
     }
-    SecureWipe(key_text);
+    key_text.Clear();
 }
 
-void SetUpContainerKey(TNX_rijndael& cipher, const std::string& password, const TBytes& salt) {
+void SetUpContainerKey(TNX_rijndael& cipher, const Secret& password, const TBytes& salt) {
     const std::string salt_text = BytesToHexString(salt, false);
-    TBytes derived = DeriveKeyBytes(password, salt_text, kKeyIterations);
-    std::string key_text = BytesToRawString(derived);
-    SecureWipe(derived);
+    // The derived bytes are the key text as they are (BytesToRawString is the identity).
+    Secret key_text = DeriveKeyBytes(password, salt_text, kKeyIterations);
     InitFromKeyText(cipher, key_text);
-}
-
-bool IsContainerName(const std::string& name) {
-    return ExtensionOf(name) == ".nyx" && ExtensionOf(FileNameWithoutExt(name)).empty();
 }
 
 }  // namespace nyx

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <string>
 
+#include "base/secret.h"
 #include "cipher/nx_rijndael.h"
+#include "hashing/encoding.h"
 #include "hashing/hash_types.h"
 
 namespace nyx {
@@ -14,23 +16,26 @@ constexpr std::int32_t kKeyIterations = 1000;
 std::string BytesToRawString(const TBytes& bytes);
 TBytes RawStringToBytes(const std::string& text);
 
+// The password's bytes in an encoding, for the hash library; the caller wipes them.
+TBytes PasswordBytes(const Secret& password, const TEncoding* encoding);
+
 // PBKDF2-HMAC-SHA-256 over the UTF-8 password and the UTF-8 salt text; 32 bytes.
-TBytes DeriveKeyBytes(const std::string& password, const std::string& salt_text,
+Secret DeriveKeyBytes(const Secret& password, const std::string& salt_text,
                       std::int32_t iterations);
 
 // InitFromText with SHA-256, then wipes the key text (also when keying fails).
-void InitFromKeyText(TNX_rijndael& cipher, std::string& key_text);
+void InitFromKeyText(TNX_rijndael& cipher, Secret& key_text);
 
 // The container key set-up: salt -> upper-case hex text -> PBKDF2 (1000) -> raw key text ->
 // InitFromText with SHA-256, so the cipher holds AES-256 with IV = AES(key, 0). The caller
 // transforms one stream, then calls ResetChain and Wipe (ContainerKeyScope does both).
-void SetUpContainerKey(TNX_rijndael& cipher, const std::string& password, const TBytes& salt);
+void SetUpContainerKey(TNX_rijndael& cipher, const Secret& password, const TBytes& salt);
 
 // Ends every container operation: ResetChain then Wipe, also when the transform failed, so no
 // key stays in the shared cipher component.
 class ContainerKeyScope {
   public:
-    ContainerKeyScope(TNX_rijndael& cipher, const std::string& password, const TBytes& salt)
+    ContainerKeyScope(TNX_rijndael& cipher, const Secret& password, const TBytes& salt)
         : cipher_(cipher) {
         SetUpContainerKey(cipher_, password, salt);
     }
@@ -44,8 +49,5 @@ class ContainerKeyScope {
   private:
     TNX_rijndael& cipher_;
 };
-
-// An editor container name: extension exactly ".nyx" and no second extension in front of it.
-bool IsContainerName(const std::string& name);
 
 }  // namespace nyx

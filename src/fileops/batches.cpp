@@ -1,6 +1,6 @@
 #include "base/stream.h"
 #include "fileops/file_operations.h"
-#include "fileops/path_helpers.h"
+#include "os/path_helpers.h"
 
 namespace nyx {
 

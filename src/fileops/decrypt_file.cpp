@@ -6,11 +6,12 @@
 #include "container/file_names.h"
 #include "container/key_derivation.h"
 #include "fileops/file_operations.h"
-#include "fileops/path_helpers.h"
+#include "fileops/note_file.h"
+#include "os/path_helpers.h"
 #include "fileops/scoped_flag.h"
-#include "fileops/temporary_folder.h"
+#include "os/temporary_folder.h"
 #include "fileops/transform_file.h"
-#include "fileops/trash.h"
+#include "os/trash.h"
 
 namespace nyx {
 namespace {
@@ -56,7 +57,7 @@ OwnedNewFile CreateFresh(NextName&& next_name, mode_t permissions) {
 // A trailer left on a container that kept (or got back) its visible name: a crash between
 // hiding and renaming, or a name restored by an earlier run that did not decrypt. The name
 // block then decrypts to the file's own name, which unrelated ciphertext practically never does.
-std::int32_t RecognisedTrailer(TFileStream& container, const std::string& password,
+std::int32_t RecognisedTrailer(TFileStream& container, const Secret& password,
                                const std::string& name) {
     const std::int64_t size = container.Size();
     if (size < kSaltSize + 14) return 0;
@@ -78,7 +79,7 @@ FileOutcome FileOperations::DecryptOneFile(const std::string& given_path) {
         return FileOutcome::Skipped;
     }
     ScopedFlag busy(services_.BusyDecrypting);
-    const std::string password = services_.Password();
+    const Secret& password = services_.Password();
     std::string path = given_path;
     std::string old_path;
     std::int64_t trailer = 0;

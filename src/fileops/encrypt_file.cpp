@@ -8,9 +8,10 @@
 #include "base/secure_wipe.h"
 #include "container/file_names.h"
 #include "container/key_derivation.h"
-#include "container/random_bytes.h"
+#include "os/random_bytes.h"
 #include "fileops/file_operations.h"
-#include "fileops/path_helpers.h"
+#include "fileops/note_file.h"
+#include "os/path_helpers.h"
 #include "fileops/scoped_flag.h"
 #include "fileops/transform_file.h"
 
@@ -84,9 +85,20 @@ FileOutcome FileOperations::EncryptOneFile(const std::string& path) {
     }
     SyncDirectory(DirectoryPart(path));
 
-    if (services_.EncryptFileNames())
-        EncryptFileNameOnDisk(target, services_.Password(), services_);
+    if (services_.EncryptFileNames()) HideFileName(target);
     return FileOutcome::Done;
+}
+
+// Moves a finished container to a GUID name with its name in the trailer; a name too long for
+// the trailer stays visible, with a note.
+void FileOperations::HideFileName(const std::string& container) {
+    if (!NameFitsTrailer(container)) {
+        services_.LogMessage("Note: The name of [" + FileNamePart(container) + "] is longer than " +
+                             std::to_string(kMaxHiddenNameLength) +
+                             " bytes and cannot be hidden; it stays visible.");
+        return;
+    }
+    EncryptFileNameOnDisk(container, services_.Password());
 }
 
 // Writes the complete container (ciphertext, then salt) beside the source and flushes it.

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "cipher/nx_rijndael.h"
-#include "container/window_services.h"
+#include "fileops/window_services.h"
 #include "fileops/file_chooser.h"
 
 namespace nyx {
@@ -52,6 +52,7 @@ class FileOperations {
     // Hides the progress bar when a batch ends, also when an error leaves it.
     BatchResult RunBatch(const std::vector<std::string>& files,
                          const std::function<FileOutcome(const std::string&)>& per_file);
+    void HideFileName(const std::string& container);
     FileOutcome WriteContainer(const std::string& path, const std::string& target,
                                std::int64_t size);
 

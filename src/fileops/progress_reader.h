@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "base/stream.h"
-#include "container/window_services.h"
+#include "fileops/window_services.h"
 
 namespace nyx {
 

@@ -6,11 +6,11 @@
 #include <climits>
 
 #include "base/file_stream.h"
-#include "container/random_bytes.h"
-#include "container/safe_rename.h"
+#include "os/random_bytes.h"
+#include "os/safe_rename.h"
 #include "fileops/file_operations.h"
-#include "fileops/path_helpers.h"
-#include "fileops/storage_kind.h"
+#include "os/path_helpers.h"
+#include "os/storage_kind.h"
 
 namespace nyx {
 

@@ -4,7 +4,7 @@
 
 #include "base/stream.h"
 #include "cipher/nx_cipher.h"
-#include "container/window_services.h"
+#include "fileops/window_services.h"
 
 namespace nyx {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-namespace nyx {
+#include "base/bytes.h"
 
-using TBytes = std::vector<std::uint8_t>;
+namespace nyx {
 
 // The hash library's exception family.
 class EHashException : public std::runtime_error {

@@ -17,8 +17,9 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "base/secure_wipe.h"
 #include "base/version.h"
-#include "container/file_names.h"
+#include "fileops/option_notes.h"
 #include "ui/about_form.h"
 #include "ui/button_pictures.h"
 #include "ui/qt_text.h"
@@ -233,11 +234,7 @@ void TMainForm::UpdateTitle(const QString& name) {
 }
 
 bool TMainForm::PasswordMissing() {
-    const QString text = pwEdit_->text();
-    int begin = 0, end = text.size();
-    while (begin < end && text[begin].unicode() <= 32) ++begin;
-    while (end > begin && text[end - 1].unicode() <= 32) --end;
-    if (begin < end) return false;
+    if (!IsBlankPassword(Password().view())) return false;
     dialogs_.Inform(this, "Please enter a password");
     if (pwEdit_->isEnabled()) pwEdit_->setFocus();
     return true;
@@ -258,8 +255,12 @@ void TMainForm::SetProgressVisible(bool visible) {
     ProgressBar1_->setVisible(visible);
 }
 
-std::string TMainForm::Password() {
-    return pwEdit_->text().toUtf8().toStdString();
+const Secret& TMainForm::Password() {
+    // The field's text goes straight into the secret; the one UTF-8 copy on the way is wiped.
+    QByteArray utf8 = pwEdit_->text().toUtf8();
+    password_.Assign(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+    SecureWipe(utf8.data(), static_cast<std::size_t>(utf8.size()));
+    return password_;
 }
 
 bool TMainForm::EncryptFileNames() {

@@ -6,8 +6,8 @@
 
 #include "base/memory_stream.h"
 #include "cipher/nx_rijndael.h"
-#include "container/editor_container.h"
-#include "container/window_services.h"
+#include "base/secret.h"
+#include "fileops/window_services.h"
 #include "fileops/file_chooser.h"
 #include "fileops/file_operations.h"
 #include "ui/dialogs.h"
@@ -46,7 +46,7 @@ class TMainForm final : public QMainWindow, public IWindowServices, public IFile
     bool PasswordMissing() override;
     void ShowProgress(int index, int last_index) override;
     void SetProgressVisible(bool visible) override;
-    std::string Password() override;
+    const Secret& Password() override;
     bool EncryptFileNames() override;
     void ProcessEvents() override;
     void UpdateTitle(const QString& name);
@@ -71,8 +71,6 @@ class TMainForm final : public QMainWindow, public IWindowServices, public IFile
 
     // Editor routines.
     void OpenInEditor(const QString& path);
-    bool DecryptIntoEditor();
-    bool ShowPlaintext(TMemoryStream& stream);
     void SaveToCurrentName();
     void SaveWithDialog();
     void ConfirmSaveChanges();
@@ -88,13 +86,14 @@ class TMainForm final : public QMainWindow, public IWindowServices, public IFile
     void BuildLayout();
     void BuildMenu();
     void SetEditorText(const QString& text);
-    void WriteContainerBuffer(const QString& path);
+    // Encrypts the editor text into ContainerBuffer and saves it; false for an empty text.
+    bool SaveEditorText(const QString& path);
 
     IDialogs& dialogs_;
     TAboutForm* about_ = nullptr;
     TNX_rijndael cipher_;
     TMemoryStream container_buffer_;
-    EditorContainer editor_container_{cipher_, container_buffer_};
+    Secret password_;  // what Password() last read from the field
     FileOperations file_operations_{*this, *this, cipher_};
     QString current_file_name_;
     int open_filter_index_ = 1;

@@ -1,12 +1,13 @@
 // The encrypted text editor of the main window: New, Open, Save, Save As and Close File.
+#include <QFile>
 #include <QPlainTextEdit>
-#include <QSaveFile>
 #include <QTextCodec>
+#include <optional>
 
+#include "base/secure_wipe.h"
 #include "base/stream.h"
-#include "container/key_derivation.h"
-#include "fileops/path_helpers.h"
-#include "hashing/encoding.h"
+#include "fileops/note_file.h"
+#include "os/path_helpers.h"
 #include "ui/main_form.h"
 #include "ui/qt_text.h"
 
@@ -93,37 +94,12 @@ void TMainForm::OpenInEditor(const QString& path) {
     }
     if (PasswordMissing()) return;
     if (!IsContainerName(bytes_path)) return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw EInOutError("Cannot open file \"" + bytes_path + "\". " + ToUtf8(file.errorString()),
-                          0);
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) throw EReadError();
-    container_buffer_.Clear();
-    container_buffer_.Write(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    container_buffer_.SetPosition(0);
-    if (!DecryptIntoEditor()) return;
-    SetEditorText(NormaliseLineBreaks(MemoEditor_->toPlainText()));
+    std::optional<OpenedNote> note =
+        OpenNote(bytes_path, Password(), cipher_, container_buffer_, *this);
+    if (!note) return;
+    SetEditorText(NormaliseLineBreaks(Utf8(note->text)));
+    SecureWipe(note->text);
     UpdateTitle(path);
-}
-
-bool TMainForm::DecryptIntoEditor() {
-    if (container_buffer_.Size() == 0) return false;
-    TMemoryStream plain;
-    if (!editor_container_.DecryptEditorStream(plain, Password())) return false;
-    plain.SetPosition(0);
-    return ShowPlaintext(plain);
-}
-
-bool TMainForm::ShowPlaintext(TMemoryStream& stream) {
-    bool well_formed = true;
-    const std::string text = DecodeEditorPlaintext(stream, &well_formed);
-    if (!well_formed) {
-        LogMessage("WARNING: The decrypted text is not valid; the password may be wrong.");
-    }
-    SetEditorText(Utf8(text));
-    return true;
 }
 
 void TMainForm::btnSaveEditorClick() {
@@ -134,33 +110,21 @@ void TMainForm::btnSaveEditorClick() {
     }
 }
 
-void TMainForm::WriteContainerBuffer(const QString& path) {
-    // Written beside the old file and renamed over it only once complete and flushed.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        throw EInOutError(
-            "Cannot create file \"" + PathBytes(path) + "\". " + ToUtf8(file.errorString()), 0);
-    }
-    const auto size = static_cast<qint64>(container_buffer_.Size());
-    if (file.write(reinterpret_cast<const char*>(container_buffer_.Memory()), size) != size ||
-        !file.commit()) {
-        throw EInOutError(
-            "Cannot write file \"" + PathBytes(path) + "\". " + ToUtf8(file.errorString()), 0);
-    }
+bool TMainForm::SaveEditorText(const QString& path) {
+    std::string text = ToUtf8(MemoEditor_->toPlainText());
+    const bool saved = SaveNote(PathBytes(path), text, Password(), cipher_, container_buffer_);
+    SecureWipe(text);
+    return saved;
 }
 
 void TMainForm::SaveToCurrentName() {
     if (PasswordMissing()) return;
     const std::string current = PathBytes(current_file_name_);
-    if (!IsContainerName(current)) {
-        UpdateTitle(PathText(IncludeTrailingSlash(DirectoryPart(current)) +
-                             FileNameWithoutExt(current) + ".nyx"));
-    }
-    if (!editor_container_.EncryptEditorText(ToUtf8(MemoEditor_->toPlainText()), Password())) {
+    if (!IsContainerName(current)) UpdateTitle(PathText(NoteNameFor(current)));
+    if (!SaveEditorText(current_file_name_)) {
         LogMessage("Error with encryption. File not saved");
         return;
     }
-    WriteContainerBuffer(current_file_name_);
     LogMessage("File saved as " + PathBytes(current_file_name_));
     MemoEditor_->document()->setModified(false);
     UpdateTitle(current_file_name_);
@@ -175,7 +139,7 @@ void TMainForm::SaveWithDialog() {
     const std::string current = PathBytes(current_file_name_);
     const std::string ext = LowerExtension(current);
     const std::string proposed =
-        ext == ".txt" || ext.empty() ? FileNameWithoutExt(current) + ".nyx" : FileNamePart(current);
+        ext == ".txt" || ext.empty() ? FileNamePart(NoteNameFor(current)) : FileNamePart(current);
     const QString chosen = dialogs_.SaveFile(this, "Encrypted File|*.nyx",
                                              PathText(DirectoryPart(current)), PathText(proposed));
     if (chosen.isEmpty()) return;
@@ -191,19 +155,14 @@ void TMainForm::MenuSaveAsClick() {
     if (PasswordMissing()) return;
     std::string current = PathBytes(current_file_name_);
     if (LowerExtension(current) != ".nyx") {
-        current =
-            IncludeTrailingSlash(DirectoryPart(current)) + FileNameWithoutExt(current) + ".nyx";
+        current = NoteNameFor(current);
         current_file_name_ = PathText(current);
     }
     const QString chosen =
         dialogs_.SaveFile(this, "Encrypted File|*.nyx", PathText(DirectoryPart(current)),
                           PathText(FileNamePart(current)));
     if (chosen.isEmpty()) return;
-    if (MemoEditor_->toPlainText().isEmpty() ||
-        !editor_container_.EncryptEditorText(ToUtf8(MemoEditor_->toPlainText()), Password())) {
-        return;
-    }
-    WriteContainerBuffer(chosen);
+    if (MemoEditor_->toPlainText().isEmpty() || !SaveEditorText(chosen)) return;
     LogMessage("File saved as " + PathBytes(chosen));
     MemoEditor_->document()->setModified(false);
     UpdateTitle(chosen);

@@ -123,7 +123,7 @@ TEST_F(CliTest, RoundTripsWithTheLibraryInBothDirections) {
 
     // The window's routines read what the command line wrote ...
     test::FakeServices services;
-    services.password = password;
+    services.password = Secret(password);
     test::ScriptedChooser chooser;
     TNX_rijndael cipher;
     FileOperations ops(services, chooser, cipher);
@@ -219,10 +219,10 @@ TEST_F(CliTest, SaveAndOpenShareTheEditorsContainers) {
     buffer.Write(stored.data(), stored.size());
     EditorContainer editor(cipher, buffer);
     TMemoryStream plain;
-    ASSERT_TRUE(editor.DecryptEditorStream(plain, password));
+    ASSERT_TRUE(editor.DecryptEditorStream(plain, Secret(password)));
     EXPECT_EQ(DecodeEditorPlaintext(plain), text);
 
-    ASSERT_TRUE(editor.EncryptEditorText("from the editor ✓", password));
+    ASSERT_TRUE(editor.EncryptEditorText("from the editor ✓", Secret(password)));
     test::WriteFile(dir / "other.nyx", Bytes(buffer.Memory(), buffer.Memory() + buffer.Size()));
     r = RunCli(dir.path(), {"open", "--password-file", ".pw", "other.nyx"});
     EXPECT_EQ(r.status, 0) << r.err;

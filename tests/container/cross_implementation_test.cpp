@@ -10,9 +10,8 @@
 #include "container/editor_container.h"
 #include "container/file_names.h"
 #include "container/key_derivation.h"
-#include "container/random_bytes.h"
+#include "os/random_bytes.h"
 #include "hashing/converters.h"
-#include "support/fake_services.h"
 #include "support/temp_dir.h"
 
 #ifndef NYX_INDEPENDENT_CONTAINER
@@ -56,7 +55,7 @@ void WriteFileContainer(const std::string& path, const Bytes& plain, const std::
     TFileStream target(path, FileMode::CreateExclusive);
     const TBytes salt = RandomBytes(kSaltSize);
     {
-        ContainerKeyScope key(cipher, password, salt);
+        ContainerKeyScope key(cipher, Secret(password), salt);
         cipher.EncryptStreamData(source, target, static_cast<std::uint32_t>(plain.size()));
     }
     target.Write(salt.data(), salt.size());
@@ -74,7 +73,7 @@ Bytes ReadFileContainer(const std::string& path, const std::string& password,
     source.SetPosition(0);
     TMemoryStream plain;
     {
-        ContainerKeyScope key(cipher, password, salt);
+        ContainerKeyScope key(cipher, Secret(password), salt);
         cipher.DecryptStreamData(source, plain, static_cast<std::uint32_t>(length));
     }
     return Bytes(plain.Memory(), plain.Memory() + plain.Size());
@@ -113,7 +112,7 @@ TEST(CrossImplementation, EditorTextsBothWays) {
     EditorContainer editor(cipher, buffer);
     for (const std::string& text : {std::string("A"), std::string("Grüße, 世界! 𝄞\nzweite Zeile\n"),
                                     std::string(4100, 'x')}) {
-        ASSERT_TRUE(editor.EncryptEditorText(text, kPassword));
+        ASSERT_TRUE(editor.EncryptEditorText(text, Secret(kPassword)));
         const std::string path = dir / "note.nyx";
         test::WriteFile(path, Bytes(buffer.Memory(), buffer.Memory() + buffer.Size()));
         Independent("decrypt " + Quoted(path) + " " + Quoted(path + ".out") + " " + Hex(kPassword));
@@ -127,20 +126,19 @@ TEST(CrossImplementation, EditorTextsBothWays) {
         buffer.Clear();
         buffer.Write(theirs.data(), theirs.size());
         TMemoryStream plain;
-        ASSERT_TRUE(editor.DecryptEditorStream(plain, kPassword));
+        ASSERT_TRUE(editor.DecryptEditorStream(plain, Secret(kPassword)));
         EXPECT_EQ(DecodeEditorPlaintext(plain), text);
     }
 }
 
 TEST(CrossImplementation, HiddenNameTrailersBothWays) {
     test::TempDir dir;
-    test::FakeServices services;
     for (const std::string name :
          {"r.gkg.nyx", "report.gkg.nyx", "a-much-longer-name-of-a-file.gkg.nyx",
           "Übersicht 2024.cqs.nyx"}) {
         const Bytes plain = test::RandomTestBytes(33, 1);
         WriteFileContainer(dir / name, plain, kPassword);
-        const std::string hidden = EncryptFileNameOnDisk(dir / name, kPassword, services);
+        const std::string hidden = EncryptFileNameOnDisk(dir / name, Secret(kPassword));
         const std::string restored =
             Independent("decrypt " + Quoted(hidden) + " " + Quoted(dir / "out") + " " +
                         Hex(kPassword) + " --hidden-name");
@@ -151,7 +149,7 @@ TEST(CrossImplementation, HiddenNameTrailersBothWays) {
         test::WriteFile(dir / "in", plain);
         Independent("encrypt " + Quoted(dir / "in") + " " + Quoted(dir / "{THEIRS}") + " " +
                     Hex(kPassword) + " --hide-name " + Hex(name));
-        const NameRestore r = DecryptFileNameOnDisk(dir / "{THEIRS}", kPassword);
+        const NameRestore r = DecryptFileNameOnDisk(dir / "{THEIRS}", Secret(kPassword));
         EXPECT_EQ(r.NewPath, dir / name);
         EXPECT_EQ(ReadFileContainer(r.NewPath, kPassword, r.TrailerSize), plain);
         std::filesystem::remove(r.NewPath);

@@ -11,8 +11,7 @@
 #include <regex>
 
 #include "base/stream.h"
-#include "fileops/path_helpers.h"
-#include "support/fake_services.h"
+#include "os/path_helpers.h"
 #include "support/openssl_reference.h"
 #include "support/temp_dir.h"
 
@@ -33,7 +32,7 @@ TEST(FileNames, LowerHexAndGuid) {
 }
 
 TEST(FileNames, ShortNameIsXoredWithTheEncryptedIv) {
-    const std::string password = "pw€";
+    const Secret password = "pw€";
     const TBytes block = EncryptName(password, "short.nyx");
     ASSERT_EQ(block.size(), 9u + 12u);
     const Bytes salt(block.end() - 12, block.end());
@@ -77,14 +76,13 @@ class HiddenNameTest : public testing::Test {
         return dir / name;
     }
     test::TempDir dir;
-    test::FakeServices services;
     Bytes content_;
 };
 
 TEST_F(HiddenNameTest, HideAndRestoreRoundTrip) {
     for (const std::string name : {"report.gkg.nyx", "Grüße.gkg.nyx", "raw\xFF\x01.abrkg.nyx"}) {
         const std::string path = MakeContainer(name);
-        const std::string hidden = EncryptFileNameOnDisk(path, "pw", services);
+        const std::string hidden = EncryptFileNameOnDisk(path, "pw");
         EXPECT_TRUE(std::regex_match(FileNamePart(hidden), kGuid)) << hidden;
         EXPECT_EQ(DirectoryPart(hidden), dir.path() + "/");
         EXPECT_FALSE(fs::exists(path));
@@ -100,12 +98,11 @@ TEST_F(HiddenNameTest, HideAndRestoreRoundTrip) {
         EXPECT_EQ(test::ReadFile(path), stored) << "the trailer stays for the decryption to skip";
         fs::remove(path);
     }
-    EXPECT_TRUE(services.log.empty());
 }
 
 TEST_F(HiddenNameTest, ReportNameAppends27Bytes) {
     const std::string hidden =
-        EncryptFileNameOnDisk(MakeContainer("report.gkg.nyx", 10), "pw", services);
+        EncryptFileNameOnDisk(MakeContainer("report.gkg.nyx", 10), "pw");
     const Bytes stored = test::ReadFile(hidden);
     EXPECT_EQ(stored.size(), 10u + 27u);
     EXPECT_EQ(stored.back(), 0x1A);
@@ -150,7 +147,7 @@ TEST_F(HiddenNameTest, DotDotAndSlashNamesNeverLeaveTheFolder) {
 
 TEST_F(HiddenNameTest, RestoredNameNeverReplacesAFile) {
     const std::string hidden =
-        EncryptFileNameOnDisk(MakeContainer("report.cqs.nyx"), "pw", services);
+        EncryptFileNameOnDisk(MakeContainer("report.cqs.nyx"), "pw");
     test::WriteFile(dir / "report.cqs.nyx", "someone else's file");
     const NameRestore r = DecryptFileNameOnDisk(hidden, "pw");
     EXPECT_EQ(r.NewPath, dir / "report-001.cqs.nyx");
@@ -162,13 +159,11 @@ TEST_F(HiddenNameTest, RestoredNameNeverReplacesAFile) {
 TEST_F(HiddenNameTest, LongNamesStayVisible) {
     const std::string name = std::string(240, 'n') + ".gkg.nyx";  // 248 bytes
     const std::string path = MakeContainer(name);
-    EXPECT_EQ(EncryptFileNameOnDisk(path, "pw", services), path);
+    EXPECT_EQ(EncryptFileNameOnDisk(path, "pw"), path);
     EXPECT_EQ(test::ReadFile(path), content_) << "nothing appended";
-    ASSERT_EQ(services.log.size(), 1u);
-    EXPECT_NE(services.log[0].find("stays visible"), std::string::npos);
 
     const std::string longest = std::string(235, 'm') + ".gkg.nyx";  // 243 bytes still fit
-    const std::string hidden = EncryptFileNameOnDisk(MakeContainer(longest), "pw", services);
+    const std::string hidden = EncryptFileNameOnDisk(MakeContainer(longest), "pw");
     EXPECT_EQ(test::ReadFile(hidden).back(), 255);
     EXPECT_EQ(DecryptFileNameOnDisk(hidden, "pw").NewPath, dir / longest);
 }
@@ -181,9 +176,8 @@ TEST_F(HiddenNameTest, FailedTrailerWriteRenamesNothing) {
         ::signal(SIGXFSZ, SIG_IGN);
         rlimit limit{4096, 4096};
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        test::FakeServices child_services;
         try {
-            EncryptFileNameOnDisk(path, "pw", child_services);
+            EncryptFileNameOnDisk(path, "pw");
         } catch (const EStreamError&) {
             ::_exit(0);
         }
@@ -206,7 +200,7 @@ TEST_F(HiddenNameTest, ArbitraryTrailersNeverCrashOrEscape) {
             test::RandomTestBytes(std::uniform_int_distribution<std::size_t>(1, 400)(gen), gen());
         test::WriteFile(dir / "{F}", data);
         NameRestore r;
-        ASSERT_NO_THROW(r = DecryptFileNameOnDisk(dir / "{F}", round % 2 ? "pw" : ""));
+        ASSERT_NO_THROW(r = DecryptFileNameOnDisk(dir / "{F}", Secret(round % 2 ? "pw" : "")));
         const auto listing = test::Listing(dir.path());
         ASSERT_EQ(listing.size(), 1u);
         if (r.TrailerSize == 0) {
@@ -216,19 +210,6 @@ TEST_F(HiddenNameTest, ArbitraryTrailersNeverCrashOrEscape) {
             EXPECT_EQ(test::ReadFile(r.NewPath), data);
         }
     }
-}
-
-TEST(FileNames, OptionNotes) {
-    test::FakeServices services;
-    EncryptFileNamesToggled(false, services);
-    EXPECT_TRUE(services.log.empty());
-    EncryptFileNamesToggled(true, services);
-    EXPECT_EQ(
-        services.log,
-        (std::vector<std::string>{
-            "Note: File names will have no indication of their contents, including whether "
-            "they are encrypted or not.",
-            "Take care not to encrypt files more than once.", " " + std::string(55, '-') + " "}));
 }
 
 }  // namespace

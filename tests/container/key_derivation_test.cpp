@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "container/random_bytes.h"
+#include "os/random_bytes.h"
 #include "hashing/converters.h"
 #include "support/openssl_reference.h"
 #include "support/test_vectors.h"
@@ -38,7 +38,8 @@ TEST(RandomBytes, NeverHoldsFFAndDiffersBetweenCalls) {
 TEST(KeyDerivation, DeriveKeyBytesIsPbkdf2OverUtf8) {
     const std::string password = "pässwörd ";
     const std::string salt_text = BytesToHexString(test::RandomTestBytes(128, 1), false);
-    EXPECT_EQ(DeriveKeyBytes(password, salt_text, 1000),
+    const Secret derived = DeriveKeyBytes(Secret(password), salt_text, 1000);
+    EXPECT_EQ(Bytes(derived.bytes(), derived.bytes() + derived.size()),
               test::OsslPbkdf2Sha256(Bytes(password.begin(), password.end()),
                                      Bytes(salt_text.begin(), salt_text.end()), 1000, 32));
 }
@@ -85,15 +86,6 @@ TEST(KeyDerivation, RawStringsKeepEveryByte) {
     EXPECT_EQ(RawStringToBytes(raw), bytes);
 }
 
-TEST(KeyDerivation, IsContainerName) {
-    for (const std::string yes : {"notes.nyx", "/home/u/a.b/notes.nyx", "x/.a.nyx"}) {
-        EXPECT_TRUE(IsContainerName(yes)) << yes;
-    }
-    for (const std::string no : {"notes.txt.nyx", "README.noext.nyx", "notes.NYX", ".nyx", "notes",
-                                 "notes.nyx.bak", "/d/"}) {
-        EXPECT_FALSE(IsContainerName(no)) << no;
-    }
-}
 
 }  // namespace
 }  // namespace nyx

@@ -8,7 +8,8 @@
 
 #include "container/file_names.h"
 #include "fileops/fileops_fixture.h"
-#include "fileops/path_helpers.h"
+#include "fileops/option_notes.h"
+#include "os/path_helpers.h"
 #include "fileops/progress_reader.h"
 
 namespace nyx {
@@ -126,6 +127,33 @@ TEST_F(EncryptDecryptTest, HiddenNameLogLinesNameBothFiles) {
     EXPECT_EQ(services.log,
               (std::vector<std::string>{"Decrypting " + hidden + " [report.pdf]",
                                         "Finished Decrypting " + hidden + " [report.pdf]"}));
+}
+
+TEST_F(EncryptDecryptTest, NameTooLongToHideStaysVisibleWithANote) {
+    services.encrypt_file_names = true;
+    const std::string name = std::string(236, 'n') + ".pdf";  // its container name: 244 bytes
+    Put(name, 50);
+    Encrypt({name});
+    EXPECT_EQ(Files(), std::vector<std::string>{std::string(236, 'n') + ".cqs.nyx"});
+    EXPECT_EQ(std::count_if(services.log.begin(), services.log.end(),
+                            [](const std::string& line) {
+                                return line.rfind("Note: The name of [", 0) == 0 &&
+                                       line.find("stays visible") != std::string::npos;
+                            }),
+              1);
+}
+
+TEST(OptionNotes, CheckingEncryptFileNamesLogsTheNotes) {
+    test::FakeServices services;
+    EncryptFileNamesToggled(false, services);
+    EXPECT_TRUE(services.log.empty());
+    EncryptFileNamesToggled(true, services);
+    EXPECT_EQ(
+        services.log,
+        (std::vector<std::string>{
+            "Note: File names will have no indication of their contents, including whether "
+            "they are encrypted or not.",
+            "Take care not to encrypt files more than once.", " " + std::string(55, '-') + " "}));
 }
 
 TEST_F(EncryptDecryptTest, EncryptionSkips) {

@@ -42,7 +42,7 @@ int InChildWithFileLimit(rlim_t limit, Body&& body) {
 }
 
 // Decrypts a plain container (no name trailer) with our library, as a check of completeness.
-Bytes OpenContainer(const std::string& path, const std::string& password) {
+Bytes OpenContainer(const std::string& path, const Secret& password) {
     TFileStream in(path, FileMode::Read);
     const std::int64_t length = in.Size() - kSaltSize;
     if (length < 0) return {};

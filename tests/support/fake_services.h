@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "container/window_services.h"
+#include "fileops/window_services.h"
 
 namespace nyx::test {
 
@@ -18,7 +18,7 @@ class FakeServices : public IWindowServices {
         log.push_back(" " + std::string(55, '-') + " ");
     }
     bool PasswordMissing() override {
-        const bool missing = password.find_first_not_of(" \t") == std::string::npos;
+        const bool missing = IsBlankPassword(password.view());
         if (missing) ++password_prompts;
         return missing;
     }
@@ -26,14 +26,14 @@ class FakeServices : public IWindowServices {
         progress.emplace_back(index, last_index);
     }
     void ShowFileProgress(int percent) override { file_progress.push_back(percent); }
-    std::string Password() override { return password; }
+    const Secret& Password() override { return password; }
     void SetProgressVisible(bool visible) override { progress_visible = visible; }
     void ProcessEvents() override {
         if (on_process_events) on_process_events();
     }
     bool EncryptFileNames() override { return encrypt_file_names; }
 
-    std::string password = "correct horse";
+    Secret password = "correct horse";
     bool encrypt_file_names = false;
     int password_prompts = 0;
     bool progress_visible = false;

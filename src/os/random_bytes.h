@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "hashing/hash_types.h"
+#include "base/bytes.h"
 
 namespace nyx {
 

@@ -1,4 +1,4 @@
-#include "container/safe_rename.h"
+#include "os/safe_rename.h"
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "base/stream.h"
-#include "fileops/path_helpers.h"
+#include "os/path_helpers.h"
 
 namespace nyx {
 namespace {

@@ -1,4 +1,4 @@
-#include "fileops/trash.h"
+#include "os/trash.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,8 +10,8 @@
 #include <filesystem>
 
 #include "base/file_stream.h"
-#include "container/safe_rename.h"
-#include "fileops/path_helpers.h"
+#include "os/safe_rename.h"
+#include "os/path_helpers.h"
 
 namespace nyx {
 namespace {

@@ -1,4 +1,4 @@
-#include "fileops/path_helpers.h"
+#include "os/path_helpers.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+
+#include "base/secret.h"
 
 namespace nyx {
 
@@ -20,8 +23,8 @@ class IWindowServices {
     virtual void ShowProgress(int index, int last_index) = 0;
     // Progress within one long file, 0..100.
     virtual void ShowFileProgress(int percent) { (void)percent; }
-    // The password exactly as typed (UTF-8), blanks included.
-    virtual std::string Password() = 0;
+    // The password exactly as typed (UTF-8), blanks included; valid until the next call.
+    virtual const Secret& Password() = 0;
     // The state of the "Encrypt File Names" option.
     virtual bool EncryptFileNames() = 0;
     // Shows or hides the batch progress bar.
@@ -33,5 +36,9 @@ class IWindowServices {
     bool BusyEncrypting = false;
     bool BusyDecrypting = false;
 };
+
+// The rule behind PasswordMissing everywhere: a password of nothing but blanks and control
+// characters (bytes of value 32 or less) counts as none.
+bool IsBlankPassword(std::string_view password);
 
 }  // namespace nyx

@@ -1,4 +1,4 @@
-#include "container/random_bytes.h"
+#include "os/random_bytes.h"
 
 #include <sys/random.h>
 

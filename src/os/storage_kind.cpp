@@ -1,4 +1,4 @@
-#include "fileops/storage_kind.h"
+#include "os/storage_kind.h"
 
 #include <sys/stat.h>
 #include <sys/statfs.h>

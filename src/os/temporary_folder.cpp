@@ -1,4 +1,4 @@
-#include "fileops/temporary_folder.h"
+#include "os/temporary_folder.h"
 
 #include <cstdlib>
 
