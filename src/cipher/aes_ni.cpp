@@ -14,6 +14,8 @@
 #endif
 #include <immintrin.h>
 
+#include "base/secure_wipe.h"
+
 namespace nyx::aes {
 namespace {
 
@@ -77,7 +79,7 @@ NX_AES_TARGET void EncryptBlocksAesNi(const RoundKeys& enc, std::uint32_t rounds
         }
     }
     for (; i < blocks; ++i) EncryptBlockAesNi(enc, rounds, in + 16 * i, out + 16 * i);
-    for (auto& key : k) key = _mm_setzero_si128();
+    SecureWipe(k, sizeof k);
 }
 
 NX_AES_TARGET void EncryptCbcAesNi(const RoundKeys& enc, std::uint32_t rounds, std::uint8_t* cv,
@@ -117,7 +119,7 @@ NX_AES_TARGET void EncryptCbcAesNi(const RoundKeys& enc, std::uint32_t rounds, s
                          _mm_xor_si128(keyed_chain, first));
     }
     _mm_storeu_si128(reinterpret_cast<__m128i*>(cv), _mm_xor_si128(keyed_chain, first));
-    for (auto& key : k) key = _mm_setzero_si128();
+    SecureWipe(k, sizeof k);
 }
 
 NX_AES_TARGET void DecryptCbcAesNi(const RoundKeys& dec, std::uint32_t rounds, std::uint8_t* cv,
@@ -158,7 +160,7 @@ NX_AES_TARGET void DecryptCbcAesNi(const RoundKeys& dec, std::uint32_t rounds, s
         chain = c;
     }
     _mm_storeu_si128(reinterpret_cast<__m128i*>(cv), chain);
-    for (auto& key : k) key = _mm_setzero_si128();
+    SecureWipe(k, sizeof k);
 }
 
 NX_VAES_TARGET void DecryptCbcVaes512(const RoundKeys& dec, std::uint32_t rounds, std::uint8_t* cv,
@@ -195,7 +197,7 @@ NX_VAES_TARGET void DecryptCbcVaes512(const RoundKeys& dec, std::uint32_t rounds
     }
     alignas(16) std::uint8_t chain[16];
     _mm_store_si128(reinterpret_cast<__m128i*>(chain), _mm512_extracti32x4_epi32(prev, 3));
-    for (auto& key : keys) key = _mm512_setzero_si512();
+    SecureWipe(keys, sizeof keys);
     DecryptCbcAesNi(dec, rounds, chain, in + 16 * i, out + 16 * i, blocks - i);
 #pragma GCC unroll 8
     for (int j = 0; j < 16; ++j) cv[j] = chain[j];
@@ -222,7 +224,7 @@ NX_VAES_TARGET void EncryptBlocksVaes512(const RoundKeys& enc, std::uint32_t rou
             _mm512_storeu_si512(out + 16 * i + 64 * j,
                                 _mm512_aesenclast_epi128(b[j], keys[rounds]));
     }
-    for (auto& key : keys) key = _mm512_setzero_si512();
+    SecureWipe(keys, sizeof keys);
     EncryptBlocksAesNi(enc, rounds, in + 16 * i, out + 16 * i, blocks - i);
 }
 

@@ -10,9 +10,9 @@ namespace nyx {
 
 void TNX_cipher::InitKey(const void* /*key*/, std::uint32_t key_bits, const void* /*init_vector*/) {
     if (initialized_) Wipe();
-    const int max = MaxKeySize();
-    if (key_bits == 0 || key_bits % 4 != 0 || max < 0 ||
-        key_bits > static_cast<std::uint32_t>(max)) {
+    // Compared unsigned: the base classes' MaxKeySize of -1 then admits every size.
+    const auto max = static_cast<std::uint32_t>(MaxKeySize());
+    if (key_bits == 0 || key_bits % 4 != 0 || key_bits > max) {
         throw ENX_cipher("Invalid key size");
     }
     initialized_ = true;

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/secure_wipe.h"
+
 namespace nyx {
 namespace {
 
@@ -31,9 +33,9 @@ __attribute__((target("sha,sse4.1,ssse3"))) void Sha256CompressShaNi(std::uint32
         _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(state + 4)), 0x1B);
     __m128i state0 = _mm_alignr_epi8(tmp, state1, 8);  // ABEF
     state1 = _mm_blend_epi16(state1, tmp, 0xF0);       // CDGH
+    __m128i w[4];  // the message schedule, wiped once the blocks are done
     for (; block_count > 0; --block_count, blocks += 64) {
         const __m128i abef = state0, cdgh = state1;
-        __m128i w[4];
 #pragma GCC unroll 16
         for (int g = 0; g < 16; ++g) {
             if (g < 4) {
@@ -55,6 +57,7 @@ __attribute__((target("sha,sse4.1,ssse3"))) void Sha256CompressShaNi(std::uint32
         state0 = _mm_add_epi32(state0, abef);
         state1 = _mm_add_epi32(state1, cdgh);
     }
+    SecureWipe(w, sizeof w);
     tmp = _mm_shuffle_epi32(state0, 0x1B);        // FEBA
     state1 = _mm_shuffle_epi32(state1, 0xB1);     // DCHG
     state0 = _mm_blend_epi16(tmp, state1, 0xF0);  // DCBA
@@ -70,9 +73,9 @@ __attribute__((target("sha,sse4.1,ssse3"))) void Sha1CompressShaNi(std::uint32_t
     __m128i abcd =
         _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(state)), 0x1B);
     __m128i e0 = _mm_set_epi32(static_cast<int>(state[4]), 0, 0, 0);
+    __m128i w[4];  // the message schedule, wiped once the blocks are done
     for (; block_count > 0; --block_count, blocks += 64) {
         const __m128i abcd_save = abcd, e0_save = e0;
-        __m128i w[4];
         __m128i e1 = _mm_setzero_si128();
 #pragma GCC unroll 20
         for (int g = 0; g < 20; ++g) {
@@ -105,6 +108,7 @@ __attribute__((target("sha,sse4.1,ssse3"))) void Sha1CompressShaNi(std::uint32_t
         e0 = _mm_sha1nexte_epu32(e0, e0_save);
         abcd = _mm_add_epi32(abcd, abcd_save);
     }
+    SecureWipe(w, sizeof w);
     abcd = _mm_shuffle_epi32(abcd, 0x1B);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(state), abcd);
     state[4] = static_cast<std::uint32_t>(_mm_extract_epi32(e0, 3));

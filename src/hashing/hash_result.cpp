@@ -2,10 +2,15 @@
 
 #include <cctype>
 
+#include "base/secure_wipe.h"
 #include "cipher/base64.h"
 #include "hashing/converters.h"
 
 namespace nyx {
+
+THashResult::~THashResult() {
+    SecureWipe(bytes_);
+}
 
 std::uint64_t THashResult::BigEndian(std::size_t size, const char* type) const {
     if (bytes_.size() != size) {

@@ -12,6 +12,10 @@ namespace nyx {
 class THashResult {
   public:
     explicit THashResult(TBytes bytes) : bytes_(std::move(bytes)) {}
+    // A digest may be key material (an HMAC value, a PBKDF2 block): it goes wiped.
+    ~THashResult();
+    THashResult(const THashResult&) = default;
+    THashResult& operator=(const THashResult&) = default;
 
     const TBytes& Bytes() const noexcept { return bytes_; }
     std::uint8_t AsUInt8() const;

@@ -26,11 +26,14 @@ TPBKDF2_HMACAdapter::TPBKDF2_HMACAdapter(const IHashPtr& hash, const TBytes& pas
     hmac_ = NewHMAC(hash_, password_);
     block_size_ = hmac_->DigestSize();
     buffer_.assign(static_cast<std::size_t>(block_size_), 0);
+    if (dynamic_cast<TSHA2_256*>(hash_.get()) != nullptr) PrepareSha256Pads();
 }
 
 TPBKDF2_HMACAdapter::~TPBKDF2_HMACAdapter() {
     Wipe();
     SecureWipe(buffer_);
+    SecureWipe(inner_, sizeof inner_);
+    SecureWipe(outer_, sizeof outer_);
 }
 
 void TPBKDF2_HMACAdapter::Wipe() {
@@ -48,7 +51,7 @@ TBytes TPBKDF2_HMACAdapter::NextBlock() {
     hmac_->Feed(TBytes(index, index + 4), 0, 4);
     TBytes u = hmac_->Finish()->Bytes();
     TBytes t = u;
-    if (dynamic_cast<TSHA2_256*>(hash_.get()) != nullptr) {
+    if (sha256_pads_) {
         IterateSha256(u, t);
         SecureWipe(u);
         ++block_index_;
@@ -65,26 +68,32 @@ TBytes TPBKDF2_HMACAdapter::NextBlock() {
     return t;
 }
 
-// U_2 .. U_c for HMAC-SHA-256, with the inner and outer pad states computed once instead of
-// rebuilding and rehashing the pads for every HMAC: two compressions per iteration, the same
-// bytes as the general loop.
-void TPBKDF2_HMACAdapter::IterateSha256(TBytes& u, TBytes& t) {
+// The HMAC-SHA-256 key is the password, or its digest when longer than a block; the two pad
+// states are SHA-256 compressions of that key XORed with 0x36 and 0x5C (RFC 2104).
+void TPBKDF2_HMACAdapter::PrepareSha256Pads() {
     std::uint8_t key[64] = {};
     if (password_.size() > 64) {
-        const TBytes digest = NewSHA2_256()->DigestOf(password_)->Bytes();
+        TBytes digest = NewSHA2_256()->DigestOf(password_)->Bytes();
         std::memcpy(key, digest.data(), digest.size());
+        SecureWipe(digest);
     } else if (!password_.empty()) {
         std::memcpy(key, password_.data(), password_.size());
     }
     std::uint8_t pad[64];
-    std::uint32_t inner[8], outer[8];
     for (int i = 0; i < 64; ++i) pad[i] = static_cast<std::uint8_t>(key[i] ^ 0x36);
-    std::memcpy(inner, kSha256Initial, sizeof inner);
-    Sha256Compress(inner, pad, 1);
+    std::memcpy(inner_, kSha256Initial, sizeof inner_);
+    Sha256Compress(inner_, pad, 1);
     for (int i = 0; i < 64; ++i) pad[i] = static_cast<std::uint8_t>(key[i] ^ 0x5C);
-    std::memcpy(outer, kSha256Initial, sizeof outer);
-    Sha256Compress(outer, pad, 1);
+    std::memcpy(outer_, kSha256Initial, sizeof outer_);
+    Sha256Compress(outer_, pad, 1);
+    SecureWipe(key, sizeof key);
+    SecureWipe(pad, sizeof pad);
+    sha256_pads_ = true;
+}
 
+// U_2 .. U_c for HMAC-SHA-256 from the pad states: two compressions per iteration instead of
+// rebuilding and rehashing the pads for every HMAC, the same bytes as the general loop.
+void TPBKDF2_HMACAdapter::IterateSha256(TBytes& u, TBytes& t) {
     // One block holds a 32-byte message after a 64-byte pad: 0x80, zeros, bit length 768.
     std::uint8_t block[64] = {};
     block[32] = 0x80;
@@ -92,19 +101,15 @@ void TPBKDF2_HMACAdapter::IterateSha256(TBytes& u, TBytes& t) {
     std::uint32_t state[8];
     std::memcpy(block, u.data(), 32);
     for (std::uint32_t k = 2; k <= iterations_; ++k) {
-        std::memcpy(state, inner, sizeof state);
+        std::memcpy(state, inner_, sizeof state);
         Sha256Compress(state, block, 1);
         for (int i = 0; i < 8; ++i) StoreBigEndian32(block + 4 * i, state[i]);
-        std::memcpy(state, outer, sizeof state);
+        std::memcpy(state, outer_, sizeof state);
         Sha256Compress(state, block, 1);
         for (int i = 0; i < 8; ++i) StoreBigEndian32(block + 4 * i, state[i]);
         for (std::size_t j = 0; j < 32; ++j) t[j] ^= block[j];
     }
     std::memcpy(u.data(), block, 32);
-    SecureWipe(key, sizeof key);
-    SecureWipe(pad, sizeof pad);
-    SecureWipe(inner, sizeof inner);
-    SecureWipe(outer, sizeof outer);
     SecureWipe(state, sizeof state);
     SecureWipe(block, sizeof block);
 }

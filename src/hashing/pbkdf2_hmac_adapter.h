@@ -20,6 +20,7 @@ class TPBKDF2_HMACAdapter final : public TKDF {
 
   private:
     TBytes NextBlock();
+    void PrepareSha256Pads();
     void IterateSha256(TBytes& u, TBytes& t);
 
     IHashPtr hash_;
@@ -32,6 +33,11 @@ class TPBKDF2_HMACAdapter final : public TKDF {
     std::int32_t block_size_;
     std::int32_t start_index_ = 0;
     std::int32_t end_index_ = 0;
+    // With SHA-256, the HMAC's inner and outer pad states, computed once from the same key as
+    // hmac_, so the fast loop gives exactly what the general one gives, also after Wipe().
+    bool sha256_pads_ = false;
+    std::uint32_t inner_[8] = {};
+    std::uint32_t outer_[8] = {};
 };
 
 IKDFPtr NewPBKDF2_HMAC(const IHashPtr& hash, const TBytes& password, const TBytes& salt,

@@ -1,4 +1,5 @@
 #include "base/file_stream.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,16 +15,8 @@ namespace fs = std::filesystem;
 
 class FileStreamTest : public testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("nyx_fs_" + std::to_string(::getpid()) + "_" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-    fs::path dir_;
+    std::string Path(const std::string& name) const { return dir_ / name; }
+    test::TempDir dir_;
 };
 
 TEST_F(FileStreamTest, CreateExclusiveNeverReplacesAnEntry) {
@@ -63,7 +56,7 @@ TEST_F(FileStreamTest, OpenErrorsNameTheFile) {
         EXPECT_NE(std::string(e.what()).find("Cannot open file \"" + Path("none") + "\""),
                   std::string::npos);
     }
-    EXPECT_THROW(TFileStream(dir_.string(), FileMode::Read), EInOutError) << "a directory";
+    EXPECT_THROW(TFileStream(dir_.path(), FileMode::Read), EInOutError) << "a directory";
     std::ofstream(Path("target")) << "x";
     fs::create_symlink(Path("target"), Path("link"));
     EXPECT_THROW(TFileStream(Path("link"), FileMode::ReadWrite, {.follow_symlinks = false}),

@@ -4,6 +4,8 @@
 #include <functional>
 
 #include "cipher/base64.h"
+#include "cipher/nx_blockcipher.h"
+#include "cipher/nx_cipher.h"
 #include "cipher/nx_rijndael.h"
 #include "cipher/nx_sha256.h"
 #include "support/openssl_reference.h"
@@ -50,6 +52,23 @@ TEST(BlockCipher128, InitKeyChecksTheSize) {
         EXPECT_FALSE(cipher.Initialized()) << "a refused key leaves the cipher wiped";
         EXPECT_TRUE(cipher.KeyScheduleIsZero());
         EXPECT_EQ(cipher.InitVectorBytes()[0], 0xFF);
+    }
+}
+
+TEST(Cipher, BareClassesCompareMaxKeySizeUnsigned) {
+    // MaxKeySize -1, read unsigned, is the largest size: any non-zero multiple of 4 passes.
+    TNX_cipher cipher;
+    TNX_blockcipher block_cipher;
+    for (TNX_cipher* c : {&cipher, static_cast<TNX_cipher*>(&block_cipher)}) {
+        EXPECT_EQ(c->MaxKeySize(), -1);
+        for (std::uint32_t bits : {4u, 256u, 512u, 0xFFFFFFFCu}) {
+            EXPECT_NO_THROW(c->InitKey(kKey.data(), bits, nullptr)) << bits;
+            EXPECT_TRUE(c->Initialized());
+        }
+        for (std::uint32_t bits : {0u, 6u, 0xFFFFFFFFu}) {
+            EXPECT_THROW(c->InitKey(kKey.data(), bits, nullptr), ENX_cipher) << bits;
+            EXPECT_FALSE(c->Initialized());
+        }
     }
 }
 

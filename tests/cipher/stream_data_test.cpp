@@ -95,7 +95,22 @@ TEST(StreamData, ShortReadsStillTransformEveryByteDelivered) {
     TMemoryStream target;
     const std::uint32_t n = cipher.EncryptStreamData(source, target, 20000);
     EXPECT_EQ(n, 3u * 7u) << "three passes (two of 8192, one of the rest), each got 7 bytes";
-    EXPECT_EQ(target.Size(), 21);
+    ASSERT_EQ(target.Size(), 21);
+
+    // The bytes are those of three 7-byte buffer calls on one chain, and decrypt the same way.
+    TNX_rijndael reference;
+    reference.InitFromText("k", TNX_sha256::Class());
+    Bytes expected(plain.begin(), plain.begin() + 21);
+    for (int piece = 0; piece < 3; ++piece) {
+        reference.EncryptBuffer(expected.data() + 7 * piece, expected.data() + 7 * piece, 7);
+    }
+    EXPECT_EQ(Contents(target), expected);
+    reference.ResetChain();
+    Bytes decrypted = Contents(target);
+    for (int piece = 0; piece < 3; ++piece) {
+        reference.DecryptBuffer(decrypted.data() + 7 * piece, decrypted.data() + 7 * piece, 7);
+    }
+    EXPECT_EQ(decrypted, Bytes(plain.begin(), plain.begin() + 21));
 }
 
 TEST(StreamData, WriteErrorsPassOut) {

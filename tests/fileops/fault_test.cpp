@@ -96,7 +96,8 @@ TEST_F(FaultTest, FullDiskWhileDecryptingKeepsTheContainer) {
 }
 
 // Kills a child at moments spread evenly over one whole run of the work (timed first) and
-// checks what is left each time.
+// checks what is left each time. The first trial is killed at once and the last one is left to
+// finish, so both ends of the work are always among the outcomes.
 template <typename Prepare, typename Work, typename Check>
 void KillAtManyPoints(int trials, Prepare&& prepare, Work&& work, Check&& check) {
     using Clock = std::chrono::steady_clock;
@@ -116,8 +117,10 @@ void KillAtManyPoints(int trials, Prepare&& prepare, Work&& work, Check&& check)
             work();
             ::_exit(0);
         }
-        std::this_thread::sleep_for(whole * trial / (trials - 1));
-        ::kill(child, SIGKILL);
+        if (trial < trials - 1) {
+            std::this_thread::sleep_for(whole * trial / (trials - 1));
+            ::kill(child, SIGKILL);
+        }
         int status = 0;
         ::waitpid(child, &status, 0);
         check(trial);
@@ -144,6 +147,8 @@ TEST_F(FaultTest, KilledEncryptionLeavesOneCompleteCopy) {
                 << "trial " << trial << ": the source is gone but the container is incomplete";
             ++finished;
         });
+    EXPECT_GT(untouched, 0) << "no trial stopped before the source was overwritten";
+    EXPECT_GT(finished, 0) << "no trial got as far as a complete container";
     std::cout << "encryption killed: " << untouched << " times before the source changed, "
               << finished << " times with a complete container\n";
 }
@@ -174,6 +179,8 @@ TEST_F(FaultTest, KilledDecryptionLeavesOneCompleteCopy) {
             untouched += container_intact;
             finished += target_complete;
         });
+    EXPECT_GT(untouched, 0) << "no trial stopped while the container was still in place";
+    EXPECT_GT(finished, 0) << "no trial got as far as a complete decrypted file";
     std::cout << "decryption killed 40 times: the container was intact (in place or in the trash) "
               << untouched << " times, the decrypted file complete " << finished << " times\n";
 }

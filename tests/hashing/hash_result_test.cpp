@@ -43,12 +43,18 @@ TEST(HashResult, SameAsComparesLengthAndBytes) {
     EXPECT_EQ(a.ToHex(true), "01-02-03");
 }
 
-TEST(HashResult, HashCodeFollowsItsDefinition) {
-    // "AB" is Base64 "QUI="; upper-cased it stays; h = rotl(h, 5) ^ c over Q, U, I, =.
-    std::uint32_t h = 0;
-    for (char c : std::string("QUI=")) h = ((h << 5) | (h >> 27)) ^ static_cast<std::uint8_t>(c);
-    EXPECT_EQ(THashResult({'A', 'B'}).HashCode(), static_cast<std::int32_t>(h));
-    EXPECT_EQ(THashResult({1, 2}).HashCode(), THashResult({1, 2}).HashCode());
+TEST(HashResult, HashCodeOfKnownTexts) {
+    // h = rotl(h, 5) xor c over the upper-cased Base64 of the bytes, worked out independently
+    // (Python) for texts that are valid UTF-8.
+    const std::pair<std::string, std::int32_t> cases[] = {
+        {"", 0},
+        {"AB", 2743581},
+        {"Grüße, 世界", 518675429},
+        {"The quick brown fox jumps over the lazy dog", -1401766173},
+    };
+    for (const auto& [text, code] : cases) {
+        EXPECT_EQ(THashResult(TBytes(text.begin(), text.end())).HashCode(), code) << text;
+    }
 }
 
 }  // namespace

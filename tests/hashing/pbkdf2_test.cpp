@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 
+#include "hashing/hash.h"
 #include "hashing/pbkdf2_hmac_adapter.h"
 #include "hashing/sha2_256.h"
 #include "support/openssl_reference.h"
@@ -98,6 +100,84 @@ TEST(Pbkdf2, Refusals) {
     const Bytes stream = test::OsslPbkdf2Sha256({'a'}, {'b'}, 2, 20);
     EXPECT_EQ(kdf->GetBytes(10), Bytes(stream.begin() + 10, stream.end()))
         << "a refused call leaves the stream where it was";
+}
+
+// Any hash but the library's own SHA-256 takes PBKDF2's general loop; this one collects what
+// it is fed and lets OpenSSL digest it, so the loop is checked against another implementation.
+class OpenSslHash final : public THash {
+  public:
+    explicit OpenSslHash(std::string name)
+        : THash(64, static_cast<std::int32_t>(test::OsslDigest(name, {}).size())),
+          name_(std::move(name)) {}
+    std::string Name() const override { return "OpenSSL " + name_; }
+    void Start() override { fed_.clear(); }
+    using THash::Feed;
+    void Feed(const TBytes& data, std::int32_t index, std::int32_t length) override {
+        fed_.insert(fed_.end(), data.begin() + index, data.begin() + index + length);
+    }
+    IHashResult Finish() override {
+        auto result = std::make_shared<THashResult>(test::OsslDigest(name_, fed_));
+        fed_.clear();
+        return result;
+    }
+    IHashPtr Duplicate() const override { return std::make_shared<OpenSslHash>(*this); }
+
+  private:
+    std::string name_;
+    TBytes fed_;
+};
+
+Bytes OsslPbkdf2(const std::string& name, const Bytes& password, const Bytes& salt,
+                 int iterations, int length) {
+    Bytes out(static_cast<std::size_t>(length));
+    EXPECT_EQ(PKCS5_PBKDF2_HMAC(reinterpret_cast<const char*>(password.data()),
+                                static_cast<int>(password.size()), salt.data(),
+                                static_cast<int>(salt.size()), iterations,
+                                EVP_get_digestbyname(name.c_str()), length, out.data()),
+              1);
+    return out;
+}
+
+TEST(Pbkdf2, GeneralLoopAgreesWithOpenSslForOtherHashes) {
+    struct Case {
+        std::size_t password_length, salt_length;
+        std::uint32_t iterations;
+        std::int32_t length;
+    };
+    for (const std::string name : {"SHA1", "SHA256"}) {
+        for (const Case c : {Case{0, 0, 1, 20}, Case{8, 16, 2, 45}, Case{65, 16, 3, 32},
+                             Case{20, 128, 1000, 64}}) {
+            const Bytes password = test::RandomTestBytes(c.password_length, 7);
+            const Bytes salt = test::RandomTestBytes(c.salt_length, 8);
+            IKDFPtr kdf = NewPBKDF2_HMAC(std::make_shared<OpenSslHash>(name), password, salt,
+                                         c.iterations);
+            EXPECT_EQ(kdf->GetBytes(c.length),
+                      OsslPbkdf2(name, password, salt, static_cast<int>(c.iterations), c.length))
+                << name << " " << c.password_length << "/" << c.salt_length << "/" << c.iterations;
+        }
+    }
+}
+
+TEST(Pbkdf2, FastSha256PathEqualsTheGeneralLoopInEveryState) {
+    const Bytes password = {'s', 'e', 'c', 'r', 'e', 't'}, salt = {'s', 'a', 'l', 't'};
+    for (const bool wiped : {false, true}) {
+        IKDFPtr fast = NewPBKDF2_HMAC(NewSHA2_256(), password, salt, 3);
+        IKDFPtr general =
+            NewPBKDF2_HMAC(std::make_shared<OpenSslHash>("SHA256"), password, salt, 3);
+        const Bytes first_fast = fast->GetBytes(7), first_general = general->GetBytes(7);
+        EXPECT_EQ(first_fast, first_general);
+        if (wiped) {
+            fast->Wipe();
+            general->Wipe();
+        }
+        const Bytes fast_rest = fast->GetBytes(64), general_rest = general->GetBytes(64);
+        EXPECT_EQ(fast_rest, general_rest) << (wiped ? "after Wipe()" : "");
+    }
+    IKDFPtr kdf = NewPBKDF2_HMAC(NewSHA2_256(), password, salt, 3);
+    kdf->Wipe();
+    const Bytes after_wipe = kdf->GetBytes(32);
+    EXPECT_EQ(Bytes(after_wipe.begin(), after_wipe.begin() + 4), (Bytes{0x51, 0x70, 0xd1, 0x51}))
+        << "the key stays; the wiped salt is zeros of the same length";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "base/memory_stream.h"
 #include "support/openssl_reference.h"
+#include "support/temp_dir.h"
 #include "support/test_vectors.h"
 
 namespace nyx {
@@ -102,13 +103,14 @@ TEST(Sha2_256, MemoryStreamAndFileFeeding) {
     EXPECT_THROW(hash->DigestOfStream(&stream, 2), EIndexOutOfRangeHashException);
     EXPECT_THROW(hash->FeedStream(nullptr, -1), EArgumentNilHashException);
 
-    const auto path = std::filesystem::temp_directory_path() / "nyx_sha2_feedfile.bin";
+    const test::TempDir dir;
+    const std::string path = dir / "feedfile.bin";
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(msg.data()), 5000);
-    EXPECT_EQ(hash->DigestOfFile(path.string(), 10, 100)->Bytes(),
+    EXPECT_EQ(hash->DigestOfFile(path, 10, 100)->Bytes(),
               test::OsslDigest("SHA256", Bytes(msg.begin() + 10, msg.begin() + 110)));
-    std::filesystem::remove(path);
+    std::remove(path.c_str());
     try {
-        hash->DigestOfFile(path.string(), 0, -1);
+        hash->DigestOfFile(path, 0, -1);
         ADD_FAILURE();
     } catch (const EArgumentHashException& e) {
         EXPECT_STREQ(e.what(), "Specified File Not Found");

@@ -8,6 +8,7 @@
 
 #include "base/stream.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace nyx {
 namespace {
@@ -73,10 +74,19 @@ TEST(PathHelpers, FileSizeOf) {
     EXPECT_EQ(FileSizeOf(dir / "five"), 5);
     EXPECT_THROW(FileSizeOf(dir / "missing"), EInOutError);
     EXPECT_THROW(FileSizeOf(dir.path()), EInOutError) << "a directory";
-    if (::geteuid() != 0) {  // root may write any file
-        ::chmod((dir / "five").c_str(), 0444);
-        EXPECT_THROW(FileSizeOf(dir / "five"), EInOutError) << "no write permission";
-    }
+    // Root may write any file, so the permission case runs as an unprivileged user.
+    ::chmod(dir.path().c_str(), 0755);
+    ::chmod((dir / "five").c_str(), 0444);
+    const int status = test::RunUnprivileged([&] {
+        try {
+            FileSizeOf(dir / "five");
+            return 1;
+        } catch (const EInOutError&) {
+            return 0;
+        }
+    });
+    if (status == test::kCannotDropPrivileges) GTEST_SKIP() << "cannot switch to user nobody";
+    EXPECT_EQ(status, 0) << "a file without write permission is refused";
 }
 
 TEST(PathHelpers, MakeNameUniqueExamples) {

@@ -1,7 +1,10 @@
 #include "ui/main_form.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <QAction>
 #include <QApplication>
@@ -187,15 +190,20 @@ TEST_F(MainFormTest, SavingNeverLeavesAHalfWrittenFile) {
     dialogs.save_answers.push_back(path);
     Click("btnSaveEditor");
     const Bytes first = test::ReadFile(dir / "doc.nyx");
-    // A folder where the file should be makes the replacement fail: the old file must stay.
-    std::filesystem::permissions(
-        dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    QTest::keyClicks(Editor(), "v2");
-    if (::geteuid() != 0) {
-        EXPECT_THROW(Click("btnSaveEditor"), EInOutError);
-        EXPECT_EQ(test::ReadFile(dir / "doc.nyx"), first);
-    }
-    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
+    // A file-size limit below the new container's size is a full disk, for root too.
+    QTest::keyClicks(Editor(), QString(200, 'x'));
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 256;
+    const auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    EXPECT_THROW(Click("btnSaveEditor"), EStreamError);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, old_handler);
+    EXPECT_EQ(test::ReadFile(dir / "doc.nyx"), first);
+    EXPECT_EQ(test::Listing(dir.path()), std::vector<std::string>{"doc.nyx"})
+        << "no temporary file left behind";
 }
 
 TEST_F(MainFormTest, BatchButtonsOnRealFiles) {
