@@ -10,9 +10,9 @@
 #include "cipher/nx_sha1.h"
 #include "cipher/nx_sha256.h"
 #include "container/key_derivation.h"
-#include "os/random_bytes.h"
 #include "hashing/pbkdf2_hmac_adapter.h"
 #include "hashing/sha2_256.h"
+#include "os/random_bytes.h"
 
 namespace {
 

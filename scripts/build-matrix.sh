@@ -4,8 +4,10 @@
 #   build-matrix.sh [LEG ...]   legs: gcc-release gcc-hardening clang no-gui (default: all)
 #   gcc-release     GCC, Release, the programs
 #   gcc-hardening   GCC, build type None with Debian's hardening flags (dpkg-buildflags), the programs
-#   clang           clang, RelWithDebInfo, the programs, tests and benchmarks; runs the tests
-#   no-gui          GCC without Qt (find_package(Qt5) is made to fail): nyxpad-cli; runs its tests
+#   clang           clang, RelWithDebInfo, the programs, tests, benchmarks and the header check;
+#                   runs the tests
+#   no-gui          GCC without Qt (find_package(Qt5) is made to fail): nyxpad-cli, the header
+#                   check; runs the tests
 set -euo pipefail
 cd "$(dirname "$0")/.."
 legs=("$@")
@@ -35,13 +37,13 @@ run_leg() {
                 configure_and_build "$dir" -DCMAKE_BUILD_TYPE=None ;;
         clang)
             CXX=clang++ configure_and_build "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-                -DNYX_BUILD_TESTS=ON -DNYX_BUILD_BENCH=ON
+                -DNYX_BUILD_TESTS=ON -DNYX_BUILD_BENCH=ON -DNYX_CHECK_HEADERS=ON
             ctest --test-dir "$dir" -j"$jobs" --output-on-failure >"$dir.test.log" 2>&1 ||
                 { tail -40 "$dir.test.log"; return 1; }
             tail -3 "$dir.test.log" ;;
         no-gui)
             CXX=g++ configure_and_build "$dir" -DNYX_BUILD_GUI=OFF -DNYX_BUILD_TESTS=ON \
-                -DCMAKE_DISABLE_FIND_PACKAGE_Qt5=ON
+                -DNYX_CHECK_HEADERS=ON -DCMAKE_DISABLE_FIND_PACKAGE_Qt5=ON
             if ldd "$dir/src/nyxpad-cli" | grep -q 'libQt'; then
                 echo "nyxpad-cli links Qt"
                 return 1

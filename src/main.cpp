@@ -1,8 +1,7 @@
 // Nyxpad L: the desktop program. It takes no arguments.
+#include <QIcon>
 #include <cstdio>
 #include <cstdlib>
-
-#include <QIcon>
 
 #include "base/version.h"
 #include "ui/about_form.h"

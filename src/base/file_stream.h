@@ -45,7 +45,6 @@ class TFileStream final : public TStream {
     // Forces written data to the device.
     void Sync();
     void Close();
-    int Handle() const noexcept { return fd_; }
     const std::string& Path() const noexcept { return path_; }
 
   private:

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <ctime>
 
-
 namespace nyx::cli {
 
 CliServices::CliServices(Secret password, bool hide_names, std::vector<std::string> files,

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "fileops/window_services.h"
 #include "fileops/file_chooser.h"
+#include "fileops/window_services.h"
 
 namespace nyx::cli {
 
@@ -12,8 +12,7 @@ namespace nyx::cli {
 // there when it is a terminal, the password given at start, the question asked on /dev/tty.
 class CliServices final : public IWindowServices, public IFileChooser {
   public:
-    CliServices(Secret password, bool hide_names, std::vector<std::string> files,
-                bool assume_yes);
+    CliServices(Secret password, bool hide_names, std::vector<std::string> files, bool assume_yes);
     ~CliServices() override;
 
     void LogMessage(const std::string& text) override;

@@ -2,8 +2,8 @@
 
 #include "base/secure_wipe.h"
 #include "container/key_derivation.h"
-#include "os/random_bytes.h"
 #include "hashing/converters.h"
+#include "os/random_bytes.h"
 
 namespace nyx {
 

@@ -9,10 +9,10 @@
 #include "cipher/nx_rijndael.h"
 #include "cipher/nx_sha1.h"
 #include "container/key_derivation.h"
+#include "hashing/converters.h"
+#include "os/path_helpers.h"
 #include "os/random_bytes.h"
 #include "os/safe_rename.h"
-#include "os/path_helpers.h"
-#include "hashing/converters.h"
 
 namespace nyx {
 namespace {

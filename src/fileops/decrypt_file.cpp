@@ -1,16 +1,18 @@
 #include <unistd.h>
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "base/file_stream.h"
 #include "container/file_names.h"
 #include "container/key_derivation.h"
 #include "fileops/file_operations.h"
 #include "fileops/note_file.h"
-#include "os/path_helpers.h"
 #include "fileops/scoped_flag.h"
-#include "os/temporary_folder.h"
 #include "fileops/transform_file.h"
+#include "os/path_helpers.h"
+#include "os/temporary_folder.h"
 #include "os/trash.h"
 
 namespace nyx {
@@ -22,6 +24,11 @@ class OwnedNewFile {
   public:
     OwnedNewFile(std::unique_ptr<TFileStream> stream, std::string path)
         : stream_(std::move(stream)), path_(std::move(path)) {}
+    OwnedNewFile(OwnedNewFile&& other) noexcept
+        : stream_(std::move(other.stream_)),
+          path_(std::move(other.path_)),
+          kept_(std::exchange(other.kept_, true)) {}
+    OwnedNewFile& operator=(OwnedNewFile&&) = delete;
     ~OwnedNewFile() {
         stream_.reset();
         if (!kept_) ::unlink(path_.c_str());
@@ -71,6 +78,95 @@ std::int32_t RecognisedTrailer(TFileStream& container, const Secret& password,
     return DecryptName(password, block) == name ? n + 1 : 0;
 }
 
+// Where a container stands after its hidden name (if any) has been given back.
+struct NamedContainer {
+    std::string path;
+    std::string hidden_path;   // the GUID name it had; empty when its name was visible
+    std::int64_t trailer = 0;  // name trailer after the salt
+};
+
+// Gives a hidden-name container its stored name back; nothing (after the three warnings) when
+// the trailer holds no name under this password.
+std::optional<NamedContainer> RestoreName(const std::string& path, const Secret& password,
+                                          IWindowServices& services) {
+    const NameRestore restore = DecryptFileNameOnDisk(path, password);
+    if (restore.TrailerSize == 0) {
+        const std::string n = FileNamePart(path);
+        services.LogMessage("WARNING: Either " + n + " is not an encrypted file.");
+        services.LogMessage("or the wrong password was used.");
+        services.LogMessage(n + " has not been decrypted.");
+        return std::nullopt;
+    }
+    return NamedContainer{restore.NewPath, restore.OldPath, restore.TrailerSize};
+}
+
+// True for names batch decryption takes: a ".nyx" container that is not an editor note.
+bool IsBatchContainerName(const std::string& path, IWindowServices& services) {
+    if (ExtensionOf(path) != ".nyx") {
+        services.LogMessage("Skipping decryption of unencrypted file [" + path + "]");
+        return false;
+    }
+    if (IsContainerName(path)) {
+        services.LogMessage("Skipping decryption of encrypted text file [" + path + "]");
+        services.LogMessage("Open this file in the text editor");
+        return false;
+    }
+    return true;
+}
+
+bool HasDecryptableSize(const std::string& path, std::int64_t size, IWindowServices& services) {
+    if (size > kMaxContainerPlaintext) {
+        services.LogMessage("Error: File is too large to decrypt.");
+        services.LogMessage("Files must be smaller than 4GB");
+        return false;
+    }
+    if (size == 0) {
+        services.LogMessage("Note: Skipping empty file. [" + FileNamePart(path) + "]");
+        return false;
+    }
+    return true;
+}
+
+// The stripped name with its extension rotated back: "report.cqs.nyx" -> "report.pdf".
+std::string DecryptedTargetName(const std::string& container) {
+    const std::string stripped = StripLastExtension(container);
+    const std::string stripped_ext = ExtensionOf(stripped);
+    const std::string restored_ext = stripped_ext == ".noext" ? std::string() : Rot13(stripped_ext);
+    return DirectoryPart(stripped) + FileNameWithoutExt(stripped) + restored_ext;
+}
+
+// Moves target to a free numbered variant when its name is taken, and says so.
+void TakeFreeName(std::string& target, IWindowServices& services) {
+    if (MakeNameUnique(target)) {
+        services.LogMessage("Note: Decrypted file already exists.");
+        services.LogMessage("Decrypted file will be renamed to " + target);
+    }
+}
+
+// A copy of the ciphertext in the temporary folder, private to the user.
+OwnedNewFile CopyCiphertext(TFileStream& container, std::int64_t length,
+                            const std::string& container_path) {
+    const std::string temp_base =
+        TemporaryFolder() + FileNamePart(StripLastExtension(container_path));
+    OwnedNewFile temporary = CreateFresh(
+        [&](int attempt) {
+            return attempt == 0 ? temp_base + ".tmp"
+                                : temp_base + "-" + std::to_string(attempt) + ".tmp";
+        },
+        0600);
+    temporary->CopyFrom(container, length);
+    temporary->SetPosition(0);
+    return temporary;
+}
+
+TBytes ReadSalt(TFileStream& container, std::int64_t length) {
+    TBytes salt(kSaltSize);
+    container.SetPosition(length);
+    container.ReadBuffer(salt.data(), salt.size());
+    container.SetPosition(0);
+    return salt;
+}
+
 }  // namespace
 
 FileOutcome FileOperations::DecryptOneFile(const std::string& given_path) {
@@ -80,43 +176,17 @@ FileOutcome FileOperations::DecryptOneFile(const std::string& given_path) {
     }
     ScopedFlag busy(services_.BusyDecrypting);
     const Secret& password = services_.Password();
-    std::string path = given_path;
-    std::string old_path;
-    std::int64_t trailer = 0;
 
-    if (services_.EncryptFileNames() && IsBracedName(path)) {
-        const NameRestore restore = DecryptFileNameOnDisk(path, password);
-        if (restore.TrailerSize == 0) {
-            const std::string n = FileNamePart(path);
-            services_.LogMessage("WARNING: Either " + n + " is not an encrypted file.");
-            services_.LogMessage("or the wrong password was used.");
-            services_.LogMessage(n + " has not been decrypted.");
-            return FileOutcome::Skipped;
-        }
-        path = restore.NewPath;
-        old_path = restore.OldPath;
-        trailer = restore.TrailerSize;
+    NamedContainer named{given_path, {}, 0};
+    if (services_.EncryptFileNames() && IsBracedName(given_path)) {
+        std::optional<NamedContainer> restored = RestoreName(given_path, password, services_);
+        if (!restored) return FileOutcome::Skipped;
+        named = std::move(*restored);
     }
-
-    if (ExtensionOf(path) != ".nyx") {
-        services_.LogMessage("Skipping decryption of unencrypted file [" + path + "]");
-        return FileOutcome::Skipped;
-    }
-    if (IsContainerName(path)) {
-        services_.LogMessage("Skipping decryption of encrypted text file [" + path + "]");
-        services_.LogMessage("Open this file in the text editor");
-        return FileOutcome::Skipped;
-    }
+    const std::string& path = named.path;
+    if (!IsBatchContainerName(path, services_)) return FileOutcome::Skipped;
     const std::int64_t size = FileSizeOf(path);
-    if (size > kMaxContainerPlaintext) {
-        services_.LogMessage("Error: File is too large to decrypt.");
-        services_.LogMessage("Files must be smaller than 4GB");
-        return FileOutcome::Skipped;
-    }
-    if (size == 0) {
-        services_.LogMessage("Note: Skipping empty file. [" + FileNamePart(path) + "]");
-        return FileOutcome::Skipped;
-    }
+    if (!HasDecryptableSize(path, size, services_)) return FileOutcome::Skipped;
 
     std::unique_ptr<TFileStream> container;
     try {
@@ -126,41 +196,20 @@ FileOutcome FileOperations::DecryptOneFile(const std::string& given_path) {
         services_.LogMessage("Error: " + path + " appears to be locked or not readable");
         return FileOutcome::Failed;
     }
-    if (trailer == 0) trailer = RecognisedTrailer(*container, password, FileNamePart(path));
-    if (size < kSaltSize + trailer) {
+    if (named.trailer == 0)
+        named.trailer = RecognisedTrailer(*container, password, FileNamePart(path));
+    if (size < kSaltSize + named.trailer) {
         services_.LogMessage("Error: [" + FileNamePart(path) +
                              "] is too short to be an encrypted file; it has not been decrypted.");
         return FileOutcome::Failed;
     }
-    const std::int64_t length = size - kSaltSize - trailer;
+    const std::int64_t length = size - kSaltSize - named.trailer;
 
-    // The target: the stripped name with its extension rotated back.
-    const std::string stripped = StripLastExtension(path);
-    const std::string stripped_ext = ExtensionOf(stripped);
-    const std::string restored_ext = stripped_ext == ".noext" ? std::string() : Rot13(stripped_ext);
-    std::string target = DirectoryPart(stripped) + FileNameWithoutExt(stripped) + restored_ext;
+    std::string target = DecryptedTargetName(path);
     const std::string target_name = FileNamePart(target);
-    if (MakeNameUnique(target)) {
-        services_.LogMessage("Note: Decrypted file already exists.");
-        services_.LogMessage("Decrypted file will be renamed to " + target);
-    }
-
-    TBytes salt(kSaltSize);
-    container->SetPosition(length);
-    container->ReadBuffer(salt.data(), salt.size());
-    container->SetPosition(0);
-
-    // A copy of the ciphertext in the temporary folder, private to the user.
-    const std::string temp_base = TemporaryFolder() + FileNamePart(stripped);
-    OwnedNewFile temporary = CreateFresh(
-        [&](int attempt) {
-            return attempt == 0 ? temp_base + ".tmp"
-                                : temp_base + "-" + std::to_string(attempt) + ".tmp";
-        },
-        0600);
-    temporary->CopyFrom(*container, length);
-    temporary->SetPosition(0);
-
+    TakeFreeName(target, services_);
+    const TBytes salt = ReadSalt(*container, length);
+    OwnedNewFile temporary = CopyCiphertext(*container, length, path);
     OwnedNewFile output = CreateFresh(
         [&](int attempt) {
             if (attempt > 0) MakeNameUnique(target);  // taken since it was chosen
@@ -169,8 +218,9 @@ FileOutcome FileOperations::DecryptOneFile(const std::string& given_path) {
         0666);
     target = output.Path();
 
-    const std::string shown =
-        old_path.empty() ? target_name : FileNamePart(old_path) + " [" + target_name + "]";
+    const std::string shown = named.hidden_path.empty()
+                                  ? target_name
+                                  : FileNamePart(named.hidden_path) + " [" + target_name + "]";
     services_.LogMessage("Decrypting " + shown);
     try {
         {

@@ -8,12 +8,12 @@
 #include "base/secure_wipe.h"
 #include "container/file_names.h"
 #include "container/key_derivation.h"
-#include "os/random_bytes.h"
 #include "fileops/file_operations.h"
 #include "fileops/note_file.h"
-#include "os/path_helpers.h"
 #include "fileops/scoped_flag.h"
 #include "fileops/transform_file.h"
+#include "os/path_helpers.h"
+#include "os/random_bytes.h"
 
 namespace nyx {
 

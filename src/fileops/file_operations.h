@@ -5,8 +5,8 @@
 #include <string>
 
 #include "cipher/nx_rijndael.h"
-#include "fileops/window_services.h"
 #include "fileops/file_chooser.h"
+#include "fileops/window_services.h"
 
 namespace nyx {
 

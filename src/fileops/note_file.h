@@ -24,10 +24,12 @@ struct OpenedNote {
     bool well_formed = true;
 };
 
-// Reads the container at path into container_buffer and decrypts it; nothing for an empty file. A text that does not decode cleanly is returned all the same, after the WARNING
-// that the password may be wrong has been logged.
-std::optional<OpenedNote> OpenNote(const std::string& path, const Secret& password, TNX_rijndael& cipher,
-                    TMemoryStream& container_buffer, IWindowServices& services);
+// Reads the container at path into container_buffer and decrypts it; nothing for an empty file. A
+// text that does not decode cleanly is returned all the same, after the WARNING that the password
+// may be wrong has been logged.
+std::optional<OpenedNote> OpenNote(const std::string& path, const Secret& password,
+                                   TNX_rijndael& cipher, TMemoryStream& container_buffer,
+                                   IWindowServices& services);
 
 // Encrypts the UTF-8 text into container_buffer and saves it at path (AtomicSaveFile). Returns
 // false, writing nothing, for an empty text.

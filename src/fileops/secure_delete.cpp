@@ -6,13 +6,22 @@
 #include <climits>
 
 #include "base/file_stream.h"
-#include "os/random_bytes.h"
-#include "os/safe_rename.h"
 #include "fileops/file_operations.h"
 #include "os/path_helpers.h"
+#include "os/random_bytes.h"
+#include "os/safe_rename.h"
 #include "os/storage_kind.h"
 
 namespace nyx {
+namespace {
+
+// Re-creates the file with length 0; failures are ignored.
+void TruncateFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) ::close(fd);
+}
+
+}  // namespace
 
 std::string RandomName(int length) {
     static constexpr char kAlphabet[] =
@@ -24,11 +33,6 @@ std::string RandomName(int length) {
         if (b < 248) name += kAlphabet[b % 62];  // 248 = 4 * 62: no bias
     }
     return name;
-}
-
-void TruncateFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
-    if (fd >= 0) ::close(fd);
 }
 
 void FileOperations::WarnWhereOverwritingFails(const std::vector<std::string>& paths) {
@@ -43,13 +47,17 @@ void FileOperations::WarnWhereOverwritingFails(const std::vector<std::string>& p
 }
 
 FileOutcome FileOperations::SecureDeleteFile(const std::string& path) {
+    return SecureDeleteOneFile(path, services_);
+}
+
+FileOutcome SecureDeleteOneFile(const std::string& path, IWindowServices& services) {
     const TBytes block = RandomBytes(kShredBlockSize);
     const std::int64_t size = FileSizeOf(path);
     const bool reports_progress = size / 1048576 > 100;
     const std::string name = FileNamePart(path);
     if (size == 0) {
         ::unlink(path.c_str());
-        services_.LogMessage("Deleted empty file " + name);
+        services.LogMessage("Deleted empty file " + name);
         return FileOutcome::Done;
     }
 
@@ -63,23 +71,23 @@ FileOutcome FileOperations::SecureDeleteFile(const std::string& path) {
         for (std::int64_t position = 0; position < size;) {
             const std::int64_t n = std::min(piece, size - position);
             if (reports_progress && n == piece) {
-                services_.ShowProgress(static_cast<int>(position / scale),
-                                       static_cast<int>((size - 1) / scale));
+                services.ShowProgress(static_cast<int>(position / scale),
+                                      static_cast<int>((size - 1) / scale));
             }
             file.Write(block.data(), static_cast<std::size_t>(n));
             position += n;
             if (n == piece && (size - position >= piece || size == position))
-                services_.ProcessEvents();
+                services.ProcessEvents();
         }
         // Without this the overwrite may never reach the device before the file is removed.
         file.Sync();
         file.Close();
     } catch (const std::exception& e) {
-        services_.LogMessage("Error: [" + name +
-                             "] could not be overwritten and was not deleted: " + e.what());
+        services.LogMessage("Error: [" + name +
+                            "] could not be overwritten and was not deleted: " + e.what());
         return FileOutcome::Failed;
     }
-    services_.LogMessage("Securely Deleted " + name);
+    services.LogMessage("Securely Deleted " + name);
 
     std::string final_path = path;
     const std::string folder = DirectoryPart(path);

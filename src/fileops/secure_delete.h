@@ -2,13 +2,18 @@
 
 #include <string>
 
+#include "fileops/file_operations.h"
+#include "fileops/window_services.h"
+
 namespace nyx {
 
 constexpr int kShredBlockSize = 1000000;
 
+// Overwrites the file at path once with pseudo-random bytes, flushes it, gives it a random
+// name, truncates and removes it; FileOperations::SecureDeleteFile runs this for each file.
+FileOutcome SecureDeleteOneFile(const std::string& path, IWindowServices& services);
+
 // length characters from 0-9, a-z and A-Z, drawn from the system's random source.
 std::string RandomName(int length);
-// Re-creates the file with length 0; failures are ignored.
-void TruncateFile(const std::string& path);
 
 }  // namespace nyx

@@ -73,8 +73,6 @@ class THash : public virtual IHash {
     IHashPtr Duplicate() const override;
 
   protected:
-    void SetBlockLength(std::int32_t value) { block_length_ = value; }
-    void SetDigestSize(std::int32_t value) { digest_size_ = value; }
     static void CheckRange(const TBytes& data, std::int32_t index, std::int32_t length);
 
   private:

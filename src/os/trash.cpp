@@ -10,8 +10,8 @@
 #include <filesystem>
 
 #include "base/file_stream.h"
-#include "os/safe_rename.h"
 #include "os/path_helpers.h"
+#include "os/safe_rename.h"
 
 namespace nyx {
 namespace {

@@ -54,8 +54,23 @@ void TMainForm::BuildLayout() {
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    layout->addWidget(BuildPasswordPanel(central));
 
-    auto* panel1 = new QWidget(central);
+    PageControl1_ = new QTabWidget(central);
+    PageControl1_->setObjectName("PageControl1");
+    PageControl1_->addTab(BuildEditTab(), "Edit Text");
+    PageControl1_->addTab(BuildEncryptTab(), "Encrypt / Decrypt");
+    PageControl1_->addTab(BuildLogTab(), "Log");
+    layout->addWidget(PageControl1_);
+    setCentralWidget(central);
+
+    BuildStatusBar();
+    resize(550, 373 + menuBar()->sizeHint().height());
+}
+
+// The password field (with its show-password toggle) and the Close button.
+QWidget* TMainForm::BuildPasswordPanel(QWidget* parent) {
+    auto* panel1 = new QWidget(parent);
     panel1->setObjectName("Panel1");
     panel1->setFixedHeight(50);
     auto* top = new QHBoxLayout(panel1);
@@ -81,11 +96,12 @@ void TMainForm::BuildLayout() {
     btnExit->setFixedSize(99, 48);
     connect(btnExit, &QPushButton::clicked, this, &QWidget::close);
     top->addWidget(btnExit);
-    layout->addWidget(panel1);
+    setTabOrder(pwEdit_, btnExit);
+    return panel1;
+}
 
-    PageControl1_ = new QTabWidget(central);
-    PageControl1_->setObjectName("PageControl1");
-
+// New, Open and Save above the editor.
+QWidget* TMainForm::BuildEditTab() {
     auto* edit_tab = new QWidget;
     edit_tab->setObjectName("TabSheetEdit");
     auto* edit_layout = new QVBoxLayout(edit_tab);
@@ -118,8 +134,11 @@ void TMainForm::BuildLayout() {
     // Keyboard order within the panel: Open, Save, New.
     setTabOrder(btnOpen, btnSave);
     setTabOrder(btnSave, btnNew);
-    PageControl1_->addTab(edit_tab, "Edit Text");
+    return edit_tab;
+}
 
+// The three batch buttons and the progress bar.
+QWidget* TMainForm::BuildEncryptTab() {
     auto* encrypt_tab = new QWidget;
     encrypt_tab->setObjectName("TabSheetEncrypt");
     auto* btnEncrypt = PictureButton(encrypt_tab, "btnEncrypt", "Encrypt\nFiles",
@@ -145,8 +164,10 @@ void TMainForm::BuildLayout() {
     ProgressBar1_->setValue(0);
     ProgressBar1_->setFixedHeight(20);
     encrypt_layout->addWidget(ProgressBar1_);
-    PageControl1_->addTab(encrypt_tab, "Encrypt / Decrypt");
+    return encrypt_tab;
+}
 
+QWidget* TMainForm::BuildLogTab() {
     auto* log_tab = new QWidget;
     log_tab->setObjectName("TabSheetLog");
     auto* log_layout = new QVBoxLayout(log_tab);
@@ -156,18 +177,15 @@ void TMainForm::BuildLayout() {
     MemoLog_->setReadOnly(true);
     MemoLog_->setLineWrapMode(QPlainTextEdit::NoWrap);
     log_layout->addWidget(MemoLog_);
-    PageControl1_->addTab(log_tab, "Log");
+    return log_tab;
+}
 
-    layout->addWidget(PageControl1_);
-    setCentralWidget(central);
-    setTabOrder(pwEdit_, btnExit);
-
+void TMainForm::BuildStatusBar() {
     StatusBar1_ = new QLabel;
     StatusBar1_->setObjectName("StatusBar1Text");
     statusBar()->setObjectName("StatusBar1");
     statusBar()->setFixedHeight(21);
     statusBar()->addWidget(StatusBar1_, 1);
-    resize(550, 373 + menuBar()->sizeHint().height());
 }
 
 void TMainForm::BuildMenu() {

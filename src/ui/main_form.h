@@ -5,11 +5,11 @@
 #include <string>
 
 #include "base/memory_stream.h"
-#include "cipher/nx_rijndael.h"
 #include "base/secret.h"
-#include "fileops/window_services.h"
+#include "cipher/nx_rijndael.h"
 #include "fileops/file_chooser.h"
 #include "fileops/file_operations.h"
+#include "fileops/window_services.h"
 #include "ui/dialogs.h"
 
 class QAction;
@@ -84,6 +84,11 @@ class TMainForm final : public QMainWindow, public IWindowServices, public IFile
 
   private:
     void BuildLayout();
+    QWidget* BuildPasswordPanel(QWidget* parent);
+    QWidget* BuildEditTab();
+    QWidget* BuildEncryptTab();
+    QWidget* BuildLogTab();
+    void BuildStatusBar();
     void BuildMenu();
     void SetEditorText(const QString& text);
     // Encrypts the editor text into ContainerBuffer and saves it; false for an empty text.

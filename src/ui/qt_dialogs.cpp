@@ -1,5 +1,6 @@
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "ui/dialogs.h"
 
@@ -63,7 +64,7 @@ bool QtDialogs::ShowError(QWidget* parent, const QString& message) {
     box.addButton(QStringLiteral("Continue"), QMessageBox::AcceptRole);
     QPushButton* quit = box.addButton(QStringLiteral("End Program"), QMessageBox::DestructiveRole);
     box.exec();
-    return box.clickedButton() == reinterpret_cast<QAbstractButton*>(quit);
+    return box.clickedButton() == quit;
 }
 
 }  // namespace nyx

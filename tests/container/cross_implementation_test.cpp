@@ -10,8 +10,8 @@
 #include "container/editor_container.h"
 #include "container/file_names.h"
 #include "container/key_derivation.h"
-#include "os/random_bytes.h"
 #include "hashing/converters.h"
+#include "os/random_bytes.h"
 #include "support/temp_dir.h"
 
 #ifndef NYX_INDEPENDENT_CONTAINER

@@ -101,8 +101,7 @@ TEST_F(HiddenNameTest, HideAndRestoreRoundTrip) {
 }
 
 TEST_F(HiddenNameTest, ReportNameAppends27Bytes) {
-    const std::string hidden =
-        EncryptFileNameOnDisk(MakeContainer("report.gkg.nyx", 10), "pw");
+    const std::string hidden = EncryptFileNameOnDisk(MakeContainer("report.gkg.nyx", 10), "pw");
     const Bytes stored = test::ReadFile(hidden);
     EXPECT_EQ(stored.size(), 10u + 27u);
     EXPECT_EQ(stored.back(), 0x1A);
@@ -146,8 +145,7 @@ TEST_F(HiddenNameTest, DotDotAndSlashNamesNeverLeaveTheFolder) {
 }
 
 TEST_F(HiddenNameTest, RestoredNameNeverReplacesAFile) {
-    const std::string hidden =
-        EncryptFileNameOnDisk(MakeContainer("report.cqs.nyx"), "pw");
+    const std::string hidden = EncryptFileNameOnDisk(MakeContainer("report.cqs.nyx"), "pw");
     test::WriteFile(dir / "report.cqs.nyx", "someone else's file");
     const NameRestore r = DecryptFileNameOnDisk(hidden, "pw");
     EXPECT_EQ(r.NewPath, dir / "report-001.cqs.nyx");

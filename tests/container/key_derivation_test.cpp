@@ -4,8 +4,8 @@
 
 #include <array>
 
-#include "os/random_bytes.h"
 #include "hashing/converters.h"
+#include "os/random_bytes.h"
 #include "support/openssl_reference.h"
 #include "support/test_vectors.h"
 
@@ -85,7 +85,6 @@ TEST(KeyDerivation, RawStringsKeepEveryByte) {
     EXPECT_EQ(raw.size(), 5u);
     EXPECT_EQ(RawStringToBytes(raw), bytes);
 }
-
 
 }  // namespace
 }  // namespace nyx

@@ -9,8 +9,8 @@
 #include "container/file_names.h"
 #include "fileops/fileops_fixture.h"
 #include "fileops/option_notes.h"
-#include "os/path_helpers.h"
 #include "fileops/progress_reader.h"
+#include "os/path_helpers.h"
 
 namespace nyx {
 namespace {

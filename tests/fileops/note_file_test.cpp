@@ -28,8 +28,10 @@ TEST(NoteFile, IsContainerName) {
 
 TEST(NoteFile, NoteNameReplacesTheLastExtension) {
     const std::pair<const char*, const char*> cases[] = {
-        {"notes.txt", "notes.nyx"},         {"/d/a.b/notes", "/d/a.b/notes.nyx"},
-        {"notes.txt.nyx", "notes.txt.nyx"}, {"d/.profile", "d/.profile.nyx"},
+        {"notes.txt", "notes.nyx"},
+        {"/d/a.b/notes", "/d/a.b/notes.nyx"},
+        {"notes.txt.nyx", "notes.txt.nyx"},
+        {"d/.profile", "d/.profile.nyx"},
         {"x.NYX", "x.nyx"},
     };
     for (const auto& [given, expected] : cases) EXPECT_EQ(NoteNameFor(given), expected) << given;

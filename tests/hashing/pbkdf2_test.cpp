@@ -127,8 +127,8 @@ class OpenSslHash final : public THash {
     TBytes fed_;
 };
 
-Bytes OsslPbkdf2(const std::string& name, const Bytes& password, const Bytes& salt,
-                 int iterations, int length) {
+Bytes OsslPbkdf2(const std::string& name, const Bytes& password, const Bytes& salt, int iterations,
+                 int length) {
     Bytes out(static_cast<std::size_t>(length));
     EXPECT_EQ(PKCS5_PBKDF2_HMAC(reinterpret_cast<const char*>(password.data()),
                                 static_cast<int>(password.size()), salt.data(),
@@ -149,8 +149,8 @@ TEST(Pbkdf2, GeneralLoopAgreesWithOpenSslForOtherHashes) {
                              Case{20, 128, 1000, 64}}) {
             const Bytes password = test::RandomTestBytes(c.password_length, 7);
             const Bytes salt = test::RandomTestBytes(c.salt_length, 8);
-            IKDFPtr kdf = NewPBKDF2_HMAC(std::make_shared<OpenSslHash>(name), password, salt,
-                                         c.iterations);
+            IKDFPtr kdf =
+                NewPBKDF2_HMAC(std::make_shared<OpenSslHash>(name), password, salt, c.iterations);
             EXPECT_EQ(kdf->GetBytes(c.length),
                       OsslPbkdf2(name, password, salt, static_cast<int>(c.iterations), c.length))
                 << name << " " << c.password_length << "/" << c.salt_length << "/" << c.iterations;

@@ -4,8 +4,6 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <csignal>
-
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -17,6 +15,7 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
+#include <csignal>
 
 #include "support/temp_dir.h"
 #include "ui/about_form.h"
