@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "base/version.h"
+#include "os/process_guard.h"
 #include "ui/about_form.h"
 #include "ui/button_pictures.h"
 #include "ui/dialogs.h"
@@ -23,6 +24,7 @@ bool HasDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    nyx::MakeProcessNonDumpable();
     if (!HasDisplay()) {
         std::fputs(
             "Nyxpad L is a desktop program and needs a graphical display, but none is set "

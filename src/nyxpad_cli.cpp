@@ -1,6 +1,8 @@
 // nyxpad-cli: the file operations and the editor's containers from a terminal or a script.
 #include "cli/cli_commands.h"
+#include "os/process_guard.h"
 
 int main(int argc, char** argv) {
+    nyx::MakeProcessNonDumpable();
     return nyx::cli::RunCli(argc, argv);
 }

@@ -11,6 +11,18 @@
 namespace nyx {
 namespace {
 
+FileIdentity IdentityFrom(const struct stat& info) {
+    FileIdentity id;
+    id.device = info.st_dev;
+    id.inode = info.st_ino;
+    id.size = info.st_size;
+    id.modified_ns =
+        static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    id.links = info.st_nlink;
+    id.mode = info.st_mode;
+    return id;
+}
+
 std::string ErrorText(int error) {
     return std::strerror(error);
 }
@@ -46,18 +58,26 @@ TFileStream::TFileStream(const std::string& path, FileMode mode, FileOpenOptions
     : path_(path) {
     int flags = OpenFlags(mode) | O_CLOEXEC;
     if (!options.follow_symlinks) flags |= O_NOFOLLOW;
+    // Opening a FIFO would wait for a writer; O_NONBLOCK returns at once and is cleared below.
+    if (options.regular_only) flags |= O_NONBLOCK;
     do {
         fd_ = ::open(path.c_str(), flags, options.create_permissions);
     } while (fd_ < 0 && errno == EINTR);
     if (fd_ < 0) FailOpen(path, mode, errno);
 
     struct stat info {};
-    if (::fstat(fd_, &info) != 0 || S_ISDIR(info.st_mode)) {
-        const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
+    if (::fstat(fd_, &info) != 0 || S_ISDIR(info.st_mode) ||
+        (options.regular_only && !S_ISREG(info.st_mode))) {
+        const int error = S_ISDIR(info.st_mode) ? EISDIR : S_ISREG(info.st_mode) ? errno : EINVAL;
         ::close(fd_);
         fd_ = -1;
+        if (error == EINVAL) {
+            throw EInOutError("Cannot open file \"" + path + "\". It is not a regular file.",
+                              EINVAL);
+        }
         FailOpen(path, mode, error);
     }
+    if (options.regular_only) ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
     if (options.lock != FileLock::None) {
         const int how = (options.lock == FileLock::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
         int rc;
@@ -131,6 +151,34 @@ void TFileStream::SetSize(std::int64_t size) {
     if (rc != 0) throw EWriteError();
 }
 
+FileIdentity TFileStream::Identity() {
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0) {
+        throw EInOutError("Cannot read the state of \"" + path_ + "\". " + ErrorText(errno), errno);
+    }
+    return IdentityFrom(info);
+}
+
+void TFileStream::WriteAt(std::int64_t offset, const void* buffer, std::size_t count) {
+    const auto* in = static_cast<const std::uint8_t*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t put = ::pwrite(fd_, in + done, count - done,
+                                     static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            throw EWriteError();
+        }
+        if (put == 0) throw EWriteError();
+        done += static_cast<std::size_t>(put);
+    }
+}
+
+void TFileStream::StartWriteback() {
+    // Only a hint: where the file system does not support it, the final fsync does the work.
+    (void)::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 void TFileStream::Sync() {
     if (::fsync(fd_) != 0) throw EWriteError();
 }
@@ -151,6 +199,13 @@ void SyncDirectory(const std::string& directory) {
     const int error = errno;
     ::close(fd);
     if (rc != 0 && error != EINVAL) throw EWriteError();
+}
+
+bool IdentityOfEntry(const std::string& path, FileIdentity& identity) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return false;
+    identity = IdentityFrom(info);
+    return true;
 }
 
 }  // namespace nyx

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "base/stream.h"
 
@@ -27,6 +28,24 @@ struct FileOpenOptions {
     FileLock lock = FileLock::None;
     bool follow_symlinks = true;       // false: refuse a symbolic link as the last path component
     mode_t create_permissions = 0666;  // before the umask; only for the create modes
+    // Refuse anything but a regular file (FIFOs, devices, sockets) without blocking on it.
+    bool regular_only = false;
+};
+
+// What makes a file the same file: where it lives, its size and its last change. A file that
+// another program replaced, appended to or rewrote differs in at least one of them.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modified_ns = 0;
+    nlink_t links = 0;
+    mode_t mode = 0;
+
+    bool SameContentAs(const FileIdentity& other) const {
+        return device == other.device && inode == other.inode && size == other.size &&
+               modified_ns == other.modified_ns;
+    }
 };
 
 // A byte stream over a POSIX file descriptor. The descriptor is closed by the destructor on
@@ -34,7 +53,11 @@ struct FileOpenOptions {
 class TFileStream final : public TStream {
   public:
     TFileStream(const std::string& path, FileMode mode, FileOpenOptions options = {});
+    // Takes over an open descriptor (closed by this stream); path is for messages.
+    TFileStream(int adopted_fd, std::string path) : fd_(adopted_fd), path_(std::move(path)) {}
     ~TFileStream() override;
+    TFileStream(const TFileStream&) = delete;
+    TFileStream& operator=(const TFileStream&) = delete;
 
     std::size_t Read(void* buffer, std::size_t count) override;
     void Write(const void* buffer, std::size_t count) override;
@@ -42,10 +65,18 @@ class TFileStream final : public TStream {
     std::int64_t Size() override;
     void SetSize(std::int64_t size) override;
 
+    // The identity of the open file, from its descriptor.
+    FileIdentity Identity();
+    // Writes at an offset without moving the position.
+    void WriteAt(std::int64_t offset, const void* buffer, std::size_t count);
+    // Asks the kernel to start writing back what has been written so far (no waiting).
+    void StartWriteback();
     // Forces written data to the device.
     void Sync();
     void Close();
     const std::string& Path() const noexcept { return path_; }
+
+    int Descriptor() const noexcept { return fd_; }
 
   private:
     int fd_ = -1;
@@ -54,5 +85,9 @@ class TFileStream final : public TStream {
 
 // fsync of a folder, so that a file created or renamed in it survives a crash.
 void SyncDirectory(const std::string& directory);
+
+// The identity of the entry at path itself (a symbolic link is not followed); false when there
+// is none.
+bool IdentityOfEntry(const std::string& path, FileIdentity& identity);
 
 }  // namespace nyx

@@ -14,6 +14,7 @@
 #include "base/file_stream.h"
 #include "base/memory_stream.h"
 #include "base/secure_wipe.h"
+#include "base/utf8.h"
 #include "base/version.h"
 #include "cipher/nx_rijndael.h"
 #include "cli/cli_services.h"
@@ -21,6 +22,7 @@
 #include "fileops/file_operations.h"
 #include "fileops/note_file.h"
 #include "os/path_helpers.h"
+#include "os/process_guard.h"
 
 namespace nyx::cli {
 namespace {
@@ -159,7 +161,7 @@ int RunOpen(const Arguments& args) {
     const std::string& path = args.files.front();
     if (!IsContainerName(path)) {
         std::fprintf(stderr, "nyxpad-cli: [%s] is not an encrypted text file (NAME.nyx).\n",
-                     path.c_str());
+                     PrintableText(path).c_str());
         return 1;
     }
     CliServices services(ObtainPassword(args, false), false, {}, false);
@@ -176,6 +178,13 @@ int RunOpen(const Arguments& args) {
 int RunSave(const Arguments& args) {
     std::string path = args.files.front();
     if (!IsContainerName(path)) path = NoteNameFor(path);
+    if (!IsContainerName(path)) {
+        std::fprintf(stderr,
+                     "nyxpad-cli: [%s] cannot be an encrypted text file: its name must end in "
+                     "\".nyx\" with no other extension before it.\n",
+                     PrintableText(path).c_str());
+        return 1;
+    }
     std::string text((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
     if (text.empty()) {
         std::fputs("nyxpad-cli: Nothing to save\n", stderr);
@@ -209,19 +218,21 @@ int RunCli(int argc, char** argv) {
     try {
         args = Parse(argc, argv);
     } catch (const UsageError& e) {
-        std::fprintf(stderr, "nyxpad-cli: %s\n%s", e.what(), kHelp.at(""));
+        std::fprintf(stderr, "nyxpad-cli: %s\n%s", PrintableText(e.what()).c_str(), kHelp.at(""));
         return kUsage;
     }
     if (args.help) {
         std::fputs(kHelp.at(args.command), stdout);
         return 0;
     }
+    // Ctrl-C or a kill leaves no partial file under a name.
+    RemovePartialFilesOnInterrupt(nullptr);
     try {
         if (args.command == "open") return RunOpen(args);
         if (args.command == "save") return RunSave(args);
         return RunBatch(args);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "nyxpad-cli: %s\n", e.what());
+        std::fprintf(stderr, "nyxpad-cli: %s\n", PrintableText(e.what()).c_str());
         return 1;
     }
 }

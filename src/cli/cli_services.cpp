@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "base/utf8.h"
+
 namespace nyx::cli {
 
 CliServices::CliServices(Secret password, bool hide_names, std::vector<std::string> files,
@@ -33,7 +35,8 @@ void CliServices::LogMessage(const std::string& text) {
     ::localtime_r(&now, &local);
     char stamp[16];
     std::strftime(stamp, sizeof stamp, "%H:%M:%S", &local);
-    std::fprintf(stderr, "%s - %s\n", stamp, text.c_str());
+    // File names may hold line breaks or escape sequences: shown escaped, never raw.
+    std::fprintf(stderr, "%s - %s\n", stamp, PrintableText(text).c_str());
 }
 
 void CliServices::LogNote(const std::string& text) {
@@ -79,7 +82,7 @@ bool CliServices::AskYesNo(const std::string& question) {
         std::fputs("No terminal to confirm on; use --yes to delete without asking.\n", stderr);
         return false;
     }
-    const std::string prompt = question + "? [y/N] ";
+    const std::string prompt = PrintableText(question) + "? [y/N] ";
     (void)!::write(fd, prompt.data(), prompt.size());
     char answer[16] = {};
     const ssize_t n = ::read(fd, answer, sizeof answer - 1);

@@ -7,11 +7,16 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <string>
+
+#include "base/utf8.h"
 
 namespace nyx::cli {
 namespace {
 
-// Reads up to the first line break; a trailing carriage return belongs to the break.
+// Reads up to the first line break; a trailing carriage return belongs to the break. A line
+// longer than kMaxPasswordBytes is refused (a password file of /dev/zero must end), and so are
+// bytes that are not UTF-8: two such passwords could otherwise become the same key.
 Secret ReadLine(int fd) {
     Secret line;
     char c = 0;
@@ -22,10 +27,17 @@ Secret ReadLine(int fd) {
             throw std::runtime_error(std::string("Cannot read the password: ") +
                                      std::strerror(errno));
         if (n == 0 || c == '\n') break;
+        if (line.size() == kMaxPasswordBytes) {
+            throw std::runtime_error("The password is longer than " +
+                                     std::to_string(kMaxPasswordBytes) + " bytes.");
+        }
         line.Append(c);
     }
     c = 0;
     if (!line.empty() && line.view().back() == '\r') line.PopBack();
+    if (!IsValidUtf8(line.view())) {
+        throw std::runtime_error("The password is not valid UTF-8 text.");
+    }
     return line;
 }
 

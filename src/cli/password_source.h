@@ -6,6 +6,9 @@
 
 namespace nyx::cli {
 
+// The longest password read from a file, a descriptor or the terminal.
+constexpr std::size_t kMaxPasswordBytes = 4096;
+
 // Reads the password without echo from the controlling terminal; with confirm, asks twice and
 // raises when the two differ.
 Secret ReadPasswordFromTerminal(bool confirm);

@@ -2,6 +2,7 @@
 
 #include "base/secure_wipe.h"
 #include "container/key_derivation.h"
+#include "container/stream_transform.h"
 #include "hashing/converters.h"
 #include "os/random_bytes.h"
 
@@ -18,7 +19,7 @@ bool EditorContainer::EncryptEditorText(const std::string& text, const Secret& p
     temporary.SetPosition(0);
     {
         ContainerKeyScope key(cipher_, password, salt);
-        cipher_.EncryptStreamData(temporary, buffer_, static_cast<std::uint32_t>(temporary.Size()));
+        TransformStreamData(cipher_, Direction::Encrypt, temporary, buffer_, temporary.Size());
     }
     AppendSalt(salt);
     return true;
@@ -46,7 +47,7 @@ bool EditorContainer::DecryptEditorStream(TStream& output, const Secret& passwor
         ContainerKeyScope key(cipher_, password, salt);
         output.SetPosition(0);
         temporary.SetPosition(0);
-        cipher_.DecryptStreamData(temporary, output, static_cast<std::uint32_t>(temporary.Size()));
+        TransformStreamData(cipher_, Direction::Decrypt, temporary, output, temporary.Size());
         buffer_.Clear();
     }
     return true;

@@ -95,8 +95,10 @@ std::string DecryptName(const Secret& password, const TBytes& block) {
 }
 
 bool IsSafeRestoredName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-           name.find('\0') == std::string::npos;
+    // Only container names are ever hidden, so a name without ".nyx" comes from a wrong
+    // password (or a file that was never hidden) and is never given to a file.
+    return name.size() > 4 && name.compare(name.size() - 4, 4, ".nyx") == 0 &&
+           name.find('/') == std::string::npos && name.find('\0') == std::string::npos;
 }
 
 std::string NewGuidName() {

@@ -28,8 +28,9 @@ std::string BytesToLowerHex(const TBytes& bytes);
 TBytes EncryptName(const Secret& password, const std::string& name);
 // The name stored in a name block; empty when none can be formed.
 std::string DecryptName(const Secret& password, const TBytes& block);
-// A name that may be given to a file in its own folder: not empty, not "." or "..", no "/" and
-// no zero byte. A wrong password yields arbitrary bytes, which must never escape the folder.
+// A name that may be given back to a hidden file: a container name (ending in ".nyx", and so
+// never "." or ".."), with no "/" and no zero byte. A wrong password yields arbitrary bytes,
+// which must never escape the folder nor rename a file to something it cannot be found by.
 bool IsSafeRestoredName(const std::string& name);
 
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" from the kernel's random UUID.

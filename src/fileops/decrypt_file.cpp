@@ -12,58 +12,16 @@
 #include "fileops/scoped_flag.h"
 #include "fileops/transform_file.h"
 #include "os/path_helpers.h"
-#include "os/temporary_folder.h"
+#include "os/pending_file.h"
 #include "os/trash.h"
 
 namespace nyx {
 namespace {
 
-// A new file that is removed again unless Keep() is called: the partial target or the
-// temporary copy.
-class OwnedNewFile {
-  public:
-    OwnedNewFile(std::unique_ptr<TFileStream> stream, std::string path)
-        : stream_(std::move(stream)), path_(std::move(path)) {}
-    OwnedNewFile(OwnedNewFile&& other) noexcept
-        : stream_(std::move(other.stream_)),
-          path_(std::move(other.path_)),
-          kept_(std::exchange(other.kept_, true)) {}
-    OwnedNewFile& operator=(OwnedNewFile&&) = delete;
-    ~OwnedNewFile() {
-        stream_.reset();
-        if (!kept_) ::unlink(path_.c_str());
-    }
-    TFileStream& operator*() { return *stream_; }
-    TFileStream* operator->() { return stream_.get(); }
-    const std::string& Path() const { return path_; }
-    void Keep() { kept_ = true; }
-
-  private:
-    std::unique_ptr<TFileStream> stream_;
-    std::string path_;
-    bool kept_ = false;
-};
-
-// Creates a new file exclusively (never through a symbolic link, never over an existing
-// file), trying next_name(attempt) while the name is taken.
-template <typename NextName>
-OwnedNewFile CreateFresh(NextName&& next_name, mode_t permissions) {
-    for (int attempt = 0;; ++attempt) {
-        const std::string path = next_name(attempt);
-        try {
-            auto stream = std::make_unique<TFileStream>(
-                path, FileMode::CreateExclusive,
-                FileOpenOptions{.follow_symlinks = false, .create_permissions = permissions});
-            return OwnedNewFile(std::move(stream), path);
-        } catch (const EInOutError& e) {
-            if (e.ErrorCode() != EEXIST || attempt >= 1000) throw;
-        }
-    }
-}
-
-// A trailer left on a container that kept (or got back) its visible name: a crash between
-// hiding and renaming, or a name restored by an earlier run that did not decrypt. The name
-// block then decrypts to the file's own name, which unrelated ciphertext practically never does.
+// A trailer left on a container that kept (or got back) a visible name: a crash between hiding
+// and renaming, or a name restored by an earlier run that did not decrypt, perhaps numbered
+// because the stored name was taken. The name block then decrypts to a container name (ending
+// in ".nyx"), which unrelated ciphertext does about once in four billion files.
 std::int32_t RecognisedTrailer(TFileStream& container, const Secret& password,
                                const std::string& name) {
     const std::int64_t size = container.Size();
@@ -75,7 +33,8 @@ std::int32_t RecognisedTrailer(TFileStream& container, const Secret& password,
     TBytes block(n);
     container.SetPosition(size - 1 - n);
     container.ReadBuffer(block.data(), block.size());
-    return DecryptName(password, block) == name ? n + 1 : 0;
+    const std::string stored = DecryptName(password, block);
+    return stored == name || IsSafeRestoredName(stored) ? n + 1 : 0;
 }
 
 // Where a container stands after its hidden name (if any) has been given back.
@@ -102,6 +61,11 @@ std::optional<NamedContainer> RestoreName(const std::string& path, const Secret&
 
 // True for names batch decryption takes: a ".nyx" container that is not an editor note.
 bool IsBatchContainerName(const std::string& path, IWindowServices& services) {
+    if (IsPartialFileName(path)) {
+        services.LogMessage("Skipping [" + FileNamePart(path) +
+                            "], a partial file left by an interrupted run");
+        return false;
+    }
     if (ExtensionOf(path) != ".nyx") {
         services.LogMessage("Skipping decryption of unencrypted file [" + path + "]");
         return false;
@@ -115,11 +79,6 @@ bool IsBatchContainerName(const std::string& path, IWindowServices& services) {
 }
 
 bool HasDecryptableSize(const std::string& path, std::int64_t size, IWindowServices& services) {
-    if (size > kMaxContainerPlaintext) {
-        services.LogMessage("Error: File is too large to decrypt.");
-        services.LogMessage("Files must be smaller than 4GB");
-        return false;
-    }
     if (size == 0) {
         services.LogMessage("Note: Skipping empty file. [" + FileNamePart(path) + "]");
         return false;
@@ -141,22 +100,6 @@ void TakeFreeName(std::string& target, IWindowServices& services) {
         services.LogMessage("Note: Decrypted file already exists.");
         services.LogMessage("Decrypted file will be renamed to " + target);
     }
-}
-
-// A copy of the ciphertext in the temporary folder, private to the user.
-OwnedNewFile CopyCiphertext(TFileStream& container, std::int64_t length,
-                            const std::string& container_path) {
-    const std::string temp_base =
-        TemporaryFolder() + FileNamePart(StripLastExtension(container_path));
-    OwnedNewFile temporary = CreateFresh(
-        [&](int attempt) {
-            return attempt == 0 ? temp_base + ".tmp"
-                                : temp_base + "-" + std::to_string(attempt) + ".tmp";
-        },
-        0600);
-    temporary->CopyFrom(container, length);
-    temporary->SetPosition(0);
-    return temporary;
 }
 
 TBytes ReadSalt(TFileStream& container, std::int64_t length) {
@@ -209,33 +152,27 @@ FileOutcome FileOperations::DecryptOneFile(const std::string& given_path) {
     const std::string target_name = FileNamePart(target);
     TakeFreeName(target, services_);
     const TBytes salt = ReadSalt(*container, length);
-    OwnedNewFile temporary = CopyCiphertext(*container, length, path);
-    OwnedNewFile output = CreateFresh(
-        [&](int attempt) {
-            if (attempt > 0) MakeNameUnique(target);  // taken since it was chosen
-            return target;
-        },
-        0666);
-    target = output.Path();
 
     const std::string shown = named.hidden_path.empty()
                                   ? target_name
                                   : FileNamePart(named.hidden_path) + " [" + target_name + "]";
     services_.LogMessage("Decrypting " + shown);
     try {
+        // Decrypted as an unnamed file (mode 0600 meanwhile) that gets its name, with the
+        // container's permission bits, only when it is complete and flushed.
+        PendingFile output(DirectoryPart(target));
         {
             ContainerKeyScope key(cipher_, password, salt);
-            TransformFile(cipher_, Direction::Decrypt, *temporary, *output, length, services_);
+            TransformFile(cipher_, Direction::Decrypt, *container, output.Stream(), length,
+                          services_);
         }
-        output->Sync();
-        output->Close();
-        SyncDirectory(DirectoryPart(target));
+        const mode_t permissions = container->Identity().mode & 07777;
+        while (!output.Commit(target, permissions)) MakeNameUnique(target);  // taken meanwhile
     } catch (const std::exception& e) {
         services_.LogMessage("Error: Unable to decrypt - " + path + " ");
         services_.LogMessage(std::string("Error: ") + e.what());
-        return FileOutcome::Failed;  // the partial target goes; the container stays
+        return FileOutcome::Failed;  // nothing was named; the container stays
     }
-    output.Keep();
     container.reset();
 
     // A wrong password cannot be detected, so the container is not destroyed: it goes to the

@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -13,6 +14,7 @@
 #include "fileops/scoped_flag.h"
 #include "fileops/transform_file.h"
 #include "os/path_helpers.h"
+#include "os/pending_file.h"
 #include "os/random_bytes.h"
 
 namespace nyx {
@@ -32,6 +34,30 @@ bool FileOperations::LooksEncrypted(const std::string& path) {
     return ext == ".nyx";
 }
 
+// Refuses what must not be encrypted in place: a symbolic link (its target would stay in the
+// clear while the link went), anything but a regular file, and a file with other names (they
+// would be left holding ciphertext).
+bool FileOperations::IsEncryptableEntry(const std::string& path, const FileIdentity& entry) {
+    const std::string name = FileNamePart(path);
+    if (S_ISLNK(entry.mode)) {
+        services_.LogMessage("Error: [" + name +
+                             "] is a symbolic link and was not encrypted; name the file it "
+                             "points to instead.");
+        return false;
+    }
+    if (!S_ISREG(entry.mode)) {
+        services_.LogMessage("Error: [" + name + "] is not a regular file and was not encrypted.");
+        return false;
+    }
+    if (entry.links > 1) {
+        services_.LogMessage("Error: [" + name +
+                             "] has other names (hard links) that would be destroyed with it; "
+                             "it was not encrypted.");
+        return false;
+    }
+    return true;
+}
+
 FileOutcome FileOperations::EncryptOneFile(const std::string& path) {
     if (services_.BusyDecrypting || services_.BusyEncrypting || !FileExists(path) ||
         DirectoryExists(path) || services_.PasswordMissing()) {
@@ -39,13 +65,15 @@ FileOutcome FileOperations::EncryptOneFile(const std::string& path) {
     }
     ScopedFlag busy(services_.BusyEncrypting);
     const std::string name = FileNamePart(path);
-
-    const std::int64_t size = FileSizeOf(path);
-    if (size > kMaxContainerPlaintext) {
-        services_.LogMessage("Error:" + name + " is too large to encrypt.");
-        services_.LogMessage("Files must be smaller than 4GB.");
+    if (IsPartialFileName(path)) {
+        services_.LogMessage("Skipping [" + name + "], a partial file left by an interrupted run");
         return FileOutcome::Skipped;
     }
+    FileIdentity entry;
+    if (!IdentityOfEntry(path, entry)) return FileOutcome::Skipped;
+    if (!IsEncryptableEntry(path, entry)) return FileOutcome::Failed;
+
+    const std::int64_t size = FileSizeOf(path);
     if (size == 0) {
         services_.LogMessage("Skipping encryption of empty file - \"" + name + "\"");
         return FileOutcome::Skipped;
@@ -62,31 +90,80 @@ FileOutcome FileOperations::EncryptOneFile(const std::string& path) {
                              "] was not encrypted.");
         return FileOutcome::Failed;
     }
-    const FileOutcome written = WriteContainer(path, target, size);
+    // One descriptor for reading the source and, later, for overwriting it: the file destroyed
+    // is the very file that was encrypted, whatever happens to its name meanwhile.
+    TFileStream source(
+        path, FileMode::ReadWrite,
+        {.lock = FileLock::Exclusive, .follow_symlinks = false, .regular_only = true});
+    const FileIdentity before = source.Identity();
+    if (before.inode != entry.inode || before.device != entry.device) {
+        return KeepChangedSource(path, std::nullopt);
+    }
+    if (!IsEncryptableEntry(path, before)) return FileOutcome::Failed;
+    const FileOutcome written =
+        WriteContainer(source, path, target, before.size, before.mode & 07777);
     if (written != FileOutcome::Done) return written;
+    if (!IsUnchanged(source, path, before)) return KeepChangedSource(path, target);
+    if (before.size + kSaltSize > 4294967295) {
+        services_.LogMessage("Note: [" + FileNamePart(target) +
+                             "] is 4 GB or larger; the Windows edition cannot decrypt files of "
+                             "4 GB or more.");
+    }
+    DestroySource(source, path, target);
+    if (services_.EncryptFileNames()) HideFileName(target);
+    return FileOutcome::Done;
+}
 
-    // The container is complete and on disk: now the plaintext may go. Overwriting it first
-    // keeps its content from lingering in the freed blocks (where the file system allows).
+// True when the source is still the file that was read, unchanged, under its name.
+bool FileOperations::IsUnchanged(TFileStream& source, const std::string& path,
+                                 const FileIdentity& before) {
+    FileIdentity entry;
+    if (!IdentityOfEntry(path, entry) || !entry.SameContentAs(before)) return false;
+    const FileIdentity now = source.Identity();
+    return now.SameContentAs(before) && now.links == 1;
+}
+
+// The source changed while it was encrypted (replaced, appended to, rewritten): it is kept as
+// it now is, and the container, which holds an older state, is removed.
+FileOutcome FileOperations::KeepChangedSource(const std::string& path,
+                                              const std::optional<std::string>& container) {
+    if (container) {
+        ::unlink(container->c_str());
+        SyncDirectory(DirectoryPart(*container));
+    }
+    services_.LogMessage("Error: [" + FileNamePart(path) +
+                         "] changed while it was being encrypted; it was kept as it is and not "
+                         "encrypted.");
+    return FileOutcome::Failed;
+}
+
+// The container is complete and on disk: now the plaintext may go. Overwriting it first keeps
+// its content from lingering in the freed blocks (where the file system allows).
+void FileOperations::DestroySource(TFileStream& source, const std::string& path,
+                                   const std::string& container) {
+    const std::string name = FileNamePart(path);
     try {
-        TFileStream source(path, FileMode::Write, {.follow_symlinks = false});
-        TFileStream container(target, FileMode::Read, {.follow_symlinks = false});
+        TFileStream ciphertext(container, FileMode::Read, {.follow_symlinks = false});
         source.SetPosition(0);
-        source.CopyFrom(container, -1);
+        source.CopyFrom(ciphertext, -1);
         source.Sync();
-        source.Close();
     } catch (const std::exception& e) {
         services_.LogMessage("Error: could not overwrite [" + name +
                              "] before removing it: " + e.what());
     }
-    ::unlink(path.c_str());
+    // Remove the name only while it still leads to the file just overwritten.
+    FileIdentity entry;
+    const FileIdentity overwritten = source.Identity();
+    if (IdentityOfEntry(path, entry) && entry.device == overwritten.device &&
+        entry.inode == overwritten.inode) {
+        ::unlink(path.c_str());
+    }
+    source.Close();
     if (EntryExists(path)) {
         services_.LogMessage(
             "Error: can not remove original file. It may be locked by another process");
     }
     SyncDirectory(DirectoryPart(path));
-
-    if (services_.EncryptFileNames()) HideFileName(target);
-    return FileOutcome::Done;
 }
 
 // Moves a finished container to a GUID name with its name in the trailer; a name too long for
@@ -101,50 +178,29 @@ void FileOperations::HideFileName(const std::string& container) {
     EncryptFileNameOnDisk(container, services_.Password());
 }
 
-// Writes the complete container (ciphertext, then salt) beside the source and flushes it.
-// On any failure the partial container is removed and the source is left as it was.
-FileOutcome FileOperations::WriteContainer(const std::string& path, const std::string& target,
-                                           std::int64_t size) {
-    std::unique_ptr<TFileStream> container;
-    try {
-        container = std::make_unique<TFileStream>(
-            target, FileMode::CreateExclusive,
-            FileOpenOptions{.follow_symlinks = false, .create_permissions = 0600});
-    } catch (const EInOutError& e) {
-        if (e.ErrorCode() != EEXIST) throw;
-        services_.LogMessage("Error: [" + FileNamePart(target) + "] already exists; [" +
-                             FileNamePart(path) + "] was not encrypted.");
-        return FileOutcome::Failed;
-    }
-    auto remove_partial = [&] {
-        container.reset();
-        ::unlink(target.c_str());
-    };
-
-    std::unique_ptr<TFileStream> source;
-    try {
-        source = std::make_unique<TFileStream>(path, FileMode::ReadWrite,
-                                               FileOpenOptions{.lock = FileLock::Exclusive});
-    } catch (...) {
-        remove_partial();  // a target for a source that cannot be read is of no use
-        throw;
-    }
-
+// Writes the complete container (ciphertext, then salt) as an unnamed file beside the source,
+// flushes it and only then gives it its name, with the source's permission bits. On any
+// failure nothing is left and the source is as it was.
+FileOutcome FileOperations::WriteContainer(TFileStream& source, const std::string& path,
+                                           const std::string& target, std::int64_t size,
+                                           mode_t permissions) {
+    PendingFile container(DirectoryPart(target));
     services_.LogMessage("Encrypting " + FileNamePart(target) + " [" + FileNamePart(path) + "]");
     try {
         const TBytes salt = RandomBytes(kSaltSize);
         {
             ContainerKeyScope key(cipher_, services_.Password(), salt);
-            TransformFile(cipher_, Direction::Encrypt, *source, *container, size, services_);
+            TransformFile(cipher_, Direction::Encrypt, source, container.Stream(), size, services_);
         }
-        container->Write(salt.data(), salt.size());
-        container->Sync();
-        container->Close();
-        SyncDirectory(DirectoryPart(target));
+        container.Stream().Write(salt.data(), salt.size());
+        if (!container.Commit(target, permissions)) {
+            services_.LogMessage("Error: [" + FileNamePart(target) + "] already exists; [" +
+                                 FileNamePart(path) + "] was not encrypted.");
+            return FileOutcome::Failed;
+        }
     } catch (const std::exception& e) {
         services_.LogMessage("Error: Unable to encrypt - " + path + " ");
         services_.LogMessage(std::string("Error: ") + e.what());
-        remove_partial();
         return FileOutcome::Failed;
     }
     return FileOutcome::Done;

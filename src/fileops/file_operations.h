@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "base/file_stream.h"
 #include "cipher/nx_rijndael.h"
 #include "fileops/file_chooser.h"
 #include "fileops/window_services.h"
@@ -52,15 +54,18 @@ class FileOperations {
     // Hides the progress bar when a batch ends, also when an error leaves it.
     BatchResult RunBatch(const std::vector<std::string>& files,
                          const std::function<FileOutcome(const std::string&)>& per_file);
+    bool IsEncryptableEntry(const std::string& path, const FileIdentity& entry);
+    FileOutcome WriteContainer(TFileStream& source, const std::string& path,
+                               const std::string& target, std::int64_t size, mode_t permissions);
+    bool IsUnchanged(TFileStream& source, const std::string& path, const FileIdentity& before);
+    FileOutcome KeepChangedSource(const std::string& path,
+                                  const std::optional<std::string>& container);
+    void DestroySource(TFileStream& source, const std::string& path, const std::string& container);
     void HideFileName(const std::string& container);
-    FileOutcome WriteContainer(const std::string& path, const std::string& target,
-                               std::int64_t size);
 
     IWindowServices& services_;
     IFileChooser& chooser_;
     TNX_rijndael& cipher_;
 };
-
-constexpr std::int64_t kMaxContainerPlaintext = 4294967295;
 
 }  // namespace nyx

@@ -32,7 +32,9 @@ std::optional<OpenedNote> OpenNote(const std::string& path, const Secret& passwo
                                    IWindowServices& services);
 
 // Encrypts the UTF-8 text into container_buffer and saves it at path (AtomicSaveFile). Returns
-// false, writing nothing, for an empty text.
+// false, writing nothing, for an empty text; raises EInOutError, writing nothing, when path
+// leads to an existing file that is not a note (not IsContainerName), so no batch container is
+// ever replaced by a note.
 bool SaveNote(const std::string& path, const std::string& text, const Secret& password,
               TNX_rijndael& cipher, TMemoryStream& container_buffer);
 

@@ -1,9 +1,12 @@
 #include "fileops/secure_delete.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 
 #include "base/file_stream.h"
 #include "fileops/file_operations.h"
@@ -19,6 +22,17 @@ namespace {
 void TruncateFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
     if (fd >= 0) ::close(fd);
+}
+
+// Removes the file now at path (shown under its original name); an Error line when it stays.
+bool Remove(const std::string& path, const std::string& original, IWindowServices& services) {
+    if (::unlink(path.c_str()) == 0) {
+        SyncDirectory(DirectoryPart(path));
+        return true;
+    }
+    services.LogMessage("Error: [" + FileNamePart(original) +
+                        "] could not be removed: " + std::strerror(errno));
+    return false;
 }
 
 }  // namespace
@@ -51,18 +65,26 @@ FileOutcome FileOperations::SecureDeleteFile(const std::string& path) {
 }
 
 FileOutcome SecureDeleteOneFile(const std::string& path, IWindowServices& services) {
+    const std::string name = FileNamePart(path);
+    FileIdentity entry;
+    if (!IdentityOfEntry(path, entry)) return FileOutcome::Skipped;
+    if (!S_ISREG(entry.mode)) {
+        services.LogMessage("Error: [" + name + "] is " +
+                            (S_ISLNK(entry.mode) ? "a symbolic link" : "not a regular file") +
+                            " and was not deleted.");
+        return FileOutcome::Failed;
+    }
     const TBytes block = RandomBytes(kShredBlockSize);
     const std::int64_t size = FileSizeOf(path);
     const bool reports_progress = size / 1048576 > 100;
-    const std::string name = FileNamePart(path);
     if (size == 0) {
-        ::unlink(path.c_str());
+        if (!Remove(path, path, services)) return FileOutcome::Failed;
         services.LogMessage("Deleted empty file " + name);
         return FileOutcome::Done;
     }
 
     TFileStream file(path, FileMode::ReadWrite,
-                     {.lock = FileLock::Exclusive, .follow_symlinks = false});
+                     {.lock = FileLock::Exclusive, .follow_symlinks = false, .regular_only = true});
     // Progress is reported in int; above 2 GiB both numbers are scaled down alike.
     const std::int64_t scale = size / INT_MAX + 1;
     try {
@@ -87,23 +109,24 @@ FileOutcome SecureDeleteOneFile(const std::string& path, IWindowServices& servic
                             "] could not be overwritten and was not deleted: " + e.what());
         return FileOutcome::Failed;
     }
-    services.LogMessage("Securely Deleted " + name);
 
-    std::string final_path = path;
+    // A random name hides the old one in the folder's records; then the file goes.
+    std::string final_path;
     const std::string folder = DirectoryPart(path);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string candidate = folder + RandomName(10);
-        try {
-            if (RenameNoReplace(path, candidate)) {
-                final_path = candidate;
-                break;
-            }
-        } catch (const EStreamError&) {
-            break;  // renaming is refused here: the file is removed under its own name
+    try {
+        for (int attempt = 0; attempt < 100 && final_path.empty(); ++attempt) {
+            const std::string candidate = folder + RandomName(10);
+            if (RenameNoReplace(path, candidate)) final_path = candidate;
         }
+    } catch (const EStreamError& e) {
+        services.LogMessage("Error: [" + name +
+                            "] was overwritten but could not be renamed: " + e.what());
+        return FileOutcome::Failed;
     }
+    if (final_path.empty()) final_path = path;
     TruncateFile(final_path);
-    ::unlink(final_path.c_str());
+    if (!Remove(final_path, path, services)) return FileOutcome::Failed;
+    services.LogMessage("Securely Deleted " + name);
     return FileOutcome::Done;
 }
 

@@ -16,11 +16,7 @@ void TransformFile(TNX_cipher& cipher, Direction direction, TStream& source, TSt
     BufferedReader buffered_source(source, capacity);
     ProgressReader reader(buffered_source, length, services);
     BufferedWriter writer(destination, capacity);
-    const auto count = static_cast<std::uint32_t>(length);
-    const std::uint32_t done = direction == Direction::Encrypt
-                                   ? cipher.EncryptStreamData(reader, writer, count)
-                                   : cipher.DecryptStreamData(reader, writer, count);
-    if (done != static_cast<std::uint64_t>(length)) throw EReadError();
+    TransformStreamData(cipher, direction, reader, writer, length);
     writer.Flush();
 }
 

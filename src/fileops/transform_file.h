@@ -4,11 +4,10 @@
 
 #include "base/stream.h"
 #include "cipher/nx_cipher.h"
+#include "container/stream_transform.h"
 #include "fileops/window_services.h"
 
 namespace nyx {
-
-enum class Direction { Encrypt, Decrypt };
 
 // Runs the keyed cipher over length bytes from the source's position to the destination's,
 // with large reads and writes of the files and progress reported within long files. Raises

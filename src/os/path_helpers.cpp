@@ -13,8 +13,9 @@
 namespace nyx {
 namespace {
 
+// On Linux a backslash is an ordinary character of a file name; only "/" separates.
 std::size_t LastSeparator(std::string_view path) {
-    return path.find_last_of("/\\");
+    return path.rfind('/');
 }
 
 std::uint64_t TickCountMs() {
@@ -117,7 +118,7 @@ bool EntryExists(const std::string& path) {
 }
 
 bool MakeNameUnique(std::string& path) {
-    if (!FileExists(path)) return false;
+    if (!EntryExists(path)) return false;
     const std::string name = FileNamePart(path);
     const std::size_t first_dot = name.find('.');
     const std::string stem = FileNameWithoutExt(path);
@@ -128,7 +129,7 @@ bool MakeNameUnique(std::string& path) {
     std::string base = base_of_path;
     std::string suffix = base.size() < 3 ? base : base.substr(base.size() - 3);
     std::string candidate = path;
-    for (int pass = 1; pass <= 1000 && FileExists(candidate); ++pass) {
+    for (int pass = 1; pass <= 1000 && EntryExists(candidate); ++pass) {
         if (IsPositiveNumber(suffix)) {
             const std::string digits = base.size() < 3 ? base : base.substr(base.size() - 3);
             const int n = std::stoi(digits) + 1;
@@ -143,7 +144,7 @@ bool MakeNameUnique(std::string& path) {
             candidate = base + ext;
         }
     }
-    if (FileExists(candidate)) candidate = base_of_path + std::to_string(TickCountMs()) + ext;
+    if (EntryExists(candidate)) candidate = base_of_path + std::to_string(TickCountMs()) + ext;
     const bool changed = candidate != path;
     path = candidate;
     return changed;

@@ -6,8 +6,8 @@
 
 namespace nyx {
 
-// Paths are byte strings; nothing here decodes them, so any file-name bytes work. Both "/" and
-// "\" separate components when a path is split; only "/" is ever added.
+// Paths are byte strings; nothing here decodes them, so any file-name bytes work. Only "/"
+// separates components: a backslash is an ordinary character of a Linux file name.
 
 // Everything up to and including the last separator; empty when there is none.
 std::string DirectoryPart(std::string_view path);
@@ -31,8 +31,9 @@ bool DirectoryExists(const std::string& path);
 // Any entry at all, a dangling symbolic link included.
 bool EntryExists(const std::string& path);
 
-// When a file exists at path, replaces path by a free numbered name (report-001.pdf,
-// scan008.png, ...) and returns true; otherwise leaves it and returns false.
+// When any entry (a file, a folder, a link, dangling or not) exists at path, replaces path by a
+// free numbered name (report-001.pdf, scan008.png, ...) and returns true; otherwise leaves it
+// and returns false.
 bool MakeNameUnique(std::string& path);
 
 }  // namespace nyx

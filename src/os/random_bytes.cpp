@@ -47,4 +47,16 @@ TBytes RandomBytes(std::int32_t count) {
     return out;
 }
 
+std::string RandomHex(int count) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string out;
+    for (int i = 0; i < count; ++i) {
+        std::uint8_t b = 0;
+        SystemRandom(&b, 1);
+        out += kDigits[b >> 4];
+        out += kDigits[b & 15];
+    }
+    return out;
+}
+
 }  // namespace nyx

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "base/bytes.h"
 
@@ -12,5 +13,8 @@ TBytes RandomBytes(std::int32_t count);
 
 // Fills a buffer from the kernel's random source (getrandom); raises when it cannot.
 void SystemRandom(void* buffer, std::size_t size);
+
+// 2 * count lower-case hex digits from the kernel's random source, for unique names.
+std::string RandomHex(int count);
 
 }  // namespace nyx

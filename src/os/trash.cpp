@@ -11,6 +11,7 @@
 
 #include "base/file_stream.h"
 #include "os/path_helpers.h"
+#include "os/random_bytes.h"
 #include "os/safe_rename.h"
 
 namespace nyx {
@@ -78,8 +79,11 @@ bool TrashInto(const std::string& trash, const std::string& path, const std::str
     if (!MakeDirs(files, 0700) || !MakeDirs(info, 0700)) return false;
     std::string name = FileNamePart(absolute);
     // Reserve the name with its .trashinfo record, created exclusively, then move the file.
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-        const std::string candidate = attempt == 0 ? name : name + "." + std::to_string(attempt);
+    // After the numbered names a random suffix is tried, so a crowded trash still takes it.
+    for (int attempt = 0; attempt < 2000; ++attempt) {
+        const std::string candidate = attempt == 0     ? name
+                                      : attempt < 1000 ? name + "." + std::to_string(attempt)
+                                                       : name + "." + RandomHex(8);
         const std::string record = info + "/" + candidate + ".trashinfo";
         try {
             TFileStream out(record, FileMode::CreateExclusive,

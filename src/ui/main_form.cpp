@@ -18,6 +18,7 @@
 #include <cmath>
 
 #include "base/secure_wipe.h"
+#include "base/utf8.h"
 #include "base/version.h"
 #include "fileops/option_notes.h"
 #include "ui/about_form.h"
@@ -229,8 +230,10 @@ void TMainForm::showEvent(QShowEvent* event) {
 }
 
 void TMainForm::LogMessage(const std::string& text) {
-    MemoLog_->appendPlainText(QTime::currentTime().toString("hh:mm:ss") + " - " + Utf8(text));
-    StatusBar1_->setText(Utf8(text));
+    // File names may hold line breaks or escape sequences: shown escaped, never raw.
+    const QString line = Utf8(PrintableText(text));
+    MemoLog_->appendPlainText(QTime::currentTime().toString("hh:mm:ss") + " - " + line);
+    StatusBar1_->setText(line);
 }
 
 void TMainForm::LogNote(const std::string& text) {

@@ -2,8 +2,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
 
 #include "base/memory_stream.h"
 #include "cipher/nx_rijndael.h"
@@ -242,6 +246,126 @@ TEST_F(CliTest, ShredAsksUnlessYes) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_FALSE(fs::exists(dir / "s.txt"));
     EXPECT_NE(r.err.find("1 files deleted"), std::string::npos);
+}
+
+TEST_F(CliTest, HostilePasswordSourcesAreRefused) {
+    test::WriteFile(dir / "d.bin", "data");
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        const char* message;
+    };
+    test::WriteFile(dir / ".latin1", "gr\xFC\xDF\n");  // not UTF-8: two such keys could match
+    test::WriteFile(dir / ".long", std::string(5000, 'p') + "\n");
+    const Case cases[] = {
+        {"invalid UTF-8", {"--password-file", ".latin1"}, "The password is not valid UTF-8 text."},
+        {"too long", {"--password-file", ".long"}, "The password is longer than 4096 bytes."},
+        {"endless", {"--password-file", "/dev/zero"}, "The password is longer than 4096 bytes."},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"encrypt"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.push_back("d.bin");
+        const Result r = RunCli(dir.path(), args);
+        EXPECT_EQ(r.status, 1) << c.what;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
+        EXPECT_EQ(Visible(), std::vector<std::string>{"d.bin"}) << c.what;
+    }
+}
+
+TEST_F(CliTest, NotesAreOnlyRegularFilesAndNeverReplaceOtherFiles) {
+    ASSERT_EQ(::mkfifo((dir / "fifo.nyx").c_str(), 0600), 0);
+    Result r = RunCli(dir.path(), {"open", "--password-file", ".pw", "fifo.nyx"});
+    EXPECT_EQ(r.status, 1) << "refused at once instead of waiting for a writer";
+    EXPECT_NE(r.err.find("not a regular file"), std::string::npos) << r.err;
+
+    // A batch container is someone's only copy of a file: save must not replace it.
+    test::WriteFile(dir / "report.pdf", "the only copy");
+    ASSERT_EQ(RunCli(dir.path(), {"encrypt", "--password-file", ".pw", "report.pdf"}).status, 0);
+    const Bytes container = test::ReadFile(dir / "report.cqs.nyx");
+    r = RunCli(dir.path(), {"save", "--password-file", ".pw", "report.cqs.nyx"}, "a note");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(test::ReadFile(dir / "report.cqs.nyx"), container);
+}
+
+TEST_F(CliTest, ControlCharactersInNamesAreShownEscaped) {
+    const std::string name = "evil\n03:00:00 - Finished \x1b[31mred\xC2\x9B.txt";
+    test::WriteFile(dir / name, "x");
+    const Result r = RunCli(dir.path(), {"encrypt", "--password-file", ".pw", name});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << "no raw escape reaches the terminal";
+    EXPECT_EQ(r.err.find("\xC2\x9B"), std::string::npos) << "nor a raw C1 control";
+    EXPECT_NE(r.err.find("evil\\n03:00:00 - Finished \\e[31mred\\u009b.gkg.nyx"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one log line, not two";
+}
+
+// Ctrl-C, SIGTERM or a kill -9 at any moment: every file is either as it was or complete, and
+// nothing partial is left under any name.
+TEST_F(CliTest, InterruptedRunsLeaveNoPartialFiles) {
+    const Bytes original = test::RandomTestBytes(48 << 20, 12);
+    for (const int signal_number : {SIGINT, SIGTERM, SIGKILL}) {
+        for (int trial = 0; trial < 6; ++trial) {
+            for (const auto& n : Visible()) fs::remove(dir / n);
+            test::WriteFile(dir / "big.bin", original);
+            const pid_t child = ::fork();
+            if (child == 0) {
+                ::setsid();
+                if (::chdir(dir.path().c_str()) != 0) ::_exit(127);
+                const int null = ::open("/dev/null", O_RDWR);
+                ::dup2(null, 1);
+                ::dup2(null, 2);
+                ::execl(NYX_CLI_PATH, NYX_CLI_PATH, "encrypt", "--password-file", ".pw", "big.bin",
+                        static_cast<char*>(nullptr));
+                ::_exit(127);
+            }
+            ::usleep(static_cast<useconds_t>(20000 + trial * 40000));
+            ::kill(child, signal_number);
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            const std::vector<std::string> left = Visible();
+            for (const auto& n : test::Listing(dir.path())) {
+                EXPECT_EQ(n.find(".nyxpad-partial-"), std::string::npos) << n;
+            }
+            if (left == std::vector<std::string>{"big.bin"}) {
+                EXPECT_EQ(test::ReadFile(dir / "big.bin"), original) << "untouched";
+                continue;
+            }
+            ASSERT_TRUE(fs::exists(dir / "big.ova.nyx")) << "signal " << signal_number;
+            EXPECT_EQ(fs::file_size(dir / "big.ova.nyx"), original.size() + 128)
+                << "a container is always complete";
+        }
+    }
+}
+
+TEST_F(CliTest, TheProcessCannotBeDumpedOrTraced) {
+    // An unprivileged run: /proc/PID of a non-dumpable process belongs to root.
+    ::chmod(dir.path().c_str(), 0755);
+    int hold[2];
+    ASSERT_EQ(::pipe(hold), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(hold[1]);
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(77);
+        ::dup2(hold[0], 3);
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        // Waits for a password on descriptor 3, which never comes until the pipe closes.
+        ::execl(NYX_CLI_PATH, NYX_CLI_PATH, "open", "--password-fd", "3", "x.nyx",
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(hold[0]);
+    ::usleep(200000);
+    struct stat info {};
+    const bool seen = ::stat(("/proc/" + std::to_string(child) + "/status").c_str(), &info) == 0;
+    ::close(hold[1]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot become nobody";
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(info.st_uid, 0u) << "the process is marked non-dumpable";
 }
 
 }  // namespace

@@ -59,13 +59,16 @@ TEST(FileNames, DecryptNameOfShortBlocksIsEmpty) {
 }
 
 TEST(FileNames, SafeRestoredNames) {
+    // Only container names are hidden: anything else comes from a wrong password.
     for (const std::string& bad :
-         {std::string(), std::string("."), std::string(".."), std::string("../x"),
-          std::string("a/b"), std::string("a\0b", 3)}) {
-        EXPECT_FALSE(IsSafeRestoredName(bad));
+         {std::string(), std::string("."), std::string(".."), std::string("../x.nyx"),
+          std::string("a/b.nyx"), std::string("a\0b.nyx", 7), std::string(".nyx"),
+          std::string("report.pdf"), std::string("\x01\n\x7f\xfe"), std::string("x.nyx.bak")}) {
+        EXPECT_FALSE(IsSafeRestoredName(bad)) << bad;
     }
     EXPECT_TRUE(IsSafeRestoredName("report.gkg.nyx"));
-    EXPECT_TRUE(IsSafeRestoredName("..x"));
+    EXPECT_TRUE(IsSafeRestoredName("..x.nyx"));
+    EXPECT_TRUE(IsSafeRestoredName("a\\b.noext.nyx"));
 }
 
 class HiddenNameTest : public testing::Test {

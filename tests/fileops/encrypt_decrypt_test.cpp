@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <regex>
 
+#include "cipher/nx_sha256.h"
 #include "container/file_names.h"
+#include "container/stream_transform.h"
 #include "fileops/fileops_fixture.h"
 #include "fileops/option_notes.h"
 #include "fileops/progress_reader.h"
@@ -249,20 +251,23 @@ TEST_F(EncryptDecryptTest, ExistingContainerIsNeverReplaced) {
     EXPECT_EQ(test::ReadFile(In("report.gkg.nyx")), earlier);
 }
 
-TEST_F(EncryptDecryptTest, SizeLimitsWithSparseFiles) {
-    for (const std::string n : {"big.bin", "big.ova.nyx"}) {
-        const int fd = ::open(In(n).c_str(), O_CREAT | O_WRONLY, 0644);
-        ASSERT_EQ(::ftruncate(fd, 4294967296LL), 0);
-        ::close(fd);
-    }
-    Encrypt({"big.bin"});
-    Decrypt({"big.ova.nyx"});
-    EXPECT_EQ(services.log,
-              (std::vector<std::string>{
-                  "Error:big.bin is too large to encrypt.", "Files must be smaller than 4GB.",
-                  "Error: File is too large to decrypt.", "Files must be smaller than 4GB"}));
-    EXPECT_EQ(Files().size(), 2u);
-    EXPECT_EQ(fs::file_size(In("big.bin")), 4294967296u);
+TEST(StreamTransform, LongLengthsRunInPiecesThatKeepTheChain) {
+    // Lengths past 32 bits go through in runs; a run boundary must not change a byte. Small
+    // runs show it here with what a 4 GiB file would do at 1 GiB.
+    const Bytes plain = test::RandomTestBytes(5 * 8192 + 77, 11);
+    auto encrypt = [&](std::int64_t run) {
+        TNX_rijndael cipher;
+        cipher.InitFromText("k", TNX_sha256::Class());
+        TMemoryStream source, target;
+        source.Write(plain.data(), plain.size());
+        source.SetPosition(0);
+        TransformStreamData(cipher, Direction::Encrypt, source, target,
+                            static_cast<std::int64_t>(plain.size()), run);
+        return Bytes(target.Memory(), target.Memory() + target.Size());
+    };
+    const Bytes whole = encrypt(std::int64_t{1} << 30);
+    EXPECT_EQ(encrypt(8192), whole);
+    EXPECT_EQ(encrypt(2 * 8192), whole);
 }
 
 TEST_F(EncryptDecryptTest, BusyFlagsAndBlankPasswordStopSilently) {

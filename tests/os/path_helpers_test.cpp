@@ -42,7 +42,9 @@ TEST(PathHelpers, PathPieces) {
         {"/d/", "/d/", "", "", "", "/d/"},
         {"a/b.c/d", "a/b.c/", "d", "", "d", "a/b.c/d"},
         {"archive.tar.gz", "", "archive.tar.gz", ".gz", "archive.tar", "archive.tar"},
-        {"C:\\x\\y.txt", "C:\\x\\", "y.txt", ".txt", "y", "C:\\x\\/y"},
+        // A backslash is part of a Linux file name, never a separator.
+        {"/d/a\\b.txt", "/d/", "a\\b.txt", ".txt", "a\\b", "/d/a\\b"},
+        {"C:\\x\\y.txt", "", "C:\\x\\y.txt", ".txt", "C:\\x\\y", "C:\\x\\y"},
         {"/d/n\xFF\xFE.t\x80", "/d/", "n\xFF\xFE.t\x80", ".t\x80", "n\xFF\xFE", "/d/n\xFF\xFE"},
     };
     for (const auto& c : cases) {
@@ -109,12 +111,20 @@ TEST(PathHelpers, MakeNameUniqueExamples) {
     MakeNameUnique(path);
     EXPECT_EQ(path, dir / "report-002.pdf");
 
-    // No file there (a directory does not count): unchanged.
+    // A free name stays as it is.
+    path = dir / "free.txt";
+    EXPECT_FALSE(MakeNameUnique(path));
+    EXPECT_EQ(path, dir / "free.txt");
+
+    // Any entry takes a name: a folder and a link to nothing too.
     std::filesystem::create_directory(dir / "folder.d");
-    for (const std::string name : {"free.txt", "folder.d"}) {
-        path = dir / name;
-        EXPECT_FALSE(MakeNameUnique(path));
-        EXPECT_EQ(path, dir / name);
+    std::filesystem::create_symlink(dir / "nowhere", dir / "dangling.txt");
+    for (const auto& [taken, want] :
+         {std::pair<std::string, std::string>{"folder.d", "folder-001.d"},
+          {"dangling.txt", "dangling-001.txt"}}) {
+        path = dir / taken;
+        EXPECT_TRUE(MakeNameUnique(path)) << taken;
+        EXPECT_EQ(path, dir / want);
     }
 }
 

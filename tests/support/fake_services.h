@@ -25,7 +25,10 @@ class FakeServices : public IWindowServices {
     void ShowProgress(int index, int last_index) override {
         progress.emplace_back(index, last_index);
     }
-    void ShowFileProgress(int percent) override { file_progress.push_back(percent); }
+    void ShowFileProgress(int percent) override {
+        file_progress.push_back(percent);
+        if (on_file_progress) on_file_progress(percent);
+    }
     const Secret& Password() override { return password; }
     void SetProgressVisible(bool visible) override { progress_visible = visible; }
     void ProcessEvents() override {
@@ -38,6 +41,7 @@ class FakeServices : public IWindowServices {
     int password_prompts = 0;
     bool progress_visible = false;
     std::function<void()> on_process_events;
+    std::function<void(int)> on_file_progress;
     std::vector<std::string> log;
     std::vector<std::pair<int, int>> progress;
     std::vector<int> file_progress;

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <memory>
+#include <string>
+
+#include "base/file_stream.h"
+
+namespace nyx {
+
+// A new file that gets its name only when it is complete. Where the file system allows, it is
+// an unnamed file in the target folder (O_TMPFILE): a process killed before Commit leaves
+// nothing behind. Elsewhere it is created exclusively under a hidden, recognisable name
+// (".nyxpad-partial-XXXXXXXX") that no batch takes for a container or a decrypted file, and
+// that the command line removes on SIGINT and SIGTERM. Either way it is created with mode
+// 0600; Commit sets the final permission bits, flushes, and names the file without replacing
+// anything. A file never committed is removed when the PendingFile goes.
+class PendingFile {
+  public:
+    explicit PendingFile(const std::string& folder);
+    ~PendingFile();
+    PendingFile(const PendingFile&) = delete;
+    PendingFile& operator=(const PendingFile&) = delete;
+
+    TFileStream& Stream() { return *stream_; }
+    // The partial name while the file system has no unnamed files; empty otherwise.
+    const std::string& PartialName() const { return temporary_; }
+
+    // Makes new pending files take the named route, as on file systems without O_TMPFILE.
+    static void UseNamedFilesOnly(bool named_only);
+
+    // Flushes the data, sets the permission bits and links the file at path. False (and the
+    // file stays pending) when path is taken; raises on any other failure.
+    bool Commit(const std::string& path, mode_t permissions);
+
+  private:
+    std::unique_ptr<TFileStream> stream_;
+    std::string folder_;
+    std::string temporary_;  // the partial name, when the file system has no unnamed files
+    bool permissions_set_ = false;
+    bool committed_ = false;
+};
+
+// Prefix of the names of partial files; a name that starts with it is never a finished file.
+inline constexpr char kPartialFilePrefix[] = ".nyxpad-partial-";
+bool IsPartialFileName(const std::string& path);
+
+// Removes every partial file this process still has under a name. Safe in a signal handler.
+void RemovePendingFilesNow() noexcept;
+
+}  // namespace nyx

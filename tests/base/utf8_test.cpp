@@ -1,0 +1,43 @@
+#include "base/utf8.h"
+
+#include <gtest/gtest.h>
+
+namespace nyx {
+namespace {
+
+TEST(Utf8, ValidityFollowsRfc3629) {
+    const std::pair<std::string, bool> cases[] = {
+        {"", true},
+        {"plain ASCII", true},
+        {"Grüße 世界 𝄞", true},
+        {"\xF4\x8F\xBF\xBF", true},   // U+10FFFF, the last code point
+        {"\xEF\xBF\xBD", true},       // U+FFFD itself
+        {"gr\xFC\xDF", false},        // Latin-1
+        {"\xC0\xAF", false},          // overlong "/"
+        {"\xE0\x80\xAF", false},      // overlong "/" in three bytes
+        {"\xED\xA0\x80", false},      // a surrogate, U+D800
+        {"\xF4\x90\x80\x80", false},  // above U+10FFFF
+        {"\xE4\xB8", false},          // cut short
+        {"\x80", false},              // a lone continuation byte
+        {"\xF8\x88\x80\x80\x80", false},
+    };
+    for (const auto& [text, valid] : cases) EXPECT_EQ(IsValidUtf8(text), valid) << text;
+}
+
+TEST(Utf8, PrintableTextEscapesEveryControlCharacter) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"report.pdf", "report.pdf"},
+        {"Grüße\\x.txt", "Grüße\\x.txt"},
+        {"a\nb\tc\rd", "a\\nb\\tc\\rd"},
+        {"\x1b[31mred", "\\e[31mred"},
+        {std::string("nul\0end", 7), "nul\\x00end"},
+        {"del\x7f", "del\\x7f"},
+        {"csi\xC2\x9B", "csi\\u009b"},
+        {"\xC2\xA0nbsp", "\xC2\xA0nbsp"},
+        {"bad\xFF", "bad\xFF"},
+    };
+    for (const auto& [raw, shown] : cases) EXPECT_EQ(PrintableText(raw), shown) << raw;
+}
+
+}  // namespace
+}  // namespace nyx

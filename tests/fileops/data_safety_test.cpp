@@ -1,0 +1,251 @@
+// What the batches must never do to the user's files: destroy anything but the file they
+// encrypted, leave partial files under real names, open up permissions, or lose a file to a
+// wrong password.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+
+#include "container/file_names.h"
+#include "fileops/fileops_fixture.h"
+#include "fileops/secure_delete.h"
+#include "os/pending_file.h"
+#include "support/unprivileged.h"
+
+namespace nyx {
+namespace {
+
+using test::Bytes;
+namespace fs = std::filesystem;
+
+class DataSafetyTest : public test::FileOpsTest {
+  protected:
+    bool Logged(const std::string& start) const {
+        return std::any_of(services.log.begin(), services.log.end(),
+                           [&](const std::string& line) { return line.rfind(start, 0) == 0; });
+    }
+    static mode_t Mode(const std::string& path) {
+        struct stat info {};
+        ::lstat(path.c_str(), &info);
+        return info.st_mode & 07777;
+    }
+};
+
+// Another program changes the source while a long file is encrypted: the source is kept as it
+// now is and no container is left.
+TEST_F(DataSafetyTest, SourceChangedDuringEncryptionIsKept) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> change;
+    };
+    const Case cases[] = {
+        {"appended to",
+         [](const std::string& p) { std::ofstream(p, std::ios::app) << "appended"; }},
+        {"replaced by rename",
+         [](const std::string& p) {
+             test::WriteFile(p + ".new", "the editor's new version");
+             fs::rename(p + ".new", p);
+         }},
+        {"rewritten in place",
+         [](const std::string& p) {
+             std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+             f.write("X", 1);
+             f.close();
+             const timespec later[2] = {{0, UTIME_OMIT}, {::time(nullptr) + 10, 0}};
+             ::utimensat(AT_FDCWD, p.c_str(), later, 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        for (const auto& n : Files()) fs::remove(In(n));
+        services.log.clear();
+        Put("big.bin", 9 << 20, 5);
+        bool changed = false;
+        services.on_file_progress = [&](int) {
+            if (!changed) c.change(In("big.bin"));
+            changed = true;
+        };
+        Encrypt({"big.bin"});
+        services.on_file_progress = nullptr;
+        ASSERT_TRUE(changed) << c.what;
+        EXPECT_EQ(Files(), std::vector<std::string>{"big.bin"}) << c.what << ": no container";
+        EXPECT_TRUE(Logged("Error: [big.bin] changed while it was being encrypted")) << c.what;
+        const Bytes now = test::ReadFile(In("big.bin"));
+        EXPECT_NE(now.size(), 0u);
+        EXPECT_TRUE(now.size() == (9u << 20) + 8 || now.size() == 24 || now[0] == 'X') << c.what;
+    }
+}
+
+TEST_F(DataSafetyTest, LinksAndOddFilesAreRefusedAndLeftAlone) {
+    const Bytes content = Put("target.txt", 1000);
+    fs::create_symlink(In("target.txt"), In("link.txt"));
+    Put("shared.txt", 500);
+    fs::create_hard_link(In("shared.txt"), In("other-name.txt"));
+    ASSERT_EQ(::mkfifo(In("pipe.txt").c_str(), 0600), 0);
+
+    const BatchResult r =
+        Run({"link.txt", "shared.txt", "pipe.txt"}, &FileOperations::EncryptBatch);
+    EXPECT_EQ(r.done, 0);
+    EXPECT_EQ(r.failed + r.skipped, 3);
+    EXPECT_TRUE(Logged("Error: [link.txt] is a symbolic link"));
+    EXPECT_TRUE(Logged("Error: [shared.txt] has other names (hard links)"));
+    EXPECT_TRUE(Logged("Error: [pipe.txt] is not a regular file"));
+    EXPECT_TRUE(fs::is_symlink(In("link.txt")));
+    EXPECT_EQ(test::ReadFile(In("target.txt")), content);
+    EXPECT_EQ(test::ReadFile(In("other-name.txt")), test::ReadFile(In("shared.txt")));
+    EXPECT_EQ(Files().size(), 5u) << "no container for any of them";
+}
+
+TEST_F(DataSafetyTest, PermissionsTravelWithTheFile) {
+    const mode_t old_umask = ::umask(022);
+    for (const mode_t mode : {0600, 0640, 0664}) {
+        for (const auto& n : Files()) fs::remove(In(n));
+        Put("p.bin", 300);
+        ::chmod(In("p.bin").c_str(), mode);
+        Encrypt({"p.bin"});
+        EXPECT_EQ(Mode(In("p.ova.nyx")), mode) << "the container takes the source's bits";
+        Decrypt({"p.ova.nyx"});
+        EXPECT_EQ(Mode(In("p.bin")), mode) << "the decrypted file takes the container's bits";
+    }
+    ::umask(old_umask);
+}
+
+TEST_F(DataSafetyTest, WrongPasswordWithHiddenNamesRenamesNothing) {
+    services.encrypt_file_names = true;
+    std::vector<Bytes> originals;
+    for (const char* n : {"a.pdf", "b.txt", "c"})
+        originals.push_back(Put(n, 100 + originals.size()));
+    Encrypt({"a.pdf", "b.txt", "c"});
+    const std::vector<std::string> hidden = Files();
+    ASSERT_EQ(hidden.size(), 3u);
+
+    services.password = "wrong password";
+    services.log.clear();
+    const BatchResult wrong = Run(hidden, &FileOperations::DecryptBatch);
+    EXPECT_EQ(wrong.done, 0);
+    EXPECT_EQ(Files(), hidden) << "every GUID name stays";
+    EXPECT_EQ(
+        std::count_if(services.log.begin(), services.log.end(),
+                      [](const std::string& l) { return l.rfind("WARNING: Either ", 0) == 0; }),
+        3);
+
+    services.password = "correct horse";
+    Run(hidden, &FileOperations::DecryptBatch);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"a.pdf", "b.txt", "c"}));
+    EXPECT_EQ(test::ReadFile(In("c")), originals[2]);
+}
+
+TEST_F(DataSafetyTest, TrailerUnderANumberedVisibleNameIsRecognised) {
+    // The stored name was taken when an earlier run restored it, so it got a number.
+    services.encrypt_file_names = true;
+    const Bytes original = Put("report.pdf", 2000);
+    Encrypt({"report.pdf"});
+    const std::string hidden = Files().at(0);
+    test::WriteFile(In("report.cqs.nyx"), "someone else's file");
+    const NameRestore restore = DecryptFileNameOnDisk(In(hidden), services.password);
+    ASSERT_EQ(restore.NewPath, In("report-001.cqs.nyx"));
+    services.encrypt_file_names = false;
+    Decrypt({"report-001.cqs.nyx"});
+    EXPECT_EQ(test::ReadFile(In("report-001.pdf")), original) << "no trailer bytes decrypted";
+}
+
+TEST_F(DataSafetyTest, BackslashIsPartOfTheName) {
+    fs::create_directory(In("a\\"));
+    const Bytes content = Put("a\\b.txt", 700);
+    Encrypt({"a\\b.txt"});
+    EXPECT_TRUE(fs::exists(In("a\\b.gkg.nyx")));
+    Decrypt({"a\\b.gkg.nyx"});
+    EXPECT_EQ(test::ReadFile(In("a\\b.txt")), content);
+    EXPECT_TRUE(fs::is_empty(In("a\\"))) << "nothing written into the folder named a\\";
+}
+
+TEST_F(DataSafetyTest, FoldersAndDanglingLinksAtTheTargetNameCountAsTaken) {
+    const Bytes one = Put("one.txt", 100, 1), two = Put("two.txt", 100, 2);
+    Encrypt({"one.txt", "two.txt"});
+    fs::create_directory(In("one.txt"));
+    fs::create_symlink(In("nowhere"), In("two.txt"));
+    const BatchResult r = Run({"one.gkg.nyx", "two.gkg.nyx"}, &FileOperations::DecryptBatch);
+    EXPECT_EQ(r.done, 2);
+    EXPECT_EQ(test::ReadFile(In("one-001.txt")), one);
+    EXPECT_EQ(test::ReadFile(In("two-001.txt")), two);
+    EXPECT_TRUE(fs::is_symlink(In("two.txt")));
+}
+
+TEST_F(DataSafetyTest, CrowdedTrashStillTakesTheContainer) {
+    const std::string trash = dir / "data/Trash";
+    fs::create_directories(trash + "/files");
+    fs::create_directories(trash + "/info");
+    for (int i = 0; i < 1000; ++i) {
+        const std::string n = i == 0 ? "x.gkg.nyx" : "x.gkg.nyx." + std::to_string(i);
+        test::WriteFile(trash + "/info/" + n + ".trashinfo", "[Trash Info]\n");
+    }
+    Put("x.txt", 100);
+    Encrypt({"x.txt"});
+    Decrypt({"x.gkg.nyx"});
+    EXPECT_EQ(test::Listing(trash + "/files").size(), 1u) << "in the home trash";
+    EXPECT_TRUE(Logged("Finished Decrypting"));
+    EXPECT_FALSE(fs::exists(dir / ".Trash-" + std::to_string(::getuid())));
+}
+
+TEST_F(DataSafetyTest, PartialFilesOfAnInterruptedRunAreNeverTaken) {
+    const std::string partial = std::string(kPartialFilePrefix) + "0123456789abcdef";
+    Put(partial, 300);
+    Encrypt({partial});
+    Decrypt({partial});
+    EXPECT_EQ(Files(), std::vector<std::string>{partial});
+    EXPECT_TRUE(Logged("Skipping [" + partial + "], a partial file left by an interrupted run"));
+}
+
+TEST_F(DataSafetyTest, SecureDeleteRefusesWhatIsNotARegularFile) {
+    Put("target.txt", 100);
+    fs::create_symlink(In("target.txt"), In("link"));
+    ASSERT_EQ(::mkfifo(In("fifo").c_str(), 0600), 0);
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socket_path = In("sock");
+    ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, socket_path.c_str());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    for (const char* n : {"link", "fifo", "sock"}) {
+        EXPECT_EQ(SecureDeleteOneFile(In(n), services), FileOutcome::Failed) << n;
+    }
+    ::close(sock);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"fifo", "link", "sock", "target.txt"}));
+    EXPECT_TRUE(Logged("Error: [link] is a symbolic link and was not deleted."));
+    EXPECT_TRUE(Logged("Error: [fifo] is not a regular file and was not deleted."));
+}
+
+TEST_F(DataSafetyTest, SecureDeleteThatCannotRemoveTheFileSaysSo) {
+    // A folder the user may not change, with a file the user may write: as root that takes an
+    // unprivileged child.
+    const std::string folder = In("locked");
+    fs::create_directory(folder);
+    test::WriteFile(folder + "/f.txt", Bytes(5000, 7));
+    ::chmod(folder.c_str(), 0555);
+    ::chmod((folder + "/f.txt").c_str(), 0666);
+    ::chmod(dir.path().c_str(), 0755);
+    ::chmod(work.c_str(), 0755);
+    const int status = test::RunUnprivileged([&] {
+        test::FakeServices child;
+        const FileOutcome outcome = SecureDeleteOneFile(folder + "/f.txt", child);
+        const bool said =
+            child.log.size() == 1 && child.log[0].rfind(
+                                         "Error: [f.txt] was overwritten but could not be "
+                                         "renamed",
+                                         0) == 0;
+        return outcome == FileOutcome::Failed && said ? 0 : 1;
+    });
+    ::chmod(folder.c_str(), 0755);
+    if (status == test::kCannotDropPrivileges) GTEST_SKIP() << "cannot switch to user nobody";
+    EXPECT_EQ(status, 0) << "an Error line and no success";
+    EXPECT_TRUE(fs::exists(folder + "/f.txt"));
+}
+
+}  // namespace
+}  // namespace nyx
