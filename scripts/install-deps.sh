@@ -11,7 +11,7 @@ case "${1:-}" in
         packages+=(libgtest-dev libbenchmark-dev libssl-dev python3 openssl
                    xvfb xdotool imagemagick python3-xlib)
         if [ "$1" = --ci ]; then
-            packages+=(clang clang-format groff man-db appstream desktop-file-utils
+            packages+=(clang libclang-rt-14-dev clang-format groff man-db appstream desktop-file-utils
                        dpkg-dev file lintian)
         fi
         ;;

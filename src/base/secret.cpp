@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -50,9 +49,12 @@ Secret::~Secret() {
 
 void Secret::Reserve(std::size_t capacity) {
     if (capacity <= capacity_) return;
+    // Pages of its own (a mapping, not the heap), so locking them and keeping them out of core
+    // dumps touches nothing else, and unmapping undoes both.
     const std::size_t bytes = RoundToPages(capacity);
-    void* memory = std::aligned_alloc(PageSize(), bytes);
-    if (memory == nullptr) throw std::bad_alloc();
+    void* memory =
+        ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) throw std::bad_alloc();
     // Both are best effort: a locked-memory limit or an old kernel must not stop the program.
     (void)::mlock(memory, bytes);
 #ifdef MADV_DONTDUMP
@@ -71,7 +73,7 @@ void Secret::Release() noexcept {
     if (data_ == nullptr) return;
     SecureWipe(data_, capacity_);
     (void)::munlock(data_, capacity_);
-    std::free(data_);
+    (void)::munmap(data_, capacity_);
     data_ = nullptr;
     size_ = 0;
     capacity_ = 0;

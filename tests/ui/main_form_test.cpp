@@ -205,6 +205,12 @@ TEST_F(MainFormTest, SavingNeverLeavesAHalfWrittenFile) {
         << "no temporary file left behind";
 }
 
+TEST_F(MainFormTest, ControlCharactersInLogLinesAreShownEscaped) {
+    form.LogMessage("Encrypting evil\n00:00:00 - forged \x1b[2J.gkg.nyx");
+    EXPECT_EQ(LogLines(), QStringList{"Encrypting evil\\n00:00:00 - forged \\e[2J.gkg.nyx"});
+    EXPECT_EQ(Find<QLabel>("StatusBar1Text")->text(), LogLines().last());
+}
+
 TEST_F(MainFormTest, BatchButtonsOnRealFiles) {
     TypePassword("pw");
     test::WriteFile(dir / "r.txt", "report");
