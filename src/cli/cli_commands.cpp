@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -11,17 +12,18 @@
 #include <string>
 #include <vector>
 
-#include "base/file_stream.h"
 #include "base/memory_stream.h"
 #include "base/secure_wipe.h"
 #include "base/utf8.h"
 #include "base/version.h"
 #include "cipher/nx_rijndael.h"
 #include "cli/cli_services.h"
+#include "cli/operands.h"
+#include "cli/options.h"
 #include "cli/password_source.h"
+#include "cli/stream_commands.h"
 #include "fileops/file_operations.h"
 #include "fileops/note_file.h"
-#include "os/path_helpers.h"
 #include "os/process_guard.h"
 
 namespace nyx::cli {
@@ -40,27 +42,41 @@ const std::map<std::string, const char*> kHelp = {
      "  open      print the text of an editor container (NOTE.nyx) on standard output\n"
      "  save      write standard input as an editor container\n"
      "\n"
-     "  nyxpad-cli COMMAND --help   help on one command\n"
-     "  nyxpad-cli --version\n"
+     "Options:\n"
+     "  -o, --output PATH      encrypt or decrypt one input to PATH ('-': standard output),\n"
+     "                         keeping the input; FILE '-' reads standard input\n"
+     "  -k, --keep             destroy nothing: keep sources and containers in place\n"
+     "  -r, --recursive        walk folders (files only; links are not followed)\n"
+     "  -q, --quiet            only errors and warnings; -v, --verbose: every log line\n"
+     "      --hide-names       hide (or restore) container names behind random GUIDs\n"
+     "      --password-file PATH, --password-fd N\n"
+     "                         the password is the first line, without its line break\n"
+     "  -y, --yes              shred without asking\n"
+     "  -h, --help             help (on one command: nyxpad-cli COMMAND --help)\n"
+     "  -V, --version          the version\n"
      "\n"
-     "The password is read from the terminal without echo, or with --password-file PATH or\n"
-     "--password-fd N (the first line, without its line break). It is never taken from the\n"
-     "command line or the environment.\n"
-     "Exit status: 0 every file was processed, 1 a file was skipped or refused, 2 usage error.\n"},
+     "The password is read from the terminal without echo, or from --password-file or\n"
+     "--password-fd; it is never taken from the command line or the environment.\n"
+     "Exit status: 0 every file was processed, 1 a file was skipped or refused, 2 usage error,\n"
+     "130 interrupted.\n"},
     {"encrypt",
-     "Usage: nyxpad-cli encrypt [--hide-names] [--password-file PATH | --password-fd N] [--] "
-     "FILE...\n"
+     "Usage: nyxpad-cli encrypt [-k] [-r] [-q] [--hide-names] [--password-file PATH |\n"
+     "                          --password-fd N] [--] FILE...\n"
+     "       nyxpad-cli encrypt [--password-file PATH | --password-fd N] -o OUT|- FILE|-\n"
      "Encrypts each FILE into NAME.<rot13 extension>.nyx beside it, then overwrites and removes\n"
-     "the original. --hide-names also hides the container's name behind a random GUID.\n"
+     "the original (kept with -k). --hide-names also hides the container's name behind a random\n"
+     "GUID. With -o, or with FILE '-', one input is written to OUT or standard output and kept.\n"
      "The password is asked twice on the terminal.\n"},
     {"decrypt",
-     "Usage: nyxpad-cli decrypt [--hide-names] [--password-file PATH | --password-fd N] [--] "
-     "FILE...\n"
+     "Usage: nyxpad-cli decrypt [-k] [-r] [-q] [--hide-names] [--password-file PATH |\n"
+     "                          --password-fd N] [--] FILE...\n"
+     "       nyxpad-cli decrypt [--password-file PATH | --password-fd N] -o OUT|- FILE|-\n"
      "Decrypts containers made by encrypt back into their files; an existing file is never\n"
      "replaced (a numbered name is used). --hide-names restores hidden ({GUID}) names first.\n"
-     "A wrong password cannot be detected, so each container is moved to the trash.\n"},
+     "A wrong password cannot be detected, so each container is moved to the trash (kept in\n"
+     "place with -k). With -o, or with FILE '-', one container goes to OUT or standard output.\n"},
     {"shred",
-     "Usage: nyxpad-cli shred [--yes] [--] FILE...\n"
+     "Usage: nyxpad-cli shred [-y] [-r] [-q] [--] FILE...\n"
      "Overwrites each FILE once with random bytes, renames, truncates and deletes it.\n"
      "Asks first on the terminal unless --yes is given.\n"},
     {"open",
@@ -73,98 +89,58 @@ const std::map<std::string, const char*> kHelp = {
      "and empty text writes nothing. The password is asked twice on the terminal.\n"},
 };
 
-struct Arguments {
-    std::string command;
-    std::vector<std::string> files;
-    bool hide_names = false;
-    bool yes = false;
-    bool help = false;
-    std::optional<std::string> password_file;
-    std::optional<int> password_fd;
-};
-
-class UsageError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
-
-Arguments Parse(int argc, char** argv) {
-    Arguments args;
-    if (argc < 2) throw UsageError("a command is missing");
-    args.command = argv[1];
-    if (!kHelp.count(args.command) || args.command.empty())
-        throw UsageError("unknown command \"" + args.command + "\"");
-    bool options_done = false;
-    for (int i = 2; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (options_done || a.empty() || a[0] != '-' || a == "-") {
-            args.files.push_back(a);
-        } else if (a == "--") {
-            options_done = true;
-        } else if (a == "--help" || a == "-h") {
-            args.help = true;
-        } else if (a == "--hide-names" &&
-                   (args.command == "encrypt" || args.command == "decrypt")) {
-            args.hide_names = true;
-        } else if (a == "--yes" && args.command == "shred") {
-            args.yes = true;
-        } else if ((a == "--password-file" || a == "--password-fd") && args.command != "shred") {
-            if (i + 1 >= argc) throw UsageError(a + " needs a value");
-            const std::string value = argv[++i];
-            if (a == "--password-file") {
-                args.password_file = value;
-            } else {
-                char* end = nullptr;
-                const long fd = std::strtol(value.c_str(), &end, 10);
-                if (value.empty() || *end != '\0' || fd < 0 || fd > 65535)
-                    throw UsageError("--password-fd needs a descriptor number");
-                args.password_fd = static_cast<int>(fd);
-            }
-        } else {
-            throw UsageError("unknown option \"" + a + "\" for " + args.command);
-        }
-    }
-    if (args.password_file && args.password_fd)
-        throw UsageError("give --password-file or --password-fd, not both");
-    if (args.help) return args;
-    if (args.files.empty()) throw UsageError("no file given");
-    if ((args.command == "open" || args.command == "save") && args.files.size() != 1) {
-        throw UsageError(args.command + " takes exactly one file");
-    }
-    return args;
-}
-
-Secret ObtainPassword(const Arguments& args, bool confirm) {
-    if (args.password_file) return ReadPasswordFromFile(*args.password_file);
-    if (args.password_fd) return ReadPasswordFromDescriptor(*args.password_fd);
+Secret ObtainPassword(const Options& options, bool confirm) {
+    if (options.password_file) return ReadPasswordFromFile(*options.password_file);
+    if (options.password_fd) return ReadPasswordFromDescriptor(*options.password_fd);
     return ReadPasswordFromTerminal(confirm);
 }
 
-int ExitStatus(const BatchResult& result) {
-    return result.ran && result.skipped == 0 && result.failed == 0 ? 0 : 1;
+CliSettings SettingsOf(const Options& options) {
+    return {.hide_names = options.hide_names,
+            .assume_yes = options.yes,
+            .quiet = options.quiet,
+            .keep = options.keep};
 }
 
-int RunBatch(const Arguments& args) {
+// Standard output must take everything: a full disk or a closed pipe is an error, not success.
+int FlushStandardOutput() {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    std::fprintf(stderr, "nyxpad-cli: write error on standard output: %s\n", std::strerror(errno));
+    return 1;
+}
+
+int RunBatch(const Options& options) {
+    const CollectedFiles collected = CollectFiles(options.operands, options.recursive);
+    if (collected.files.empty()) return 1;
     Secret password;
-    if (args.command != "shred") password = ObtainPassword(args, args.command == "encrypt");
-    CliServices services(std::move(password), args.hide_names, args.files, args.yes);
+    if (options.command != "shred")
+        password = ObtainPassword(options, options.command == "encrypt");
+    CliServices services(std::move(password), SettingsOf(options), collected.files);
     TNX_rijndael cipher;
     FileOperations operations(services, services, cipher);
     BatchResult result;
-    if (args.command == "encrypt") result = operations.EncryptBatch();
-    if (args.command == "decrypt") result = operations.DecryptBatch();
-    if (args.command == "shred") result = operations.SecureDeleteBatch();
-    return ExitStatus(result);
+    if (options.command == "encrypt") result = operations.EncryptBatch();
+    if (options.command == "decrypt") result = operations.DecryptBatch();
+    if (options.command == "shred") result = operations.SecureDeleteBatch();
+    const bool all_done = result.ran && result.skipped == 0 && result.failed == 0;
+    return all_done && collected.refused == 0 ? 0 : 1;
 }
 
-int RunOpen(const Arguments& args) {
-    const std::string& path = args.files.front();
+int RunStreamCommand(const Options& options) {
+    CliServices services(ObtainPassword(options, options.command == "encrypt"),
+                         SettingsOf(options));
+    if (services.PasswordMissing()) return 1;
+    return RunStream(options, services.Password());
+}
+
+int RunOpen(const Options& options) {
+    const std::string& path = options.operands.front();
     if (!IsContainerName(path)) {
         std::fprintf(stderr, "nyxpad-cli: [%s] is not an encrypted text file (NAME.nyx).\n",
                      PrintableText(path).c_str());
         return 1;
     }
-    CliServices services(ObtainPassword(args, false), false, {}, false);
+    CliServices services(ObtainPassword(options, false), SettingsOf(options));
     if (services.PasswordMissing()) return 1;
     TNX_rijndael cipher;
     TMemoryStream buffer;
@@ -172,11 +148,11 @@ int RunOpen(const Arguments& args) {
     if (!note) return 0;
     std::fwrite(note->text.data(), 1, note->text.size(), stdout);
     SecureWipe(note->text);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    return FlushStandardOutput();
 }
 
-int RunSave(const Arguments& args) {
-    std::string path = args.files.front();
+int RunSave(const Options& options) {
+    std::string path = options.operands.front();
     if (!IsContainerName(path)) path = NoteNameFor(path);
     if (!IsContainerName(path)) {
         std::fprintf(stderr,
@@ -190,7 +166,7 @@ int RunSave(const Arguments& args) {
         std::fputs("nyxpad-cli: Nothing to save\n", stderr);
         return 1;
     }
-    CliServices services(ObtainPassword(args, true), false, {}, false);
+    CliServices services(ObtainPassword(options, true), SettingsOf(options));
     if (services.PasswordMissing()) {
         SecureWipe(text);
         return 1;
@@ -206,31 +182,29 @@ int RunSave(const Arguments& args) {
 }  // namespace
 
 int RunCli(int argc, char** argv) {
-    if (argc == 2 && (std::strcmp(argv[1], "--version") == 0)) {
-        std::printf("nyxpad-cli (Nyxpad L) %s\n", kVersion);
-        return 0;
-    }
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::fputs(kHelp.at(""), stdout);
-        return 0;
-    }
-    Arguments args;
+    Options options;
     try {
-        args = Parse(argc, argv);
+        options = ParseOptions(argc, argv);
     } catch (const UsageError& e) {
-        std::fprintf(stderr, "nyxpad-cli: %s\n%s", PrintableText(e.what()).c_str(), kHelp.at(""));
+        std::fprintf(stderr, "nyxpad-cli: %s\nTry 'nyxpad-cli --help'.\n",
+                     PrintableText(e.what()).c_str());
         return kUsage;
     }
-    if (args.help) {
-        std::fputs(kHelp.at(args.command), stdout);
-        return 0;
+    if (options.version) {
+        std::printf("nyxpad-cli (Nyxpad L) %s\n", kVersion);
+        return FlushStandardOutput();
+    }
+    if (options.help) {
+        std::fputs(kHelp.at(options.command), stdout);
+        return FlushStandardOutput();
     }
     // Ctrl-C or a kill leaves no partial file under a name.
     RemovePartialFilesOnInterrupt(nullptr);
     try {
-        if (args.command == "open") return RunOpen(args);
-        if (args.command == "save") return RunSave(args);
-        return RunBatch(args);
+        if (options.command == "open") return RunOpen(options);
+        if (options.command == "save") return RunSave(options);
+        if (IsStreamRun(options)) return RunStreamCommand(options);
+        return RunBatch(options);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "nyxpad-cli: %s\n", PrintableText(e.what()).c_str());
         return 1;

@@ -1,22 +1,59 @@
 #include "cli/cli_services.h"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "base/utf8.h"
 
 namespace nyx::cli {
 
-CliServices::CliServices(Secret password, bool hide_names, std::vector<std::string> files,
-                         bool assume_yes)
-    : password_(std::move(password)),
-      hide_names_(hide_names),
-      files_(std::move(files)),
-      assume_yes_(assume_yes),
-      stderr_is_terminal_(::isatty(STDERR_FILENO) != 0) {}
+namespace {
+
+// SIGWINCH only marks the width as stale; it is read again before the next bar.
+volatile sig_atomic_t g_width_stale = 1;
+
+void OnWindowChange(int) {
+    g_width_stale = 1;
+}
+
+int TerminalWidth() {
+    static int width = 80;
+    if (g_width_stale) {
+        g_width_stale = 0;
+        winsize size{};
+        if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) width = size.ws_col;
+    }
+    return width;
+}
+
+bool IsLogLineKeptWhenQuiet(const std::string& text) {
+    return text.rfind("Error", 0) == 0 || text.rfind("WARNING", 0) == 0 ||
+           text.find("Error:") != std::string::npos;
+}
+
+}  // namespace
+
+CliServices::CliServices(Secret password, CliSettings settings, std::vector<std::string> files)
+    : password_(std::move(password)), settings_(settings), files_(std::move(files)) {
+    const char* term = std::getenv("TERM");
+    bar_allowed_ =
+        ::isatty(STDERR_FILENO) != 0 && !(term != nullptr && std::strcmp(term, "dumb") == 0);
+    if (bar_allowed_) {
+        struct sigaction action {};
+        action.sa_handler = OnWindowChange;
+        action.sa_flags = SA_RESTART;
+        ::sigemptyset(&action.sa_mask);
+        ::sigaction(SIGWINCH, &action, nullptr);
+    }
+}
 
 CliServices::~CliServices() {
     ClearProgress();
@@ -29,6 +66,7 @@ void CliServices::ClearProgress() {
 }
 
 void CliServices::LogMessage(const std::string& text) {
+    if (settings_.quiet && !IsLogLineKeptWhenQuiet(text)) return;
     ClearProgress();
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -46,16 +84,21 @@ void CliServices::LogNote(const std::string& text) {
 bool CliServices::PasswordMissing() {
     if (!IsBlankPassword(password_.view())) return false;
     ClearProgress();
-    std::fputs("Please enter a password\n", stderr);
+    std::fputs("nyxpad-cli: Please enter a password\n", stderr);
     return true;
 }
 
 void CliServices::DrawBar(int percent, const char* what) {
-    if (!stderr_is_terminal_) return;
-    const int filled = percent * 30 / 100;
-    std::fprintf(stderr, "\r[%s%s] %3d%%%s",
+    if (!bar_allowed_ || settings_.quiet) return;
+    // "[###   ] 100% of this file" fitted into one line of the terminal, so it never wraps.
+    const int room = TerminalWidth() - 1 - static_cast<int>(std::strlen(what)) - 8;
+    const int width = std::clamp(room, 0, 30);
+    if (width < 5) what = "";
+    const int bar = width < 5 ? std::clamp(TerminalWidth() - 9, 0, 30) : width;
+    const int filled = percent * bar / 100;
+    std::fprintf(stderr, "\r\033[K[%s%s] %3d%%%s",
                  std::string(static_cast<std::size_t>(filled), '#').c_str(),
-                 std::string(static_cast<std::size_t>(30 - filled), ' ').c_str(), percent, what);
+                 std::string(static_cast<std::size_t>(bar - filled), ' ').c_str(), percent, what);
     progress_shown_ = true;
 }
 
@@ -76,10 +119,11 @@ bool CliServices::ChooseFiles(const std::string&, int, std::vector<std::string>&
 }
 
 bool CliServices::AskYesNo(const std::string& question) {
-    if (assume_yes_) return true;
+    if (settings_.assume_yes) return true;
     const int fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-        std::fputs("No terminal to confirm on; use --yes to delete without asking.\n", stderr);
+        std::fputs("nyxpad-cli: No terminal to confirm on; use --yes to delete without asking.\n",
+                   stderr);
         return false;
     }
     const std::string prompt = PrintableText(question) + "? [y/N] ";

@@ -1,6 +1,7 @@
 #include "cli/password_source.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "base/utf8.h"
+#include "os/pending_file.h"
 
 namespace nyx::cli {
 namespace {
@@ -41,6 +43,62 @@ Secret ReadLine(int fd) {
     return line;
 }
 
+// While echo is off, a signal that ends or stops the program must give the terminal its echo
+// back first: the state is kept where a handler can reach it.
+int g_tty_fd = -1;
+termios g_saved_tty{};
+termios g_quiet_tty{};
+
+void OnSignalAtPrompt(int signal_number) {
+    const int saved_errno = errno;
+    ::tcsetattr(g_tty_fd, TCSAFLUSH, &g_saved_tty);
+    if (signal_number == SIGTSTP) {
+        // Stop as usual; when continued, take echo away again and wait for the password.
+        ::signal(SIGTSTP, SIG_DFL);
+        ::raise(SIGTSTP);
+        struct sigaction again {};
+        again.sa_handler = OnSignalAtPrompt;
+        ::sigemptyset(&again.sa_mask);
+        ::sigaction(SIGTSTP, &again, nullptr);
+        ::tcsetattr(g_tty_fd, TCSAFLUSH, &g_quiet_tty);
+        errno = saved_errno;
+        return;
+    }
+    (void)!::write(g_tty_fd, "\n", 1);
+    RemovePendingFilesNow();
+    ::signal(signal_number, SIG_DFL);
+    ::raise(signal_number);
+}
+
+// Echo off for the length of one prompt, with the signal handlers that restore it.
+class QuietTerminal {
+  public:
+    explicit QuietTerminal(int fd) {
+        if (::tcgetattr(fd, &g_saved_tty) != 0) return;
+        active_ = true;
+        g_tty_fd = fd;
+        g_quiet_tty = g_saved_tty;
+        g_quiet_tty.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        struct sigaction action {};
+        action.sa_handler = OnSignalAtPrompt;
+        ::sigemptyset(&action.sa_mask);
+        for (int i = 0; i < 4; ++i) ::sigaction(kSignals[i], &action, &previous_[i]);
+        ::tcsetattr(fd, TCSAFLUSH, &g_quiet_tty);
+    }
+    ~QuietTerminal() {
+        if (!active_) return;
+        ::tcsetattr(g_tty_fd, TCSAFLUSH, &g_saved_tty);
+        for (int i = 0; i < 4; ++i) ::sigaction(kSignals[i], &previous_[i], nullptr);
+    }
+    QuietTerminal(const QuietTerminal&) = delete;
+    QuietTerminal& operator=(const QuietTerminal&) = delete;
+
+  private:
+    static constexpr int kSignals[4] = {SIGINT, SIGTERM, SIGHUP, SIGTSTP};
+    struct sigaction previous_[4]{};
+    bool active_ = false;
+};
+
 class Terminal {
   public:
     Terminal() : fd_(::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY)) {
@@ -52,21 +110,11 @@ class Terminal {
     ~Terminal() { ::close(fd_); }
     Secret Ask(const char* prompt) {
         (void)!::write(fd_, prompt, std::strlen(prompt));
-        termios saved{};
-        const bool is_tty = ::tcgetattr(fd_, &saved) == 0;
-        if (is_tty) {
-            termios quiet = saved;
-            quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-            ::tcsetattr(fd_, TCSAFLUSH, &quiet);
-        }
         Secret line;
-        try {
+        {
+            QuietTerminal quiet(fd_);
             line = ReadLine(fd_);
-        } catch (...) {
-            if (is_tty) ::tcsetattr(fd_, TCSAFLUSH, &saved);
-            throw;
         }
-        if (is_tty) ::tcsetattr(fd_, TCSAFLUSH, &saved);
         (void)!::write(fd_, "\n", 1);
         return line;
     }

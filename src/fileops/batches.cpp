@@ -70,7 +70,7 @@ BatchResult FileOperations::SecureDeleteBatch() {
     } log_count{services_, count};
     return RunBatch(files, [&](const std::string& path) {
         const FileOutcome outcome = SecureDeleteFile(path);
-        ++count;
+        if (outcome == FileOutcome::Done) ++count;  // a file that stays is not deleted
         return outcome;
     });
 }

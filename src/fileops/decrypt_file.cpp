@@ -176,8 +176,8 @@ FileOutcome FileOperations::DecryptOneFile(const std::string& given_path) {
     container.reset();
 
     // A wrong password cannot be detected, so the container is not destroyed: it goes to the
-    // trash, from where the user can take it back.
-    if (!MoveToTrash(path)) {
+    // trash, from where the user can take it back (or stays, when originals are kept).
+    if (!services_.KeepOriginals() && !MoveToTrash(path)) {
         services_.LogMessage("Note: [" + FileNamePart(path) +
                              "] could not be moved to the trash and was kept.");
     }

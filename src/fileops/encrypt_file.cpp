@@ -103,12 +103,11 @@ FileOutcome FileOperations::EncryptOneFile(const std::string& path) {
     const FileOutcome written =
         WriteContainer(source, path, target, before.size, before.mode & 07777);
     if (written != FileOutcome::Done) return written;
-    if (!IsUnchanged(source, path, before)) return KeepChangedSource(path, target);
-    if (before.size + kSaltSize > 4294967295) {
-        services_.LogMessage("Note: [" + FileNamePart(target) +
-                             "] is 4 GB or larger; the Windows edition cannot decrypt files of "
-                             "4 GB or more.");
+    if (services_.KeepOriginals()) {
+        if (services_.EncryptFileNames()) HideFileName(target);
+        return FileOutcome::Done;
     }
+    if (!IsUnchanged(source, path, before)) return KeepChangedSource(path, target);
     DestroySource(source, path, target);
     if (services_.EncryptFileNames()) HideFileName(target);
     return FileOutcome::Done;
@@ -202,6 +201,11 @@ FileOutcome FileOperations::WriteContainer(TFileStream& source, const std::strin
         services_.LogMessage("Error: Unable to encrypt - " + path + " ");
         services_.LogMessage(std::string("Error: ") + e.what());
         return FileOutcome::Failed;
+    }
+    if (size + kSaltSize > 4294967295) {
+        services_.LogMessage("Note: [" + FileNamePart(target) +
+                             "] is 4 GB or larger; the Windows edition cannot decrypt files of "
+                             "4 GB or more.");
     }
     return FileOutcome::Done;
 }

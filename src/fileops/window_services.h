@@ -31,6 +31,9 @@ class IWindowServices {
     virtual void SetProgressVisible(bool visible) { (void)visible; }
     // Lets the event loop run, so the window stays responsive during long work.
     virtual void ProcessEvents() {}
+    // True when the batches must destroy nothing: encryption keeps the source and decryption
+    // leaves the container in place (nyxpad-cli --keep).
+    virtual bool KeepOriginals() { return false; }
 
     // Set while batch encryption or decryption works on one file.
     bool BusyEncrypting = false;

@@ -2,16 +2,20 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 
 #include "base/memory_stream.h"
 #include "cipher/nx_rijndael.h"
 #include "container/editor_container.h"
+#include "container/key_derivation.h"
 #include "fileops/file_operations.h"
 #include "fileops/progress_reader.h"
 #include "support/fake_services.h"
@@ -366,6 +370,233 @@ TEST_F(CliTest, TheProcessCannotBeDumpedOrTraced) {
     if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot become nobody";
     ASSERT_TRUE(seen);
     EXPECT_EQ(info.st_uid, 0u) << "the process is marked non-dumpable";
+}
+
+// The container of a stream, read back with the library: key from the salt at the end.
+Bytes OpenWithLibrary(const Bytes& container, const std::string& password) {
+    if (container.size() < 128) return {};
+    const TBytes salt(container.end() - 128, container.end());
+    TMemoryStream in, out;
+    in.Write(container.data(), container.size() - 128);
+    in.SetPosition(0);
+    TNX_rijndael cipher;
+    {
+        ContainerKeyScope key(cipher, Secret(password), salt);
+        cipher.DecryptStreamData(in, out, static_cast<std::uint32_t>(container.size() - 128));
+    }
+    return Bytes(out.Memory(), out.Memory() + out.Size());
+}
+
+std::string HexOf(const std::string& s) {
+    return test::ToHex(Bytes(s.begin(), s.end()));
+}
+
+TEST_F(CliTest, StreamsRoundTripThroughPipesAtEveryLength) {
+    for (const std::size_t n : {0u, 1u, 127u, 128u, 129u, 8191u, 8192u, 8193u, 64u << 20}) {
+        const Bytes plain = test::RandomTestBytes(n, static_cast<std::uint32_t>(n + 1));
+        const std::string input(plain.begin(), plain.end());
+        Result r = RunCli(dir.path(), {"encrypt", "--password-file=.pw", "-o", "-", "-"}, input);
+        ASSERT_EQ(r.status, 0) << n << ": " << r.err;
+        const Bytes container(r.out.begin(), r.out.end());
+        ASSERT_EQ(container.size(), n + 128) << "ciphertext as long as the data, then the salt";
+        EXPECT_EQ(OpenWithLibrary(container, password), plain) << n;
+
+        r = RunCli(dir.path(), {"decrypt", "--password-file", ".pw", "-"}, r.out);
+        ASSERT_EQ(r.status, 0) << n << ": " << r.err;
+        EXPECT_TRUE(Bytes(r.out.begin(), r.out.end()) == plain) << n << " bytes back from a pipe";
+        if (n > 8193) continue;
+        // The independent codec reads what the stream wrote, and the stream reads its files.
+        test::WriteFile(dir / ".c.nyx", container);
+        const std::string codec = std::string("python3 ") + NYX_INDEPENDENT_CONTAINER;
+        ASSERT_EQ(std::system((codec + " decrypt '" + dir / ".c.nyx" + "' '" + dir / ".c.out" +
+                               "' " + HexOf(password))
+                                  .c_str()),
+                  0);
+        EXPECT_EQ(test::ReadFile(dir / ".c.out"), plain) << n;
+        test::WriteFile(dir / ".p", plain);
+        ASSERT_EQ(std::system((codec + " encrypt '" + dir / ".p" + "' '" + dir / ".theirs" + "' " +
+                               HexOf(password))
+                                  .c_str()),
+                  0);
+        r = RunCli(dir.path(), {"decrypt", "--password-file", ".pw", "-o", "-", ".theirs"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(Bytes(r.out.begin(), r.out.end()) == plain) << n << " from their container";
+    }
+    EXPECT_TRUE(Visible().empty()) << "nothing written beside the streams";
+}
+
+TEST_F(CliTest, OutputFilesKeepTheInputAndNeverReplaceAnything) {
+    const Bytes plain = test::RandomTestBytes(5000, 3);
+    test::WriteFile(dir / "data.bin", plain);
+    Result r =
+        RunCli(dir.path(), {"encrypt", "--password-file", ".pw", "-o", "out.nyx", "data.bin"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(test::ReadFile(dir / "data.bin"), plain) << "the source is kept";
+    r = RunCli(dir.path(), {"decrypt", "-o", "back.bin", "--password-file", ".pw", "out.nyx"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(test::ReadFile(dir / "back.bin"), plain);
+    EXPECT_TRUE(fs::exists(dir / "out.nyx")) << "the container is kept";
+    r = RunCli(dir.path(), {"decrypt", "--password-file", ".pw", "-o", "back.bin", "out.nyx"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("nyxpad-cli: back.bin: File exists"), std::string::npos) << r.err;
+    EXPECT_EQ(Visible(), (std::vector<std::string>{"back.bin", "data.bin", "out.nyx"}));
+}
+
+TEST_F(CliTest, KeepRecursiveAndQuiet) {
+    fs::create_directories(dir / "tree/sub");
+    test::WriteFile(dir / "tree/b.txt", "b");
+    test::WriteFile(dir / "tree/sub/a.txt", "a");
+    fs::create_symlink("b.txt", dir / "tree/link.txt");
+    Result r = RunCli(dir.path(), {"encrypt", "-r", "-k", "--password-file", ".pw", "tree"});
+    EXPECT_EQ(r.status, 1) << "the link was reported";
+    EXPECT_NE(r.err.find("nyxpad-cli: tree/link.txt: symbolic link not followed"),
+              std::string::npos)
+        << r.err;
+    const std::size_t b = r.err.find("Encrypting b.gkg.nyx"),
+                      a = r.err.find("Encrypting a.gkg.nyx");
+    EXPECT_TRUE(b != std::string::npos && a != std::string::npos && b < a) << "name order";
+    EXPECT_TRUE(fs::exists(dir / "tree/b.txt") && fs::exists(dir / "tree/sub/a.gkg.nyx"))
+        << "sources kept with -k";
+
+    r = RunCli(dir.path(), {"decrypt", "-q", "-k", "--password-file", ".pw", "tree/sub/a.gkg.nyx"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "") << "quiet: no log lines";
+    EXPECT_TRUE(fs::exists(dir / "tree/sub/a.gkg.nyx")) << "container kept in place with -k";
+    EXPECT_TRUE(fs::exists(dir / "tree/sub/a-001.txt"));
+}
+
+TEST_F(CliTest, EveryOperandIsAccountedFor) {
+    fs::create_directory(dir / "folder");
+    test::WriteFile(dir / "real.txt", "data");
+    for (const std::string command : {"encrypt", "decrypt", "shred"}) {
+        std::vector<std::string> args{command};
+        if (command == "shred") {
+            args.push_back("--yes");
+        } else {
+            args.push_back("--password-file=.pw");
+        }
+        for (const char* operand : {"missing.txt", "folder"}) args.push_back(operand);
+        const Result r = RunCli(dir.path(), args);
+        EXPECT_EQ(r.status, 1) << command;
+        EXPECT_NE(r.err.find("nyxpad-cli: missing.txt: No such file or directory"),
+                  std::string::npos)
+            << command << ": " << r.err;
+        EXPECT_NE(r.err.find("nyxpad-cli: folder: Is a directory"), std::string::npos) << command;
+    }
+    // The batch goes on past a missing file, for shred too.
+    const Result r = RunCli(dir.path(), {"shred", "-y", "missing.txt", "real.txt"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(fs::exists(dir / "real.txt"));
+}
+
+TEST_F(CliTest, UsageErrorsAreOneLineAndOptionsGoAnywhere) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"encrypt", "--bogus", "x"},
+                                               {"frobnicate", "x"},
+                                               {"encrypt", "--hide-names", "-o", "-", "x"},
+                                               {"encrypt", "-o"},
+                                               {"shred", "--keep", "x"},
+                                               {}}) {
+        const Result r = RunCli(dir.path(), args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
+        EXPECT_EQ(r.err.rfind("nyxpad-cli: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find("\nTry 'nyxpad-cli --help'.\n"), std::string::npos) << r.err;
+    }
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"-V"}, {"encrypt", "x", "--version"}, {"--version", "shred"}}) {
+        const Result r = RunCli(dir.path(), args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, "nyxpad-cli (Nyxpad L) 1.0\n");
+    }
+    const Result help = RunCli(dir.path(), {"decrypt", "x", "-h"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: nyxpad-cli decrypt", 0), 0u);
+}
+
+TEST_F(CliTest, StandardOutputFailuresAreErrors) {
+    // A full disk on standard output is an error with a message, never success.
+    const std::string text = "a note";
+    ASSERT_EQ(RunCli(dir.path(), {"save", "--password-file", ".pw", "n.nyx"}, text).status, 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::chdir(dir.path().c_str());
+        ::dup2(::open("/dev/full", O_WRONLY), 1);
+        ::dup2(::open(".err", O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+        ::execl(NYX_CLI_PATH, NYX_CLI_PATH, "open", "--password-file", ".pw", "n.nyx",
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const Bytes err = test::ReadFile(dir / ".err");
+    EXPECT_NE(
+        std::string(err.begin(), err.end()).find("nyxpad-cli: write error on standard output"),
+        std::string::npos);
+}
+
+// A pseudo-terminal as the controlling terminal of a child: its master side is returned.
+pid_t StartOnTerminal(const std::string& folder, const std::vector<std::string>& args, int& master,
+                      bool terminal_is_stdout) {
+    master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return -1;
+    const std::string slave_name = ::ptsname(master);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::setsid();
+        const int slave = ::open(slave_name.c_str(), O_RDWR);  // becomes the controlling terminal
+        ::ioctl(slave, TIOCSCTTY, 0);
+        if (::chdir(folder.c_str()) != 0) ::_exit(127);
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, 0);
+        ::dup2(terminal_is_stdout ? slave : null, 1);
+        ::dup2(null, 2);
+        std::vector<char*> argv{const_cast<char*>(NYX_CLI_PATH)};
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(NYX_CLI_PATH, argv.data());
+        ::_exit(127);
+    }
+    return child;
+}
+
+TEST_F(CliTest, InterruptAtThePasswordPromptGivesTheTerminalItsEchoBack) {
+    test::WriteFile(dir / "f.txt", "data");
+    int master = -1;
+    const pid_t child = StartOnTerminal(dir.path(), {"encrypt", "f.txt"}, master, false);
+    ASSERT_GT(child, 0);
+    std::string seen;
+    char buffer[256];
+    while (seen.find("Password: ") == std::string::npos) {
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        ASSERT_GT(n, 0) << "no prompt";
+        seen.append(buffer, static_cast<std::size_t>(n));
+    }
+    termios at_prompt{};
+    ::tcgetattr(master, &at_prompt);
+    EXPECT_EQ(at_prompt.c_lflag & ECHO, 0u) << "no echo while the password is typed";
+    ::kill(child, SIGINT);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << "ends as interrupted (130)";
+    termios after{};
+    ::tcgetattr(master, &after);
+    EXPECT_NE(after.c_lflag & ECHO, 0u) << "echo restored";
+    ::close(master);
+    EXPECT_EQ(Visible(), std::vector<std::string>{"f.txt"});
+}
+
+TEST_F(CliTest, EncryptedDataIsNotWrittenToATerminal) {
+    test::WriteFile(dir / "f.txt", "data");
+    int master = -1;
+    const pid_t child = StartOnTerminal(
+        dir.path(), {"encrypt", "--password-file", ".pw", "-o", "-", "f.txt"}, master, true);
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(master);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
 }
 
 }  // namespace

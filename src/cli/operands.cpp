@@ -1,0 +1,74 @@
+#include "cli/operands.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "base/utf8.h"
+#include "os/path_helpers.h"
+
+namespace nyx::cli {
+namespace {
+
+void Report(const std::string& name, const std::string& why, CollectedFiles& out) {
+    std::fprintf(stderr, "nyxpad-cli: %s: %s\n", PrintableText(name).c_str(), why.c_str());
+    ++out.refused;
+}
+
+void Walk(const std::string& folder, CollectedFiles& out) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) {
+        Report(folder, std::strerror(errno), out);
+        return;
+    }
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        const std::string path = IncludeTrailingSlash(folder) + name;
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0) {
+            Report(path, std::strerror(errno), out);
+        } else if (S_ISLNK(info.st_mode)) {
+            Report(path, "symbolic link not followed", out);
+        } else if (S_ISDIR(info.st_mode)) {
+            Walk(path, out);
+        } else if (S_ISREG(info.st_mode)) {
+            out.files.push_back(path);
+        } else {
+            Report(path, "not a regular file", out);
+        }
+    }
+}
+
+}  // namespace
+
+CollectedFiles CollectFiles(const std::vector<std::string>& operands, bool recursive) {
+    CollectedFiles out;
+    for (const std::string& operand : operands) {
+        struct stat info {};
+        if (::lstat(operand.c_str(), &info) != 0) {
+            Report(operand, std::strerror(errno), out);
+        } else if (S_ISDIR(info.st_mode)) {
+            if (recursive) {
+                Walk(operand, out);
+            } else {
+                Report(operand, std::strerror(EISDIR), out);
+            }
+        } else {
+            // Files, and links named on purpose: the batch itself says what it does with them.
+            out.files.push_back(operand);
+        }
+    }
+    return out;
+}
+
+}  // namespace nyx::cli
