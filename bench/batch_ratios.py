@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """Times nyxpad-cli's batch encryption and decryption on real files against the plain file
-copies each procedure must make at least, in the same pattern and with the same flush policy:
-encryption writes a new file beside the source (fsynced) and then copies it over the source in
-place (fsynced); decryption copies into the temporary folder (not flushed) and from there to a
-new file (fsynced). Prints the median and the fastest times as ratios, and each peak resident
-set. On a virtual machine the figures swing widely: memory the guest takes for the page cache
-can cost a fault on the host the first time, whichever side happens to take it.
+copies each procedure must make at least, in the same pattern and with the same flushes:
+encryption writes a new file beside the source (fsynced, folder synced) and then copies it over
+the source in place (fsynced) before the source goes; decryption writes one new file (fsynced,
+folder synced) while the container leaves. Prints the median and the fastest times as ratios,
+and each peak resident set. With --before, a second nyxpad-cli (an older build) is measured in
+the same run, beside the same floors. On a virtual machine the figures swing widely: memory the
+guest takes for the page cache can cost a fault on the host the first time.
 
-  python3 bench/batch_ratios.py [build/src/nyxpad-cli] [--runs N] [--folder DIR]
+  python3 bench/batch_ratios.py [build/src/nyxpad-cli] [--before OLD_CLI] [--runs N]
+                                [--folder DIR] [--cases big,small,tiny]
 """
 import os
 import shutil
@@ -16,10 +18,18 @@ import sys
 import tempfile
 import time
 
-cli = next((a for a in sys.argv[1:] if not a.startswith("--") and not a.isdigit()), "build/src/nyxpad-cli")
-runs = int(sys.argv[sys.argv.index("--runs") + 1]) if "--runs" in sys.argv else 3
-base = sys.argv[sys.argv.index("--folder") + 1] if "--folder" in sys.argv else tempfile.gettempdir()
-cli = os.path.abspath(cli)
+def option(name, default):
+    return sys.argv[sys.argv.index(name) + 1] if name in sys.argv else default
+
+
+valued = {sys.argv.index(n) + 1 for n in ("--runs", "--folder", "--before", "--cases") if n in sys.argv}
+positional = [a for i, a in enumerate(sys.argv[1:], 1) if not a.startswith("--") and i not in valued]
+cli = os.path.abspath(positional[0] if positional else "build/src/nyxpad-cli")
+before = os.path.abspath(option("--before", "")) if "--before" in sys.argv else None
+runs = int(option("--runs", "3"))
+base = option("--folder", tempfile.gettempdir())
+cases = option("--cases", "big,small,tiny").split(",")
+programs = {"after": cli} if before is None else {"before": before, "after": cli}
 
 
 def run(argv, cwd):
@@ -92,13 +102,9 @@ for src in sys.argv[1:]:
 '''
 
 COPY_LIKE_DECRYPT = COPY_HELPERS + r'''
-import tempfile
 for src in sys.argv[1:]:
-    temporary = os.path.join(tempfile.gettempdir(), os.path.basename(src) + ".tmp")
-    copy(src, temporary, "wb", False)
-    copy(temporary, src + ".copy", "wb", True)
+    copy(src, src + ".copy", "wb", True)
     sync_folder()
-    os.unlink(temporary)
     os.unlink(src + ".copy")
 '''
 
@@ -118,57 +124,65 @@ def make_files(folder, count, size):
 
 
 def measure(label, count, size):
-    times = {"encrypt floor": [], "encrypt": [], "decrypt floor": [], "decrypt": []}
-    rss = {"encrypt": 0, "decrypt": 0}
+    times = {"encrypt floor": [], "decrypt floor": []}
+    rss = {}
+    for name in programs:
+        for op in ("encrypt", "decrypt"):
+            times[f"{name} {op}"] = []
+            rss[f"{name} {op}"] = 0
     # One round more than asked, the first untimed: on a virtual machine the first writes into
     # memory the guest has not used yet are several times slower than later ones.
     for round in range(runs + 1):
         if round == 1:
             for figures in times.values():
                 figures.clear()
-        folder = tempfile.mkdtemp(dir=base)
-        try:
-            names = make_files(folder, count, size)
-            with open(os.path.join(folder, ".pw"), "w") as f:
-                f.write("benchmark password\n")
-            os.environ["XDG_DATA_HOME"] = os.path.join(folder, ".data")
-            # Which side goes first alternates: the one that goes second may reuse the memory
-            # the first has just freed.
-            ours_first = round % 2 == 1
+        for name, program in programs.items():
+            folder = tempfile.mkdtemp(dir=base)
+            try:
+                names = make_files(folder, count, size)
+                with open(os.path.join(folder, ".pw"), "w") as f:
+                    f.write("benchmark password\n")
+                os.environ["XDG_DATA_HOME"] = os.path.join(folder, ".data")
 
-            def floor(script, files, op):
-                t, _ = run([sys.executable, "-c", script] + files, folder)
-                times[op + " floor"].append(t)
+                def floor(script, files, op):
+                    t, _ = run([sys.executable, "-c", script] + files, folder)
+                    times[op + " floor"].append(t)
 
-            def ours(op, files):
-                t, r = run([cli, op, "--password-file", ".pw", "--"] + files, folder)
-                times[op].append(t)
-                rss[op] = max(rss[op], r)
+                def ours(op, files):
+                    t, r = run([program, op, "--password-file", ".pw", "--"] + files, folder)
+                    times[f"{name} {op}"].append(t)
+                    rss[f"{name} {op}"] = max(rss[f"{name} {op}"], r)
 
-            if not ours_first:
-                floor(COPY_LIKE_ENCRYPT, names, "encrypt")
-            ours("encrypt", names)
-            containers = sorted(n for n in os.listdir(folder) if n.endswith(".nyx"))
-            if ours_first:
-                floor(COPY_LIKE_ENCRYPT, containers, "encrypt")
-                ours("decrypt", containers)
-                # The containers are in the trash now, as large as before.
-                floor(COPY_LIKE_DECRYPT, [os.path.join(".data/Trash/files", n) for n in containers],
-                      "decrypt")
-            else:
-                floor(COPY_LIKE_DECRYPT, containers, "decrypt")
-                ours("decrypt", containers)
-        finally:
-            shutil.rmtree(folder, ignore_errors=True)
+                # Which side goes first alternates: the second may reuse memory the first freed.
+                if round % 2 == 0:
+                    floor(COPY_LIKE_ENCRYPT, names, "encrypt")
+                ours("encrypt", names)
+                containers = sorted(n for n in os.listdir(folder) if n.endswith(".nyx"))
+                if round % 2 == 1:
+                    floor(COPY_LIKE_ENCRYPT, containers, "encrypt")
+                    ours("decrypt", containers)
+                    floor(COPY_LIKE_DECRYPT,
+                          [os.path.join(".data/Trash/files", n) for n in containers], "decrypt")
+                else:
+                    floor(COPY_LIKE_DECRYPT, containers, "decrypt")
+                    ours("decrypt", containers)
+            finally:
+                shutil.rmtree(folder, ignore_errors=True)
     # Noise only ever adds time, so the fastest runs are printed beside the medians.
-    print(f"{label} ({runs} runs each; median, and fastest):")
-    for op in ("encrypt", "decrypt"):
-        t, floor = statistics.median(times[op]), statistics.median(times[op + " floor"])
-        t_min, floor_min = min(times[op]), min(times[op + " floor"])
-        print(f"  {op:8} {t:6.2f} s = {t / floor:4.2f}x its plain copies ({floor:.2f} s);"
-              f" fastest {t_min:.2f} s = {t_min / floor_min:4.2f}x ({floor_min:.2f} s);"
-              f" peak RSS {rss[op] / 1024:5.1f} MiB")
+    print(f"{label} ({runs} runs each; median ratio to the plain copies, fastest ratio, peak RSS):")
+    for name in programs:
+        for op in ("encrypt", "decrypt"):
+            key = f"{name} {op}"
+            t, floor = statistics.median(times[key]), statistics.median(times[op + " floor"])
+            t_min, floor_min = min(times[key]), min(times[op + " floor"])
+            print(f"  {name:6} {op:8} {t:6.2f} s = {t / floor:4.2f}x floor ({floor:.2f} s);"
+                  f" fastest {t_min / floor_min:4.2f}x; peak RSS {rss[key] / 1024:5.1f} MiB")
+    sys.stdout.flush()
 
 
-measure("one file of 1 GiB", 1, 1 << 30)
-measure("2000 files of 4 KiB", 2000, 4096)
+if "big" in cases:
+    measure("one file of 512 MiB", 1, 512 << 20)
+if "small" in cases:
+    measure("200 files of 1 MiB", 200, 1 << 20)
+if "tiny" in cases:
+    measure("2000 files of 4 KiB", 2000, 4096)

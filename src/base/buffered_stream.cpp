@@ -2,18 +2,47 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 #include "base/secure_wipe.h"
 
 namespace nyx {
+namespace {
+
+// Buffers kept from one file of a batch to the next: fresh megabytes for every file, faulted in
+// page by page and freed again, cost more than the copying itself. A buffer comes back wiped as
+// far as it was used, so what it keeps is zeros.
+constexpr std::size_t kPooledSize = BufferedReader::kDefaultCapacity;
+std::mutex g_pool_mutex;
+std::vector<std::unique_ptr<std::uint8_t[]>> g_pool;
+
+std::unique_ptr<std::uint8_t[]> TakeBuffer(std::size_t capacity) {
+    if (capacity > kPooledSize) return std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
+    std::lock_guard lock(g_pool_mutex);
+    if (g_pool.empty()) return std::make_unique_for_overwrite<std::uint8_t[]>(kPooledSize);
+    auto buffer = std::move(g_pool.back());
+    g_pool.pop_back();
+    return buffer;
+}
+
+void GiveBack(std::unique_ptr<std::uint8_t[]> buffer, std::size_t capacity, std::size_t used) {
+    if (!buffer) return;
+    SecureWipe(buffer.get(), std::min(used, capacity));
+    if (capacity > kPooledSize) return;
+    std::lock_guard lock(g_pool_mutex);
+    if (g_pool.size() < 4) g_pool.push_back(std::move(buffer));
+}
+
+}  // namespace
 
 BufferedReader::BufferedReader(TStream& source, std::size_t capacity)
     : source_(source),
       capacity_(capacity),
-      buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(capacity)) {}
+      buffer_(TakeBuffer(capacity)) {}
 
 BufferedReader::~BufferedReader() {
-    SecureWipe(buffer_.get(), capacity_);
+    GiveBack(std::move(buffer_), capacity_, touched_);
 }
 
 std::size_t BufferedReader::Read(void* buffer, std::size_t count) {
@@ -23,6 +52,7 @@ std::size_t BufferedReader::Read(void* buffer, std::size_t count) {
         if (next_ == end_) {
             next_ = 0;
             end_ = source_.Read(buffer_.get(), capacity_);
+            touched_ = std::max(touched_, end_);
             if (end_ == 0) break;
         }
         const std::size_t n = std::min(count - done, end_ - next_);
@@ -43,8 +73,7 @@ std::int64_t BufferedReader::Seek(std::int64_t offset, SeekOrigin origin) {
 BufferedWriter::BufferedWriter(TStream& destination, std::size_t capacity)
     : destination_(destination),
       capacity_(capacity),
-      buffers_{std::make_unique_for_overwrite<std::uint8_t[]>(capacity),
-               std::make_unique_for_overwrite<std::uint8_t[]>(capacity)} {}
+      buffers_{TakeBuffer(capacity), nullptr} {}
 
 BufferedWriter::~BufferedWriter() {
     {
@@ -53,7 +82,7 @@ BufferedWriter::~BufferedWriter() {
     }
     changed_.notify_all();
     if (helper_.joinable()) helper_.join();
-    for (auto& buffer : buffers_) SecureWipe(buffer.get(), capacity_);
+    for (int i = 0; i < 2; ++i) GiveBack(std::move(buffers_[i]), capacity_, touched_[i]);
 }
 
 // The helper's loop: writes each piece handed over and keeps a failure for the caller, who
@@ -85,8 +114,12 @@ void BufferedWriter::WaitUntilWritten(std::unique_lock<std::mutex>& lock) {
 }
 
 void BufferedWriter::HandOver() {
-    // The helper starts with the first full buffer: what fits in one is written directly.
-    if (!helper_.joinable()) helper_ = std::thread([this] { WriteHandedOver(); });
+    // The helper, and the second buffer it needs, start with the first full buffer: what fits
+    // in one is written directly.
+    if (!helper_.joinable()) {
+        buffers_[1] = TakeBuffer(capacity_);
+        helper_ = std::thread([this] { WriteHandedOver(); });
+    }
     {
         std::unique_lock lock(mutex_);
         WaitUntilWritten(lock);
@@ -108,6 +141,7 @@ void BufferedWriter::Write(const void* buffer, std::size_t count) {
         const std::size_t n = std::min(count, capacity_ - used_);
         std::memcpy(buffers_[filling_].get() + used_, in, n);
         used_ += n;
+        touched_[filling_] = std::max(touched_[filling_], used_);
         in += n;
         count -= n;
     }

@@ -34,6 +34,7 @@ class BufferedReader final : public TStream {
     const std::size_t capacity_;
     std::unique_ptr<std::uint8_t[]> buffer_;
     std::size_t next_ = 0, end_ = 0;  // the unread bytes are buffer_[next_, end_)
+    std::size_t touched_ = 0;         // how far the buffer has held data, to be wiped
 };
 
 // Collects writes and passes them on in large pieces. From the first full piece on, they are
@@ -67,6 +68,7 @@ class BufferedWriter final : public TStream {
     std::unique_ptr<std::uint8_t[]> buffers_[2];
     int filling_ = 0;
     std::size_t used_ = 0;
+    std::size_t touched_[2] = {0, 0};
 
     std::mutex mutex_;
     std::condition_variable changed_;

@@ -115,6 +115,12 @@ std::size_t TFileStream::Read(void* buffer, std::size_t count) {
 void TFileStream::Write(const void* buffer, std::size_t count) {
     const auto* in = static_cast<const std::uint8_t*>(buffer);
     std::size_t done = 0;
+    // Writeback starts as data comes, so the final fsync finds little left to wait for.
+    written_since_writeback_ += count;
+    if (written_since_writeback_ >= kWritebackStep) {
+        written_since_writeback_ = 0;
+        StartWriteback();
+    }
     while (done < count) {
         const ssize_t put = ::write(fd_, in + done, count - done);
         if (put < 0) {

@@ -79,7 +79,9 @@ class TFileStream final : public TStream {
     int Descriptor() const noexcept { return fd_; }
 
   private:
+    static constexpr std::size_t kWritebackStep = 8 << 20;
     int fd_ = -1;
+    std::size_t written_since_writeback_ = 0;
     std::string path_;
 };
 

@@ -4,13 +4,31 @@
 
 namespace nyx {
 
+FileOperations::~FileOperations() {
+    SyncChangedFolders();
+}
+
+void FileOperations::SyncChangedFolders() noexcept {
+    for (const std::string& folder : folders_to_sync_) {
+        try {
+            SyncDirectory(folder);
+        } catch (const std::exception&) {
+            // A folder that went away meanwhile has nothing left to flush.
+        }
+    }
+    folders_to_sync_.clear();
+}
+
 BatchResult FileOperations::RunBatch(
     const std::vector<std::string>& files,
     const std::function<FileOutcome(const std::string&)>& per_file) {
-    struct HideProgress {
-        IWindowServices& services;
-        ~HideProgress() { services.SetProgressVisible(false); }
-    } hide{services_};
+    struct EndOfBatch {
+        FileOperations& operations;
+        ~EndOfBatch() {
+            operations.SyncChangedFolders();
+            operations.services_.SetProgressVisible(false);
+        }
+    } end_of_batch{*this};
     BatchResult result;
     result.ran = true;
     const int last = static_cast<int>(files.size()) - 1;

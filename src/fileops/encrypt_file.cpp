@@ -162,7 +162,9 @@ void FileOperations::DestroySource(TFileStream& source, const std::string& path,
         services_.LogMessage(
             "Error: can not remove original file. It may be locked by another process");
     }
-    SyncDirectory(DirectoryPart(path));
+    // The container is durable already; the removal of the name is made durable with the
+    // folder's next flush, once for the whole batch.
+    folders_to_sync_.insert(DirectoryPart(path));
 }
 
 // Moves a finished container to a GUID name with its name in the trailer; a name too long for

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "base/file_stream.h"
@@ -32,6 +33,13 @@ class FileOperations {
   public:
     FileOperations(IWindowServices& services, IFileChooser& chooser, TNX_rijndael& cipher)
         : services_(services), chooser_(chooser), cipher_(cipher) {}
+    ~FileOperations();
+    FileOperations(const FileOperations&) = delete;
+    FileOperations& operator=(const FileOperations&) = delete;
+
+    // Flushes the folders whose entries changed without a flush of their own (the removal of
+    // encrypted sources); done after every batch.
+    void SyncChangedFolders() noexcept;
 
     // The three batches, from the file dialog on.
     BatchResult EncryptBatch();
@@ -66,6 +74,7 @@ class FileOperations {
     IWindowServices& services_;
     IFileChooser& chooser_;
     TNX_rijndael& cipher_;
+    std::set<std::string> folders_to_sync_;
 };
 
 }  // namespace nyx

@@ -90,8 +90,9 @@ bool TrashInto(const std::string& trash, const std::string& path, const std::str
                             {.follow_symlinks = false, .create_permissions = 0600});
             const std::string text = "[Trash Info]\nPath=" + PercentEncode(absolute) +
                                      "\nDeletionDate=" + DeletionDate() + "\n";
+            // Not flushed on its own: the file moved into the trash is what matters, and its
+            // record only helps to put it back.
             out.Write(text.data(), text.size());
-            out.Sync();
             out.Close();
         } catch (const EInOutError& e) {
             if (e.ErrorCode() == EEXIST) continue;
