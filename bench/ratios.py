@@ -1,18 +1,29 @@
 #!/usr/bin/env python3
 """Runs the crypto benchmark several times and prints ours/OpenSSL throughput ratios (medians).
+With --portable both sides run without the processor's AES and SHA instructions: ours through
+its test switch, OpenSSL through OPENSSL_ia32cap (AES-NI, PCLMULQDQ, SHA, VAES, VPCLMULQDQ and
+AVX-512 masked off; OpenSSL then uses its SSSE3 vector-permute AES).
 
   python3 bench/ratios.py [build/bench/crypto_bench] [--portable]
 """
 import json
+import os
 import subprocess
 import sys
 
 binary = next((a for a in sys.argv[1:] if not a.startswith("--")), "build/bench/crypto_bench")
 args = [binary, "--benchmark_repetitions=7", "--benchmark_report_aggregates_only=true",
         "--benchmark_format=json", "--benchmark_min_time=0.2"]
+env = dict(os.environ)
 if "--portable" in sys.argv:
     args.append("--portable")
-report = json.loads(subprocess.run(args, capture_output=True, text=True, check=True).stdout)
+    # First word: CPUID.1 ECX bits 57 (AES-NI) and 33 (PCLMULQDQ). Second word: CPUID.7 EBX
+    # bits 29 (SHA) and 16 (AVX-512F), ECX bits 9 (VAES) and 10 (VPCLMULQDQ).
+    env["OPENSSL_ia32cap"] = "~0x200000200000000:~0x60020010000"
+    print("portable: ours without AES-NI, VAES and SHA-NI; OpenSSL with OPENSSL_ia32cap="
+          + env["OPENSSL_ia32cap"])
+report = json.loads(subprocess.run(args, capture_output=True, text=True, check=True,
+                                   env=env).stdout)
 medians = {b["run_name"]: b["real_time"] for b in report["benchmarks"] if b.get("aggregate_name") == "median"}
 
 pairs = [

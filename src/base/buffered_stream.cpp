@@ -37,9 +37,7 @@ void GiveBack(std::unique_ptr<std::uint8_t[]> buffer, std::size_t capacity, std:
 }  // namespace
 
 BufferedReader::BufferedReader(TStream& source, std::size_t capacity)
-    : source_(source),
-      capacity_(capacity),
-      buffer_(TakeBuffer(capacity)) {}
+    : source_(source), capacity_(capacity), buffer_(TakeBuffer(capacity)) {}
 
 BufferedReader::~BufferedReader() {
     GiveBack(std::move(buffer_), capacity_, touched_);
@@ -71,9 +69,7 @@ std::int64_t BufferedReader::Seek(std::int64_t offset, SeekOrigin origin) {
 }
 
 BufferedWriter::BufferedWriter(TStream& destination, std::size_t capacity)
-    : destination_(destination),
-      capacity_(capacity),
-      buffers_{TakeBuffer(capacity), nullptr} {}
+    : destination_(destination), capacity_(capacity), buffers_{TakeBuffer(capacity), nullptr} {}
 
 BufferedWriter::~BufferedWriter() {
     {

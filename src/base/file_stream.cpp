@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -178,6 +179,29 @@ void TFileStream::WriteAt(std::int64_t offset, const void* buffer, std::size_t c
         if (put == 0) throw EWriteError();
         done += static_cast<std::size_t>(put);
     }
+}
+
+void TFileStream::CopyWithinFileSystem(TFileStream& source, std::int64_t count) {
+    std::int64_t left = count;
+    while (left > 0) {
+        const ssize_t n = ::copy_file_range(
+            source.fd_, nullptr, fd_, nullptr,
+            static_cast<std::size_t>(std::min<std::int64_t>(left, std::int64_t{64} << 20)), 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 &&
+            (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+            CopyFrom(source, left);  // no kernel copy here: the ordinary way, from where it got
+            return;
+        }
+        if (n < 0) throw EWriteError();
+        if (n == 0) throw EReadError();  // the source ended early
+        left -= n;
+        StartWriteback();
+    }
+}
+
+void TFileStream::AdviseSequentialReading() {
+    (void)::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
 }
 
 void TFileStream::StartWriteback() {

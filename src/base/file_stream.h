@@ -69,6 +69,11 @@ class TFileStream final : public TStream {
     FileIdentity Identity();
     // Writes at an offset without moving the position.
     void WriteAt(std::int64_t offset, const void* buffer, std::size_t count);
+    // Copies count bytes from source's position to this stream's, inside the kernel where the
+    // file system allows (copy_file_range), through a buffer otherwise. Raises on failure.
+    void CopyWithinFileSystem(TFileStream& source, std::int64_t count);
+    // Tells the kernel the file is read from start to end, so it reads further ahead.
+    void AdviseSequentialReading();
     // Asks the kernel to start writing back what has been written so far (no waiting).
     void StartWriteback();
     // Forces written data to the device.

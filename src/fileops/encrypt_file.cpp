@@ -95,6 +95,7 @@ FileOutcome FileOperations::EncryptOneFile(const std::string& path) {
     TFileStream source(
         path, FileMode::ReadWrite,
         {.lock = FileLock::Exclusive, .follow_symlinks = false, .regular_only = true});
+    source.AdviseSequentialReading();
     const FileIdentity before = source.Identity();
     if (before.inode != entry.inode || before.device != entry.device) {
         return KeepChangedSource(path, std::nullopt);
@@ -144,7 +145,7 @@ void FileOperations::DestroySource(TFileStream& source, const std::string& path,
     try {
         TFileStream ciphertext(container, FileMode::Read, {.follow_symlinks = false});
         source.SetPosition(0);
-        source.CopyFrom(ciphertext, -1);
+        source.CopyWithinFileSystem(ciphertext, ciphertext.Size());
         source.Sync();
     } catch (const std::exception& e) {
         services_.LogMessage("Error: could not overwrite [" + name +

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <mutex>
+#include <set>
 
 #include "base/file_stream.h"
 #include "os/path_helpers.h"
@@ -34,11 +36,18 @@ std::string PercentEncode(const std::string& path) {
 }
 
 bool MakeDirs(const std::string& dir, mode_t mode) {
+    // A batch trashes many files into the same folders: they are made (and checked) once.
+    static std::mutex made_mutex;
+    static std::set<std::string> made;
+    std::lock_guard lock(made_mutex);
+    if (made.count(dir) != 0 && DirectoryExists(dir)) return true;
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) return false;
     ::chmod(dir.c_str(), mode);
-    return DirectoryExists(dir);
+    if (!DirectoryExists(dir)) return false;
+    made.insert(dir);
+    return true;
 }
 
 dev_t DeviceOf(const std::string& path) {
