@@ -109,10 +109,11 @@ class Terminal {
     }
     ~Terminal() { ::close(fd_); }
     Secret Ask(const char* prompt) {
-        (void)!::write(fd_, prompt, std::strlen(prompt));
         Secret line;
         {
+            // Echo goes first, so nothing typed after the prompt appears is ever shown.
             QuietTerminal quiet(fd_);
+            (void)!::write(fd_, prompt, std::strlen(prompt));
             line = ReadLine(fd_);
         }
         (void)!::write(fd_, "\n", 1);
