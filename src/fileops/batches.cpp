@@ -33,6 +33,12 @@ BatchResult FileOperations::RunBatch(
     result.ran = true;
     const int last = static_cast<int>(files.size()) - 1;
     for (int i = 0; i <= last; ++i) {
+        if (services_.StopRequested()) {
+            services_.LogMessage("Stopped: " + std::to_string(last - i + 1) +
+                                 " files were left as they were.");
+            break;
+        }
+        services_.StartingFile(i, last);
         switch (per_file(files[static_cast<std::size_t>(i)])) {
             case FileOutcome::Done:
                 ++result.done;
@@ -50,9 +56,18 @@ BatchResult FileOperations::RunBatch(
 }
 
 BatchResult FileOperations::EncryptBatch() {
-    if (services_.PasswordMissing()) return {};
+    if (services_.PasswordMissing() || !services_.ConfirmPassword()) return {};
     std::vector<std::string> files;
-    if (!chooser_.ChooseFiles("All Files (*.*)|*.*", 1, files)) return {};
+    if (!chooser_.ChooseFiles("All Files (*.*)|*", 1, files)) return {};
+    return RunEncryption(files);
+}
+
+BatchResult FileOperations::EncryptFiles(const std::vector<std::string>& files) {
+    if (services_.PasswordMissing() || !services_.ConfirmPassword()) return {};
+    return RunEncryption(files);
+}
+
+BatchResult FileOperations::RunEncryption(const std::vector<std::string>& files) {
     services_.SetProgressVisible(true);
     return RunBatch(files, [this](const std::string& path) { return EncryptOneFile(path); });
 }
@@ -68,10 +83,21 @@ BatchResult FileOperations::DecryptBatch() {
     return RunBatch(files, [this](const std::string& path) { return DecryptOneFile(path); });
 }
 
+BatchResult FileOperations::DecryptFiles(const std::vector<std::string>& files) {
+    if (services_.PasswordMissing()) return {};
+    services_.SetProgressVisible(true);
+    return RunBatch(files, [this](const std::string& path) { return DecryptOneFile(path); });
+}
+
 BatchResult FileOperations::SecureDeleteBatch() {
     services_.SetProgressVisible(true);
     std::vector<std::string> files;
-    if (!chooser_.ChooseFiles("All Files (*.*)", 0, files) || files.empty()) return {};
+    if (!chooser_.ChooseFiles("All Files (*.*)|*", 0, files) || files.empty()) return {};
+    return SecureDeleteFiles(files);
+}
+
+BatchResult FileOperations::SecureDeleteFiles(const std::vector<std::string>& files) {
+    if (files.empty()) return {};
     const std::size_t n = files.size();
     std::string question = "Do you realy want to delete " + FileNamePart(files.front());
     if (n >= 2) question += " plus " + std::to_string(n - 1) + " other files";
@@ -79,6 +105,7 @@ BatchResult FileOperations::SecureDeleteBatch() {
         services_.LogMessage("secure delete canceled");
         return {};
     }
+    services_.SetProgressVisible(true);
     WarnWhereOverwritingFails(files);
     int count = 0;
     struct LogCount {

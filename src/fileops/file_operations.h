@@ -45,6 +45,11 @@ class FileOperations {
     BatchResult EncryptBatch();
     BatchResult DecryptBatch();
     BatchResult SecureDeleteBatch();
+    // The same batches for files already chosen (dropped on the window): the password checks,
+    // and the secure delete's question, still come first.
+    BatchResult EncryptFiles(const std::vector<std::string>& files);
+    BatchResult DecryptFiles(const std::vector<std::string>& files);
+    BatchResult SecureDeleteFiles(const std::vector<std::string>& files);
 
     FileOutcome EncryptOneFile(const std::string& path);
     FileOutcome DecryptOneFile(const std::string& path);
@@ -62,6 +67,7 @@ class FileOperations {
     // Hides the progress bar when a batch ends, also when an error leaves it.
     BatchResult RunBatch(const std::vector<std::string>& files,
                          const std::function<FileOutcome(const std::string&)>& per_file);
+    BatchResult RunEncryption(const std::vector<std::string>& files);
     bool IsEncryptableEntry(const std::string& path, const FileIdentity& entry);
     FileOutcome WriteContainer(TFileStream& source, const std::string& path,
                                const std::string& target, std::int64_t size, mode_t permissions);

@@ -13,7 +13,14 @@ std::size_t ProgressReader::Read(void* buffer, std::size_t count) {
     if (percent != shown_) {
         shown_ = percent;
         services_.ShowFileProgress(percent);
+    } else if (read_ - events_at_ >= kEventInterval) {
+        // One percent of a very large file takes seconds; the window repaints meanwhile.
+        services_.ProcessEvents();
+    } else {
+        return n;
     }
+    events_at_ = read_;
+    if (services_.StopRequested()) throw EOperationStopped();
     return n;
 }
 

@@ -11,7 +11,9 @@ namespace nyx {
 constexpr std::int64_t kLongFileBytes = 8 << 20;
 
 // Reads through to another stream and tells the services, in whole percent, how much of a long
-// file has been read each time the figure changes. Shorter files report nothing.
+// file has been read each time the figure changes, and lets their events run at least every
+// kEventInterval bytes. Shorter files report nothing. When the services ask to stop, the read
+// raises EOperationStopped.
 class ProgressReader final : public TStream {
   public:
     ProgressReader(TStream& source, std::int64_t total, IWindowServices& services);
@@ -29,6 +31,8 @@ class ProgressReader final : public TStream {
     IWindowServices& services_;
     const std::int64_t total_;
     std::int64_t read_ = 0;
+    static constexpr std::int64_t kEventInterval = 4 << 20;
+    std::int64_t events_at_ = 0;
     int shown_ = -1;
 };
 

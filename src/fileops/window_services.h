@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,11 @@ class IWindowServices {
     virtual const Secret& Password() = 0;
     // The state of the "Encrypt File Names" option.
     virtual bool EncryptFileNames() = 0;
+    // Called before each file of a batch: index counts from 0 up to last_index.
+    virtual void StartingFile(int index, int last_index) {
+        (void)index;
+        (void)last_index;
+    }
     // Shows or hides the batch progress bar.
     virtual void SetProgressVisible(bool visible) { (void)visible; }
     // Lets the event loop run, so the window stays responsive during long work.
@@ -34,10 +40,23 @@ class IWindowServices {
     // True when the batches must destroy nothing: encryption keeps the source and decryption
     // leaves the container in place (nyxpad-cli --keep).
     virtual bool KeepOriginals() { return false; }
+    // Asked before a batch encryption destroys originals under the password: false when the
+    // user could not confirm it (the window asks for it once more).
+    virtual bool ConfirmPassword() { return true; }
+    // True once the user asked to stop (the window is being closed): a batch ends before its
+    // next file, and a long file being transformed is abandoned, leaving nothing behind.
+    virtual bool StopRequested() { return false; }
 
     // Set while batch encryption or decryption works on one file.
     bool BusyEncrypting = false;
     bool BusyDecrypting = false;
+};
+
+// Raised inside a long file when StopRequested(): the file's outcome is "not done", and its
+// partial output is discarded like that of any other failure.
+class EOperationStopped : public std::runtime_error {
+  public:
+    EOperationStopped() : std::runtime_error("The operation was stopped.") {}
 };
 
 // The rule behind PasswordMissing everywhere: a password of nothing but blanks and control

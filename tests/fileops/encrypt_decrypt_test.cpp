@@ -84,7 +84,7 @@ TEST_F(EncryptDecryptTest, LogLinesOfARoundTrip) {
                                                       "Encrypting b.gkg.nyx [b.txt]"}));
     EXPECT_EQ(services.progress, (std::vector<std::pair<int, int>>{{0, 1}, {1, 1}}));
     EXPECT_FALSE(services.progress_visible);
-    EXPECT_EQ(chooser.last_filter, "All Files (*.*)|*.*");
+    EXPECT_EQ(chooser.last_filter, "All Files (*.*)|*") << "* also shows files without a dot";
     services.log.clear();
     Decrypt({"a.gkg.nyx"});
     EXPECT_EQ(services.log,

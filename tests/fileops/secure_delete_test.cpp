@@ -40,7 +40,7 @@ TEST_F(SecureDeleteTest, DeletesEveryFileAndCounts) {
                                                "4 files deleted"}));
     EXPECT_TRUE(Files().empty()) << "no renamed leftovers";
     EXPECT_FALSE(services.progress_visible);
-    EXPECT_EQ(chooser.last_filter, "All Files (*.*)");
+    EXPECT_EQ(chooser.last_filter, "All Files (*.*)|*") << "* also shows files without a dot";
 }
 
 TEST_F(SecureDeleteTest, SingleFileQuestionAndNoAnswer) {
