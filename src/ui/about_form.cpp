@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <algorithm>
 
 #include "base/version.h"
 #include "ui/button_pictures.h"
@@ -27,17 +28,26 @@ const char* const kDisclaimer =
     "Public License as published by the Free Software Foundation, either version 3 of the "
     "License, or (at your option) any later version (GPL-3.0-or-later).";
 
+// A label at its place in the window, widened about its centre (and made taller) wherever the
+// font needs more room than the place gives, so no text is clipped at any font or scale.
 QLabel* Label(QWidget* parent, const char* name, const QString& text, QRect where,
               bool bold = false) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
-    label->setGeometry(where);
     label->setAlignment(Qt::AlignCenter);
     if (bold) {
         QFont font = label->font();
         font.setBold(true);
         label->setFont(font);
     }
+    const QSize needed = label->sizeHint();
+    if (needed.width() > where.width()) {
+        const int centre = where.center().x();
+        where.setWidth(needed.width());
+        where.moveLeft(centre - needed.width() / 2);
+    }
+    where.setHeight(std::max(where.height(), needed.height()));
+    label->setGeometry(where);
     return label;
 }
 
@@ -47,18 +57,18 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
     setObjectName("TAboutForm");
     setWindowTitle("About Nyxpad L");
     setModal(false);
-    setFixedSize(320, 415);
-    Label(this, "Label1", QStringLiteral("Nyxpad L v") + kVersion, QRect(80, 8, 160, 17), true);
-    Label(this, "Label2", "Compatible with Nyxpad V4.02 Windows", QRect(30, 40, 260, 17));
-    Label(this, "Label3", "Developed with", QRect(100, 72, 120, 17));
+    const QList<QLabel*> labels = {
+        Label(this, "Label1", QStringLiteral("Nyxpad L v") + kVersion, QRect(80, 8, 160, 17), true),
+        Label(this, "Label2", "Compatible with Nyxpad V4.02 Windows", QRect(30, 40, 260, 17)),
+        Label(this, "Label3", "Developed with", QRect(100, 72, 120, 17)),
+        Label(this, "Label4", "C++20 and Qt 5", QRect(80, 166, 160, 17)),
+        Label(this, "Label5", "Copyright (c) the Nyxpad L developers", QRect(20, 192, 280, 17))};
     auto* image = new QLabel(this);
     image->setObjectName("Image1");
-    image->setPixmap(ButtonPicture(Picture::AppIcon)
-                         .scaled(67, 67, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    image->setPixmap(ButtonPicture(Picture::AppIcon, devicePixelRatioF(),
+                                   palette().color(QPalette::Window).lightness() < 128));
     image->setGeometry(119, 92, 71, 67);
     image->setAlignment(Qt::AlignCenter);
-    Label(this, "Label4", "C++20 and Qt 5", QRect(80, 166, 160, 17));
-    Label(this, "Label5", "Copyright (c) the Nyxpad L developers", QRect(20, 192, 280, 17));
     auto* memo = new QPlainTextEdit(kDisclaimer, this);
     memo->setObjectName("Memo1");
     memo->setReadOnly(true);
@@ -70,6 +80,16 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
     close_button->setGeometry(123, 376, 75, 25);
     connect(close_button, &QPushButton::clicked, this, &TAboutForm::btnCloseClick);
     setTabOrder(memo, close_button);
+    // A label wider than the window (large fonts) widens the window, and everything moves
+    // along to stay centred.
+    int width = 320;
+    for (const QLabel* label : labels) width = std::max(width, label->width() + 16);
+    if (width > 320) {
+        for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            child->move(child->x() + (width - 320) / 2, child->y());
+        for (QLabel* label : labels) label->move((width - label->width()) / 2, label->y());
+    }
+    setFixedSize(width, 415);
 }
 
 void TAboutForm::showEvent(QShowEvent* event) {

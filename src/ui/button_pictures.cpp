@@ -7,10 +7,13 @@
 namespace nyx {
 namespace {
 
-const QColor kMagenta(255, 0, 255);
+// Outlines that would vanish on a dark window are drawn light there.
+QColor Outline(bool dark, QColor light_theme) {
+    return dark ? QColor(210, 210, 210) : light_theme;
+}
 
-void Lock(QPainter& p, bool open) {
-    p.setPen(QPen(QColor(90, 90, 90), 2.5));
+void Lock(QPainter& p, bool open, bool dark) {
+    p.setPen(QPen(Outline(dark, QColor(90, 90, 90)), 2.5));
     p.setBrush(Qt::NoBrush);
     if (open) {
         p.drawArc(QRectF(12, 2, 10, 14), 0, 180 * 16);
@@ -27,8 +30,8 @@ void Lock(QPainter& p, bool open) {
     p.drawEllipse(QRectF(11, 15, 3, 3));
 }
 
-void Page(QPainter& p) {
-    p.setPen(QPen(QColor(60, 60, 60), 1.2));
+void Page(QPainter& p, bool dark) {
+    p.setPen(QPen(Outline(dark, QColor(60, 60, 60)), 1.2));
     p.setBrush(Qt::white);
     QPainterPath page;
     page.moveTo(5, 2);
@@ -44,13 +47,19 @@ void Page(QPainter& p) {
 
 }  // namespace
 
-QPixmap ButtonPicture(Picture picture) {
+QSize ButtonPictureSize(Picture picture) {
     const int size = picture == Picture::Shred ? 26 : picture == Picture::AppIcon ? 64 : 25;
-    QPixmap pixmap(size, size);
-    pixmap.fill(kMagenta);
+    return {size, size};
+}
+
+QPixmap ButtonPicture(Picture picture, qreal device_pixel_ratio, bool dark) {
+    const QSize size = ButtonPictureSize(picture);
+    QPixmap pixmap(size * device_pixel_ratio);
+    pixmap.setDevicePixelRatio(device_pixel_ratio);
+    pixmap.fill(Qt::transparent);
     {
         QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing, false);  // no blended edges into the magenta
+        p.setRenderHint(QPainter::Antialiasing, true);
         switch (picture) {
             case Picture::Cross:
                 p.setPen(QPen(QColor(200, 20, 20), 4, Qt::SolidLine, Qt::RoundCap));
@@ -78,16 +87,16 @@ QPixmap ButtonPicture(Picture picture) {
                 p.drawRect(6, 13, 13, 9);
                 break;
             case Picture::NewPage:
-                Page(p);
+                Page(p, dark);
                 break;
             case Picture::ClosedLock:
-                Lock(p, false);
+                Lock(p, false, dark);
                 break;
             case Picture::OpenLock:
-                Lock(p, true);
+                Lock(p, true, dark);
                 break;
             case Picture::Shred:
-                Page(p);
+                Page(p, dark);
                 p.setPen(QPen(QColor(200, 20, 20), 2));
                 p.setBrush(Qt::white);
                 p.drawEllipse(QRectF(12, 12, 12, 12));
@@ -95,7 +104,7 @@ QPixmap ButtonPicture(Picture picture) {
                 p.drawLine(21, 15, 15, 21);
                 break;
             case Picture::Eye:
-                p.setPen(QPen(QColor(60, 60, 60), 1.5));
+                p.setPen(QPen(Outline(dark, QColor(60, 60, 60)), 1.5));
                 p.setBrush(Qt::white);
                 p.drawEllipse(QRectF(2, 7, 21, 11));
                 p.setBrush(QColor(40, 40, 40));
@@ -103,12 +112,43 @@ QPixmap ButtonPicture(Picture picture) {
                 break;
             case Picture::AppIcon:
                 p.scale(64.0 / 25.0, 64.0 / 25.0);
-                Lock(p, false);
+                Lock(p, false, dark);
                 break;
         }
     }
-    pixmap.setMask(pixmap.createMaskFromColor(kMagenta));
     return pixmap;
+}
+
+QIcon ButtonIcon(Picture picture, const QPalette& palette) {
+    const bool dark = palette.color(QPalette::Window).lightness() < 128;
+    QIcon drawn;
+    for (const qreal ratio : {1.0, 2.0, 3.0}) drawn.addPixmap(ButtonPicture(picture, ratio, dark));
+    const char* theme_name = nullptr;
+    switch (picture) {
+        case Picture::Cross:
+            theme_name = "window-close";
+            break;
+        case Picture::OpenArrow:
+            theme_name = "document-open";
+            break;
+        case Picture::Floppy:
+            theme_name = "document-save";
+            break;
+        case Picture::NewPage:
+            theme_name = "document-new";
+            break;
+        case Picture::ClosedLock:
+            theme_name = "document-encrypt";
+            break;
+        case Picture::OpenLock:
+            theme_name = "document-decrypt";
+            break;
+        case Picture::Shred:
+        case Picture::Eye:
+        case Picture::AppIcon:
+            return drawn;  // no common theme name says this
+    }
+    return QIcon::fromTheme(QString::fromLatin1(theme_name), drawn);
 }
 
 }  // namespace nyx

@@ -1,13 +1,24 @@
 #pragma once
 
 #include <QIcon>
+#include <QPalette>
 #include <QPixmap>
 
 namespace nyx {
 
-// The button pictures, drawn here: on a magenta ground that is then made transparent.
+// The button pictures, drawn here in 25 x 25 units (26 for Shred, 64 for the emblem) on a
+// transparent ground.
 enum class Picture { Cross, OpenArrow, Floppy, NewPage, ClosedLock, OpenLock, Shred, Eye, AppIcon };
 
-QPixmap ButtonPicture(Picture picture);
+// One picture at a device pixel ratio (2 draws 50 x 50 pixels for a 25 x 25 picture), with
+// light outlines for a dark palette.
+QPixmap ButtonPicture(Picture picture, qreal device_pixel_ratio = 1.0, bool dark = false);
+
+// The icon theme's picture where the theme has one, else ours, drawn sharp at 1x, 2x and 3x
+// and readable on the palette's window colour.
+QIcon ButtonIcon(Picture picture, const QPalette& palette);
+
+// The size the button shows its picture at, in device-independent pixels.
+QSize ButtonPictureSize(Picture picture);
 
 }  // namespace nyx

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "base/secret.h"
+
 class QWidget;
 
 namespace nyx {
@@ -26,6 +28,8 @@ class IDialogs {
     virtual Answer AskYesNoCancel(QWidget* parent, const QString& question) = 0;
     // Shows an error; true when the user chooses to end the program.
     virtual bool ShowError(QWidget* parent, const QString& message) = 0;
+    // Asks, masked, for the password once more; false when cancelled.
+    virtual bool RetypePassword(QWidget* parent, Secret& typed) = 0;
 };
 
 class QtDialogs final : public IDialogs {
@@ -38,9 +42,11 @@ class QtDialogs final : public IDialogs {
     bool AskYesNo(QWidget* parent, const QString& question) override;
     Answer AskYesNoCancel(QWidget* parent, const QString& question) override;
     bool ShowError(QWidget* parent, const QString& message) override;
+    bool RetypePassword(QWidget* parent, Secret& typed) override;
 };
 
-// "All Files (*.*)|*.*|..." as Qt's name filters ("All Files (*.*) (*.*)").
+// "All Files (*.*)|*|..." as Qt's name filters ("All Files (*.*) (*)"); the dialogs hide the
+// pattern in parentheses that Qt appends, so each filter reads as its text.
 QStringList QtNameFilters(const QString& filter);
 
 }  // namespace nyx

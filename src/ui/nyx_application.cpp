@@ -4,10 +4,13 @@
 
 #include "ui/dialogs.h"
 #include "ui/main_form.h"
+#include "ui/private_settings.h"
 
 namespace nyx {
 
-TNyxApplication::TNyxApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TNyxApplication::TNyxApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    KeepNoToolkitSettings();
+}
 
 bool TNyxApplication::notify(QObject* receiver, QEvent* event) {
     try {

@@ -1,7 +1,12 @@
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QVBoxLayout>
 
+#include "base/secure_wipe.h"
 #include "ui/dialogs.h"
 
 namespace nyx {
@@ -16,9 +21,21 @@ QStringList QtNameFilters(const QString& filter) {
     return filters;
 }
 
+namespace {
+
+// Qt's own dialog everywhere: it adds nothing to a recent-files list, and the filters read the
+// same on every desktop.
+void UseQtDialog(QFileDialog& dialog) {
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+}
+
+}  // namespace
+
 QStringList QtDialogs::OpenFiles(QWidget* parent, const QString& filter, int& filter_index,
                                  const QString& folder, bool multiple) {
     QFileDialog dialog(parent, QString(), folder);
+    UseQtDialog(dialog);
     dialog.setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     dialog.setViewMode(QFileDialog::Detail);
     const QStringList filters = QtNameFilters(filter);
@@ -33,6 +50,7 @@ QStringList QtDialogs::OpenFiles(QWidget* parent, const QString& filter, int& fi
 QString QtDialogs::SaveFile(QWidget* parent, const QString& filter, const QString& folder,
                             const QString& proposed_name) {
     QFileDialog dialog(parent, QString(), folder);
+    UseQtDialog(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters(QtNameFilters(filter));
     dialog.selectFile(proposed_name);
@@ -65,6 +83,31 @@ bool QtDialogs::ShowError(QWidget* parent, const QString& message) {
     QPushButton* quit = box.addButton(QStringLiteral("End Program"), QMessageBox::DestructiveRole);
     box.exec();
     return box.clickedButton() == quit;
+}
+
+bool QtDialogs::RetypePassword(QWidget* parent, Secret& typed) {
+    QDialog dialog(parent);
+    dialog.setObjectName("ConfirmPasswordDialog");
+    dialog.setWindowTitle(QStringLiteral("Confirm Password"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* label = new QLabel(QStringLiteral("Type the password once more:"), &dialog);
+    auto* field = new QLineEdit(&dialog);
+    field->setObjectName("ConfirmPasswordEdit");
+    field->setEchoMode(QLineEdit::Password);
+    field->setAccessibleName(QStringLiteral("Password, once more"));
+    label->setBuddy(field);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(label);
+    layout->addWidget(field);
+    layout->addWidget(buttons);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    QByteArray utf8 = field->text().toUtf8();
+    if (accepted) typed.Assign(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+    SecureWipe(utf8.data(), static_cast<std::size_t>(utf8.size()));
+    field->clear();
+    return accepted;
 }
 
 }  // namespace nyx
