@@ -2,18 +2,22 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTime>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -21,20 +25,35 @@
 #include "base/utf8.h"
 #include "base/version.h"
 #include "fileops/option_notes.h"
+#include "os/path_helpers.h"
 #include "ui/about_form.h"
+#include "ui/alt_key_guard.h"
 #include "ui/button_pictures.h"
+#include "ui/find_bar.h"
 #include "ui/qt_text.h"
+#include "ui/window_placement.h"
 
 namespace nyx {
 namespace {
 
 QPushButton* PictureButton(QWidget* parent, const char* name, const QString& text, Picture picture,
                            const QString& accessible) {
-    auto* button = new QPushButton(QIcon(ButtonPicture(picture)), text, parent);
+    auto* button = new QPushButton(ButtonIcon(picture, parent->palette()), text, parent);
     button->setObjectName(name);
-    button->setIconSize(ButtonPicture(picture).size());
+    button->setIconSize(ButtonPictureSize(picture));
     button->setAccessibleName(accessible);
     return button;
+}
+
+// The local files a drag carries, as file-system paths.
+std::vector<std::string> LocalFiles(const QMimeData* data) {
+    std::vector<std::string> files;
+    if (data == nullptr || !data->hasUrls()) return files;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile()) return {};
+        files.push_back(PathBytes(url.toLocalFile()));
+    }
+    return files;
 }
 
 }  // namespace
@@ -43,6 +62,9 @@ TMainForm::TMainForm(IDialogs& dialogs, QWidget* parent) : QMainWindow(parent), 
     setObjectName("TMainForm");
     BuildLayout();
     BuildMenu();
+    auto* alt_guard = new AltKeyGuard(this);
+    pwEdit_->installEventFilter(alt_guard);
+    MemoEditor_->installEventFilter(alt_guard);
     // FormCreate: the container buffer exists with the window; the title names "Untitled".
     UpdateTitle("Untitled");
     move(635, 287);
@@ -82,9 +104,10 @@ QWidget* TMainForm::BuildPasswordPanel(QWidget* parent) {
     pwEdit_->setAccessibleName("Password");
     pwEdit_->setEchoMode(QLineEdit::Password);
     pwEdit_->setFixedSize(210, 27);
+    connect(pwEdit_, &QLineEdit::textChanged, this, &TMainForm::pwEditChange);
     // A typo in the password cannot be detected later, so the user may look at it.
     auto* reveal =
-        pwEdit_->addAction(QIcon(ButtonPicture(Picture::Eye)), QLineEdit::TrailingPosition);
+        pwEdit_->addAction(ButtonIcon(Picture::Eye, palette()), QLineEdit::TrailingPosition);
     reveal->setObjectName("actShowPassword");
     reveal->setCheckable(true);
     reveal->setToolTip("Show password");
@@ -126,12 +149,20 @@ QWidget* TMainForm::BuildEditTab() {
     connect(btnSave, &QPushButton::clicked, this, &TMainForm::btnSaveEditorClick);
     MemoEditor_ = new QPlainTextEdit(edit_tab);
     MemoEditor_->setObjectName("MemoEditor");
+    MemoEditor_->setAccessibleName("Text editor");
+    // Long lines stay whole; the scroll bars reach what lies beyond the edges.
     MemoEditor_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    MemoEditor_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    MemoEditor_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    MemoEditor_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    MemoEditor_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     connect(MemoEditor_, &QPlainTextEdit::textChanged, this, &TMainForm::MemoEditorChange);
+    AcceptDropsOn(MemoEditor_->viewport());
+    find_bar_ = new TFindBar(*MemoEditor_, edit_tab);
+    auto* escape =
+        new QShortcut(Qt::Key_Escape, edit_tab, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, find_bar_, &TFindBar::Close);
     edit_layout->addWidget(panel2);
     edit_layout->addWidget(MemoEditor_);
+    edit_layout->addWidget(find_bar_);
     // Keyboard order within the panel: Open, Save, New.
     setTabOrder(btnOpen, btnSave);
     setTabOrder(btnSave, btnNew);
@@ -152,7 +183,11 @@ QWidget* TMainForm::BuildEncryptTab() {
     for (auto* b : {btnEncrypt, btnDecrypt, btnShred}) {
         b->setGeometry(left, 8, 112, 71);
         left += 120;
+        AcceptDropsOn(b);  // files dropped on a button are processed as if chosen
     }
+    btnEncrypt_ = btnEncrypt;
+    btnDecryptFiles_ = btnDecrypt;
+    btnSecureDelete_ = btnShred;
     connect(btnEncrypt, &QPushButton::clicked, this, &TMainForm::btnEncryptClick);
     connect(btnDecrypt, &QPushButton::clicked, this, &TMainForm::btnDecryptFilesClick);
     connect(btnShred, &QPushButton::clicked, this, &TMainForm::btnSecureDeleteClick);
@@ -161,6 +196,7 @@ QWidget* TMainForm::BuildEncryptTab() {
     encrypt_layout->addStretch();
     ProgressBar1_ = new QProgressBar(encrypt_tab);
     ProgressBar1_->setObjectName("ProgressBar1");
+    ProgressBar1_->setAccessibleName("Progress");
     ProgressBar1_->setRange(0, 100);
     ProgressBar1_->setValue(0);
     ProgressBar1_->setFixedHeight(20);
@@ -175,6 +211,7 @@ QWidget* TMainForm::BuildLogTab() {
     log_layout->setContentsMargins(0, 0, 0, 0);
     MemoLog_ = new QPlainTextEdit(log_tab);
     MemoLog_->setObjectName("MemoLog");
+    MemoLog_->setAccessibleName("Log");
     MemoLog_->setReadOnly(true);
     MemoLog_->setLineWrapMode(QPlainTextEdit::NoWrap);
     log_layout->addWidget(MemoLog_);
@@ -198,35 +235,83 @@ void TMainForm::BuildMenu() {
         connect(action, &QAction::triggered, this, handler);
         return action;
     };
-    QMenu* file = menuBar()->addMenu("File");
+    // Every menu and entry has a mnemonic (the letter after "&"), so Alt+letter opens a menu
+    // instead of typing into the password field or the editor.
+    QMenu* file = menuBar()->addMenu("&File");
     file->setObjectName("mnuFile");
-    add(file, "MenuOpen", "Open Encrypted Text File", &TMainForm::btnOpenEditorClick,
+    add(file, "MenuOpen", "&Open Encrypted Text File", &TMainForm::btnOpenEditorClick,
         QKeySequence::Open);
-    add(file, "MenuSaveFile", "Save", &TMainForm::btnSaveEditorClick, QKeySequence::Save);
-    add(file, "MenuSaveAs", "Save As", &TMainForm::MenuSaveAsClick, QKeySequence::SaveAs);
-    add(file, "MenuCloseFile", "Close File", &TMainForm::MenuCloseFileClick);
+    add(file, "MenuSaveFile", "&Save", &TMainForm::btnSaveEditorClick, QKeySequence::Save);
+    add(file, "MenuSaveAs", "Save &As", &TMainForm::MenuSaveAsClick, QKeySequence::SaveAs);
+    add(file, "MenuCloseFile", "&Close File", &TMainForm::MenuCloseFileClick);
     file->addSeparator()->setObjectName("Separator1");
-    add(file, "MenuEncryptFile", "Encrypt File", &TMainForm::btnEncryptClick);
-    add(file, "MenuDecryptFile", "Decrypt File", &TMainForm::btnDecryptFilesClick);
+    add(file, "MenuEncryptFile", "&Encrypt File", &TMainForm::btnEncryptClick);
+    add(file, "MenuDecryptFile", "&Decrypt File", &TMainForm::btnDecryptFilesClick);
     file->addSeparator()->setObjectName("Separator3");
-    add(file, "mnuClose", "Exit", &QWidget::close);
+    add(file, "mnuClose", "E&xit", &QWidget::close, QKeySequence(QStringLiteral("Ctrl+Q")));
 
-    QMenu* options = menuBar()->addMenu("Options");
+    QMenu* options = menuBar()->addMenu("&Options");
     options->setObjectName("mnuOptions");
-    mnuEncryptFileNames_ = options->addAction("Encrypt File Names");
+    mnuEncryptFileNames_ = options->addAction("Encrypt File &Names");
     mnuEncryptFileNames_->setObjectName("mnuEncryptFileNames");
     mnuEncryptFileNames_->setCheckable(true);  // Qt toggles the mark before triggered() fires
     connect(mnuEncryptFileNames_, &QAction::triggered, this, &TMainForm::mnuEncryptFileNamesClick);
     options->addSeparator()->setObjectName("Separator2");
-    add(options, "mnuAbout", "About", &TMainForm::mnuAboutClick);
+    add(options, "mnuAbout", "&About", &TMainForm::mnuAboutClick);
 
     auto* new_shortcut = new QShortcut(QKeySequence::New, this);
     connect(new_shortcut, &QShortcut::activated, this, &TMainForm::btnNewClick);
+    // The Find bar: Ctrl+F, F3 and Shift+F3.
+    const std::pair<const char*, bool (TFindBar::*)()> find_keys[] = {
+        {"F3", &TFindBar::FindNext}, {"Shift+F3", &TFindBar::FindPrevious}};
+    for (const auto& [keys, find] : find_keys) {
+        auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(keys)), this);
+        connect(shortcut, &QShortcut::activated, this, [this, find = find] {
+            PageControl1_->setCurrentIndex(0);
+            (find_bar_->*find)();
+        });
+    }
+    auto* find = new QShortcut(QKeySequence(QStringLiteral("Ctrl+F")), this);
+    connect(find, &QShortcut::activated, this, [this] {
+        PageControl1_->setCurrentIndex(0);
+        find_bar_->Open();
+    });
 }
 
 void TMainForm::showEvent(QShowEvent* event) {
-    PageControl1_->setCurrentIndex(0);  // FormShow: the "Edit Text" tab
+    // FormShow: the "Edit Text" tab, on the first show only; restoring a minimised window keeps
+    // the tab the user was on.
+    if (!shown_before_) {
+        shown_before_ = true;
+        PageControl1_->setCurrentIndex(0);
+        PlaceOnScreen();
+    }
     QMainWindow::showEvent(event);
+}
+
+// The window opens where it always has when it fits on the screen; at large scale factors
+// or on small screens it is moved (and shrunk) into the screen's available area.
+void TMainForm::PlaceOnScreen() {
+    const QScreen* where = screen();
+    if (where == nullptr) return;
+    const QRect frame = frameGeometry();
+    const QRect fitted = FitOnScreen(frame, where->availableGeometry());
+    if (fitted == frame) return;
+    resize(size() - (frame.size() - fitted.size()));
+    move(fitted.topLeft());
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    event->ignore();  // stays ignored when a question below keeps the window, or throws
+    if (operations_running_ > 0) {
+        // The batch gives up its current file (nothing partial stays) and ends; the window
+        // closes once it has.
+        stop_requested_ = true;
+        LogMessage("Stopping: the window closes when the current file has been given up.");
+        return;
+    }
+    if (!MayDiscardText()) return;
+    event->accept();
 }
 
 void TMainForm::LogMessage(const std::string& text) {
@@ -276,12 +361,41 @@ void TMainForm::SetProgressVisible(bool visible) {
     ProgressBar1_->setVisible(visible);
 }
 
+void TMainForm::StartingFile(int index, int last_index) {
+    batch_file_ = index;
+    batch_last_ = last_index;
+}
+
+void TMainForm::ShowFileProgress(int percent) {
+    // The bar moves within a long file too: the files before it plus this file's share.
+    const double done = (batch_file_ + percent / 100.0) / (batch_last_ + 1);
+    ProgressBar1_->setVisible(true);
+    ProgressBar1_->setValue(static_cast<int>(std::lround(done * 100.0)));
+    ProcessEvents();
+}
+
 const Secret& TMainForm::Password() {
     // The field's text goes straight into the secret; the one UTF-8 copy on the way is wiped.
     QByteArray utf8 = pwEdit_->text().toUtf8();
     password_.Assign(utf8.constData(), static_cast<std::size_t>(utf8.size()));
     SecureWipe(utf8.data(), static_cast<std::size_t>(utf8.size()));
     return password_;
+}
+
+bool TMainForm::ConfirmPassword() {
+    if (password_confirmed_) return true;
+    Secret typed;
+    if (!dialogs_.RetypePassword(this, typed)) return false;
+    if (!(typed == Password())) {
+        dialogs_.Inform(this, "The passwords do not match.");
+        return false;
+    }
+    password_confirmed_ = true;
+    return true;
+}
+
+void TMainForm::pwEditChange() {
+    password_confirmed_ = false;  // a new password has to be confirmed anew
 }
 
 bool TMainForm::EncryptFileNames() {
@@ -307,14 +421,85 @@ bool TMainForm::AskYesNo(const std::string& question) {
     return dialogs_.AskYesNo(this, Utf8(question));
 }
 
+template <typename Operation>
+void TMainForm::RunOperation(Operation operation) {
+    ++operations_running_;
+    struct Finished {
+        TMainForm& form;
+        ~Finished() {
+            if (--form.operations_running_ == 0 && form.stop_requested_) {
+                form.stop_requested_ = false;
+                // The close asked for during the batch, once its handler has returned.
+                QMetaObject::invokeMethod(&form, &QWidget::close, Qt::QueuedConnection);
+            }
+        }
+    } finished{*this};
+    operation();
+}
+
 void TMainForm::btnEncryptClick() {
-    file_operations_.EncryptBatch();
+    RunOperation([this] { file_operations_.EncryptBatch(); });
 }
 void TMainForm::btnDecryptFilesClick() {
-    file_operations_.DecryptBatch();
+    RunOperation([this] { file_operations_.DecryptBatch(); });
 }
 void TMainForm::btnSecureDeleteClick() {
-    file_operations_.SecureDeleteBatch();
+    RunOperation([this] { file_operations_.SecureDeleteBatch(); });
+}
+void TMainForm::EncryptDroppedFiles(const std::vector<std::string>& files) {
+    RunOperation([&] { file_operations_.EncryptFiles(files); });
+}
+void TMainForm::DecryptDroppedFiles(const std::vector<std::string>& files) {
+    RunOperation([&] { file_operations_.DecryptFiles(files); });
+}
+void TMainForm::SecureDeleteDroppedFiles(const std::vector<std::string>& files) {
+    RunOperation([&] { file_operations_.SecureDeleteFiles(files); });
+}
+
+void TMainForm::AcceptDropsOn(QWidget* widget) {
+    widget->setAcceptDrops(true);
+    widget->installEventFilter(this);
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            return HandleDrop(watched, event);
+        default:
+            return QMainWindow::eventFilter(watched, event);
+    }
+}
+
+// Files dropped on a batch button go to that batch; one .nyx or .txt file dropped on the
+// editor opens as Open would. The work starts after the drop has been answered, so the program
+// the files came from is not kept waiting.
+bool TMainForm::HandleDrop(QObject* target, QEvent* event) {
+    auto* drop = static_cast<QDropEvent*>(event);
+    std::vector<std::string> files = LocalFiles(drop->mimeData());
+    const bool on_editor = target == MemoEditor_->viewport();
+    const bool wanted = on_editor ? files.size() == 1 && (ExtensionOf(files[0]) == ".nyx" ||
+                                                          ExtensionOf(files[0]) == ".txt")
+                                  : !files.empty();
+    if (!wanted) {
+        if (!on_editor || !drop->mimeData()->hasUrls()) return false;  // text is dragged as usual
+        event->ignore();
+        return true;  // no file's address pasted into the text
+    }
+    drop->acceptProposedAction();
+    if (event->type() != QEvent::Drop) return true;
+    QMetaObject::invokeMethod(
+        this,
+        [this, target, files = std::move(files)] {
+            if (target == btnEncrypt_) EncryptDroppedFiles(files);
+            if (target == btnDecryptFiles_) DecryptDroppedFiles(files);
+            if (target == btnSecureDelete_) SecureDeleteDroppedFiles(files);
+            if (target == MemoEditor_->viewport() && MayDiscardText())
+                OpenInEditor(PathText(files[0]));
+        },
+        Qt::QueuedConnection);
+    return true;
 }
 
 void TMainForm::mnuEncryptFileNamesClick() {

@@ -24,6 +24,7 @@ class QWidget;
 namespace nyx {
 
 class TAboutForm;
+class TFindBar;
 
 // Ends an operation without any message (Cancel in "Save changes to %s?").
 class EAbort : public std::exception {
@@ -46,9 +47,13 @@ class TMainForm final : public QMainWindow, public IWindowServices, public IFile
     bool PasswordMissing() override;
     void ShowProgress(int index, int last_index) override;
     void SetProgressVisible(bool visible) override;
+    void StartingFile(int index, int last_index) override;
+    void ShowFileProgress(int percent) override;
     const Secret& Password() override;
     bool EncryptFileNames() override;
     void ProcessEvents() override;
+    bool ConfirmPassword() override;
+    bool StopRequested() override { return stop_requested_; }
     void UpdateTitle(const QString& name);
 
     // The batch operations' dialogs.
@@ -68,12 +73,17 @@ class TMainForm final : public QMainWindow, public IWindowServices, public IFile
     void mnuEncryptFileNamesClick();
     void mnuAboutClick();
     void MemoEditorChange();
+    void pwEditChange();
 
     // Editor routines.
     void OpenInEditor(const QString& path);
     void SaveToCurrentName();
     void SaveWithDialog();
     void ConfirmSaveChanges();
+    // Files dropped on a batch button, run as if chosen in that button's dialog.
+    void EncryptDroppedFiles(const std::vector<std::string>& files);
+    void DecryptDroppedFiles(const std::vector<std::string>& files);
+    void SecureDeleteDroppedFiles(const std::vector<std::string>& files);
 
     const QString& CurrentFileName() const { return current_file_name_; }
     TNX_rijndael& NX_rijndael() { return cipher_; }
@@ -81,8 +91,22 @@ class TMainForm final : public QMainWindow, public IWindowServices, public IFile
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // Runs one batch operation; a close asked for meanwhile stops the batch and then closes.
+    template <typename Operation>
+    void RunOperation(Operation operation);
+    // Asks before Save replaces a file whose text did not decrypt cleanly; false: do not save.
+    bool MaySaveOver(const QString& path);
+    // The editor's text is kept, saved or given up as the user answers; false: keep it and
+    // stop (Cancel, or a save that did not happen).
+    bool MayDiscardText();
+    void ClearEditor();
+    void AcceptDropsOn(QWidget* widget);
+    bool HandleDrop(QObject* target, QEvent* event);
+    void PlaceOnScreen();
     void BuildLayout();
     QWidget* BuildPasswordPanel(QWidget* parent);
     QWidget* BuildEditTab();
@@ -102,10 +126,22 @@ class TMainForm final : public QMainWindow, public IWindowServices, public IFile
     FileOperations file_operations_{*this, *this, cipher_};
     QString current_file_name_;
     int open_filter_index_ = 1;
+    // The field's password was typed twice, or opened or saved a note, since it last changed.
+    bool password_confirmed_ = false;
+    // The note opened last decrypted to text that is not valid (a wrong password, likely).
+    QString suspect_text_file_;
+    int operations_running_ = 0;
+    bool stop_requested_ = false;
+    bool shown_before_ = false;
+    int batch_file_ = 0, batch_last_ = 0;
 
     QLineEdit* pwEdit_ = nullptr;
     QPlainTextEdit* MemoEditor_ = nullptr;
     QPlainTextEdit* MemoLog_ = nullptr;
+    TFindBar* find_bar_ = nullptr;
+    QPushButton* btnEncrypt_ = nullptr;
+    QPushButton* btnDecryptFiles_ = nullptr;
+    QPushButton* btnSecureDelete_ = nullptr;
     QProgressBar* ProgressBar1_ = nullptr;
     QTabWidget* PageControl1_ = nullptr;
     QLabel* StatusBar1_ = nullptr;

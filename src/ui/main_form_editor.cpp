@@ -53,14 +53,19 @@ void TMainForm::SetEditorText(const QString& text) {
     MemoEditor_->document()->setModified(false);
 }
 
-void TMainForm::btnNewClick() {
+void TMainForm::ClearEditor() {
     SetEditorText(QString());
+    suspect_text_file_.clear();
     UpdateTitle("Untitled");
+}
+
+void TMainForm::btnNewClick() {
+    if (MayDiscardText()) ClearEditor();
 }
 
 void TMainForm::MenuCloseFileClick() {
     ConfirmSaveChanges();
-    btnNewClick();
+    ClearEditor();
 }
 
 void TMainForm::ConfirmSaveChanges() {
@@ -68,6 +73,8 @@ void TMainForm::ConfirmSaveChanges() {
     switch (dialogs_.AskYesNoCancel(this, QString("Save changes to %1?").arg(current_file_name_))) {
         case IDialogs::Answer::Yes:
             btnSaveEditorClick();
+            // Not saved after all (no password, the dialog cancelled): the text stays.
+            if (MemoEditor_->document()->isModified()) throw EAbort();
             return;
         case IDialogs::Answer::Cancel:
             throw EAbort();
@@ -76,12 +83,29 @@ void TMainForm::ConfirmSaveChanges() {
     }
 }
 
+bool TMainForm::MayDiscardText() {
+    try {
+        ConfirmSaveChanges();
+        return true;
+    } catch (const EAbort&) {
+        return false;
+    }
+}
+
+bool TMainForm::MaySaveOver(const QString& path) {
+    if (suspect_text_file_.isEmpty() || path != suspect_text_file_) return true;
+    return dialogs_.AskYesNo(
+        this, QString("The text of %1 did not decrypt cleanly when it was opened (was the "
+                      "password wrong?). Replace the file with the text shown?")
+                  .arg(path));
+}
+
 void TMainForm::btnOpenEditorClick() {
-    const QString filter = "NYX Files (*.nyx)|*.nyx|TXT Files (*.txt)|*.txt|All  Files (*.*)|*.*";
+    const QString filter = "NYX Files (*.nyx)|*.nyx|TXT Files (*.txt)|*.txt|All  Files (*.*)|*";
     const QStringList chosen =
         dialogs_.OpenFiles(this, filter, open_filter_index_,
                            PathText(DirectoryPart(PathBytes(current_file_name_))), true);
-    if (chosen.isEmpty()) return;
+    if (chosen.isEmpty() || !MayDiscardText()) return;
     OpenInEditor(chosen.first());
 }
 
@@ -89,6 +113,7 @@ void TMainForm::OpenInEditor(const QString& path) {
     const std::string bytes_path = PathBytes(path);
     if (IsTextFileName(bytes_path)) {
         SetEditorText(NormaliseLineBreaks(ReadTextFile(path)));
+        suspect_text_file_.clear();
         UpdateTitle(path);
         return;
     }
@@ -99,6 +124,13 @@ void TMainForm::OpenInEditor(const QString& path) {
     if (!note) return;
     SetEditorText(NormaliseLineBreaks(Utf8(note->text)));
     SecureWipe(note->text);
+    // Clean text proves the password; text that is not may have come from a typo.
+    if (note->well_formed) {
+        password_confirmed_ = true;
+        suspect_text_file_.clear();
+    } else {
+        suspect_text_file_ = path;
+    }
     UpdateTitle(path);
 }
 
@@ -114,6 +146,10 @@ bool TMainForm::SaveEditorText(const QString& path) {
     std::string text = ToUtf8(MemoEditor_->toPlainText());
     const bool saved = SaveNote(PathBytes(path), text, Password(), cipher_, container_buffer_);
     SecureWipe(text);
+    if (saved) {
+        password_confirmed_ = true;
+        suspect_text_file_.clear();
+    }
     return saved;
 }
 
@@ -121,6 +157,7 @@ void TMainForm::SaveToCurrentName() {
     if (PasswordMissing()) return;
     const std::string current = PathBytes(current_file_name_);
     if (!IsContainerName(current)) UpdateTitle(PathText(NoteNameFor(current)));
+    if (!MaySaveOver(current_file_name_) || !ConfirmPassword()) return;
     if (!SaveEditorText(current_file_name_)) {
         LogMessage("Error with encryption. File not saved");
         return;
@@ -135,7 +172,7 @@ void TMainForm::SaveWithDialog() {
         LogMessage("Nothing to save");
         return;
     }
-    if (PasswordMissing()) return;
+    if (PasswordMissing() || !ConfirmPassword()) return;
     const std::string current = PathBytes(current_file_name_);
     const std::string ext = LowerExtension(current);
     const std::string proposed =
@@ -152,7 +189,7 @@ void TMainForm::MenuSaveAsClick() {
         LogMessage("Nothing to save");
         return;
     }
-    if (PasswordMissing()) return;
+    if (PasswordMissing() || !ConfirmPassword()) return;
     std::string current = PathBytes(current_file_name_);
     if (LowerExtension(current) != ".nyx") {
         current = NoteNameFor(current);
@@ -161,7 +198,7 @@ void TMainForm::MenuSaveAsClick() {
     const QString chosen =
         dialogs_.SaveFile(this, "Encrypted File|*.nyx", PathText(DirectoryPart(current)),
                           PathText(FileNamePart(current)));
-    if (chosen.isEmpty()) return;
+    if (chosen.isEmpty() || !MaySaveOver(chosen)) return;
     if (MemoEditor_->toPlainText().isEmpty() || !SaveEditorText(chosen)) return;
     LogMessage("File saved as " + PathBytes(chosen));
     MemoEditor_->document()->setModified(false);
