@@ -19,44 +19,13 @@
 
 #include "support/temp_dir.h"
 #include "ui/about_form.h"
+#include "ui/main_form_fixture.h"
 #include "ui/scripted_dialogs.h"
 
 namespace nyx {
 namespace {
 
 using test::Bytes;
-
-class MainFormTest : public testing::Test {
-  protected:
-    void SetUp() override {
-        form.show();
-        ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
-    }
-
-    template <typename T>
-    T* Find(const char* name) {
-        T* found = form.findChild<T*>(name);
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
-    QStringList LogLines() {
-        QStringList lines =
-            Find<QPlainTextEdit>("MemoLog")->toPlainText().split('\n', Qt::SkipEmptyParts);
-        for (QString& l : lines) l = l.mid(11);  // drop "hh:mm:ss - "
-        return lines;
-    }
-    void TypePassword(const QString& text) {
-        Find<QLineEdit>("pwEdit")->clear();
-        QTest::keyClicks(Find<QLineEdit>("pwEdit"), text);
-    }
-    void Click(const char* name) { QTest::mouseClick(Find<QPushButton>(name), Qt::LeftButton); }
-    void Trigger(const char* name) { Find<QAction>(name)->trigger(); }
-    QPlainTextEdit* Editor() { return Find<QPlainTextEdit>("MemoEditor"); }
-
-    test::TempDir dir;
-    test::ScriptedDialogs dialogs;
-    TMainForm form{dialogs};
-};
 
 TEST_F(MainFormTest, TitleAfterStartAndAfterAKeystroke) {
     EXPECT_EQ(form.windowTitle(), "Nyxpad L V1.0 - Untitled (not modified) ");
@@ -119,7 +88,7 @@ TEST_F(MainFormTest, EditorRoundTripThroughRealFiles) {
     EXPECT_EQ(Editor()->toPlainText(), "first line\nGrüße");
     EXPECT_EQ(form.windowTitle(), "Nyxpad L V1.0 - " + base + ".nyx (not modified) ");
     EXPECT_EQ(dialogs.opened_with.last(),
-              "NYX Files (*.nyx)|*.nyx|TXT Files (*.txt)|*.txt|All  Files (*.*)|*.*");
+              "NYX Files (*.nyx)|*.nyx|TXT Files (*.txt)|*.txt|All  Files (*.*)|*");
 }
 
 TEST_F(MainFormTest, TextFileOpensWithoutPasswordAndSavesBeside) {
@@ -260,10 +229,3 @@ TEST_F(MainFormTest, AboutShownTwiceIsOneWindow) {
 
 }  // namespace
 }  // namespace nyx
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

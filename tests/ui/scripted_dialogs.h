@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <string>
 
 #include "ui/dialogs.h"
 
@@ -42,7 +43,17 @@ class ScriptedDialogs : public IDialogs {
         return false;
     }
 
+    bool RetypePassword(QWidget*, Secret& typed) override {
+        ++retype_questions;
+        if (retyped.empty()) return false;
+        typed = Secret(retyped.front());
+        retyped.pop_front();
+        return true;
+    }
+
     std::deque<QStringList> open_answers;
+    std::deque<std::string> retyped;  // what the user types once more; none left: Cancel
+    int retype_questions = 0;
     std::deque<QString> save_answers;
     bool yes_no = true;
     Answer yes_no_cancel = Answer::No;

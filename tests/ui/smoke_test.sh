@@ -1,56 +1,128 @@
 #!/usr/bin/env bash
-# Starts the real program on a virtual X display, waits for its window, takes a screenshot,
-# closes the window as a window manager would and expects exit status 0.
+# Starts the real program on a virtual X display (no window manager) and drives it as a user
+# would, taking screenshots on the way:
+#   - Alt+F opens the File menu and leaves the password field as typed;
+#   - batch encryption asks for the password once more;
+#   - closing the window with unsaved text asks first, and Cancel keeps it;
+#   - the window manager's close then ends the program with status 0;
+#   - nothing is written into the home folder (no QtProject.conf from the file dialog);
+#   - at QT_SCALE_FACTOR=2 the window opens within the screen.
 set -u
 program=$1
 shots=$2
 here=$(cd "$(dirname "$0")" && pwd)
+fail() {
+    echo "FAILED: $*"
+    exit 1
+}
 # Xvfb picks a free display itself and writes its number once it accepts clients.
 number_file=$(mktemp)
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null; rm -f "$number_file"' EXIT
+home=$(mktemp -d)
+runtime=$(mktemp -d)
+app=""
+trap 'kill $xvfb $app 2>/dev/null; rm -rf "$number_file" "$home" "$runtime"' EXIT
 for _ in $(seq 300); do [ -s "$number_file" ] && break; sleep 0.1; done
-if [ ! -s "$number_file" ]; then
-    echo "Xvfb did not start"
-    exit 1
-fi
+[ -s "$number_file" ] || fail "Xvfb did not start"
 export DISPLAY=":$(head -1 "$number_file")"
+export HOME=$home XDG_CONFIG_HOME=$home/.config XDG_RUNTIME_DIR=$runtime
 
-export XDG_RUNTIME_DIR=$(mktemp -d)
+# The id of a window whose title is exactly $1, waited for up to 10 s.
+window_named() {
+    for _ in $(seq 100); do
+        for candidate in $(xdotool search --name "${1%% *}" 2>/dev/null); do
+            if [ "$(xdotool getwindowname "$candidate")" = "$1" ]; then
+                echo "$candidate"
+                return 0
+            fi
+        done
+        sleep 0.1
+    done
+    return 1
+}
+shot() { import -window root "$shots/nyxpad-$1.png" 2>/dev/null || echo "screenshot $1 not taken"; }
+click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.3; }
+
 "$program" &
 app=$!
-title="Nyxpad L V1.0 - Untitled (not modified) "
-window=""
-for _ in $(seq 300); do
-    for candidate in $(xdotool search --name "Nyxpad L" 2>/dev/null); do
-        [ "$(xdotool getwindowname "$candidate")" = "$title" ] && window=$candidate
-    done
-    [ -n "$window" ] && break
-    sleep 0.1
-done
-if [ -z "$window" ]; then
-    echo "no window titled '$title' appeared"
-    kill $app 2>/dev/null
-    exit 1
-fi
+window=$(window_named "Nyxpad L V1.0 - Untitled (not modified) ") || fail "no main window appeared"
 sleep 0.5
-import -window root "$shots/nyxpad-smoke.png" 2>/dev/null || echo "screenshot not taken (no ImageMagick)"
-# The other two tabs, clicked where the default style puts them, for a look at each page.
-for tab in "151 87 encrypt-decrypt" "245 87 log"; do
-    set -- $tab
-    xdotool mousemove --window "$window" "$1" "$2" click 1 2>/dev/null
-    sleep 0.3
-    import -window "$window" "$shots/nyxpad-tab-$3.png" 2>/dev/null
-done
+shot smoke
+
+# Places in the window (scale 1, default style): the password field and its show-password
+# button, the tabs, the Encrypt Files button and the editor.
+click 112 45
+xdotool type --delay 20 "pw"
+menus_before=$(xdotool search --onlyvisible --name "" 2>/dev/null | wc -l)
+xdotool key alt+f
+sleep 0.5
+menus_after=$(xdotool search --onlyvisible --name "" 2>/dev/null | wc -l)
+shot alt-f
+[ "$menus_after" -gt "$menus_before" ] || fail "Alt+F did not open the File menu"
+xdotool key Escape
+sleep 0.3
+click 202 45 # show the password, then copy it: it must read exactly as typed
+click 112 45
+xdotool key ctrl+a ctrl+c
+sleep 0.3
+typed=$(xclip -o -selection clipboard 2>/dev/null)
+[ "$typed" = "pw" ] || fail "the password field reads '$typed' after Alt+F, not 'pw'"
+click 202 45
+
+# The open dialog, cancelled: Qt would record the folder in ~/.config/QtProject.conf.
+xdotool key ctrl+o
+sleep 1
+xdotool key Escape
+sleep 0.5
+
+click 151 87 # "Encrypt / Decrypt"
+shot tab-encrypt-decrypt
+click 64 143 # Encrypt Files
+confirm=$(window_named "Confirm Password") || fail "no password confirmation before encrypting"
+shot confirm-password
+xdotool key Escape
+sleep 0.3
+click 245 87 # "Log"
+shot tab-log
+
+click 40 87   # "Edit Text"
+click 270 230 # into the editor
+xdotool type --delay 20 "unsaved words"
 /usr/bin/python3 "$here/wm_close.py" "$window"
+question=$(window_named "Nyxpad L") || fail "closing with unsaved text did not ask"
+shot unsaved-question
+xdotool key Escape # Cancel keeps the window and the text
+sleep 0.5
+kill -0 $app 2>/dev/null || fail "Cancel did not keep the program running"
+xdotool getwindowname "$window" | grep -q "(modified)" || fail "the text was not kept"
+
+/usr/bin/python3 "$here/wm_close.py" "$window"
+window_named "Nyxpad L" >/dev/null || fail "the second close did not ask"
+xdotool key n # No: give the text up and close
 for _ in $(seq 50); do kill -0 $app 2>/dev/null || break; sleep 0.1; done
 if kill -0 $app 2>/dev/null; then
-    echo "the program did not end after the close request"
-    kill $app
-    exit 1
+    fail "the program did not end after the close request"
 fi
 wait $app
 status=$?
+app=""
+[ "$status" -eq 0 ] || fail "the program ended with status $status"
+
+QT_SCALE_FACTOR=2 "$program" &
+app=$!
+window=$(window_named "Nyxpad L V1.0 - Untitled (not modified) ") || fail "no window at scale 2"
+sleep 0.5
+shot scale-2
+eval "$(xdotool getwindowgeometry --shell "$window")"
+[ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le 1280 ] && [ $((Y + HEIGHT)) -le 1024 ] ||
+    fail "at scale 2 the window lies at $X,$Y ${WIDTH}x$HEIGHT, beyond the 1280x1024 screen"
+/usr/bin/python3 "$here/wm_close.py" "$window"
+wait $app
+status=$?
+app=""
+
+written=$(find "$home" -mindepth 1 | head -5)
+[ -z "$written" ] || fail "written into the home folder: $written"
 echo "program ended with status $status"
 exit $status

@@ -1,0 +1,161 @@
+// What users of a desktop editor expect besides: drag and drop, sharp pictures, accessible
+// names, Ctrl+Q, labels that fit, and a Find bar.
+#include <gtest/gtest.h>
+
+#include <QDropEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QUrl>
+#include <filesystem>
+
+#include "ui/about_form.h"
+#include "ui/button_pictures.h"
+#include "ui/main_form_fixture.h"
+
+namespace nyx {
+namespace {
+
+using test::Bytes;
+
+class WindowExtrasTest : public MainFormTest {
+  protected:
+    // Drops the files on the widget as a file manager would, then lets the queued work run.
+    void Drop(QWidget* target, const std::vector<std::string>& names) {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const auto& name : names)
+            urls << QUrl::fromLocalFile(QString::fromStdString(dir / name));
+        data.setUrls(urls);
+        const QPoint at = target->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        QApplication::processEvents();
+    }
+};
+
+TEST_F(WindowExtrasTest, FilesDroppedOnTheButtonsAndTheEditor) {
+    const Bytes content{'p', 'l', 'a', 'n'};
+    test::WriteFile(dir / "a.txt", content);
+    test::WriteFile(dir / "b.txt", content);
+    TypePassword("pw");
+    Drop(Find<QPushButton>("btnEncrypt"), {"a.txt", "b.txt"});
+    EXPECT_EQ(test::Listing(dir.path()), (std::vector<std::string>{"a.gkg.nyx", "b.gkg.nyx"}));
+    EXPECT_EQ(dialogs.retype_questions, 1) << "the password is confirmed as for the dialog";
+    EXPECT_TRUE(dialogs.opened_with.isEmpty()) << "no dialog: the drop chose the files";
+
+    Drop(Find<QPushButton>("btnDecryptFiles"), {"a.gkg.nyx"});
+    EXPECT_EQ(test::ReadFile(dir / "a.txt"), content);
+
+    dialogs.yes_no = false;
+    Drop(Find<QPushButton>("btnSecureDelete"), {"a.txt"});
+    EXPECT_EQ(dialogs.questions, QStringList{"Do you realy want to delete a.txt"});
+    EXPECT_TRUE(std::filesystem::exists(dir / "a.txt")) << "No keeps the file";
+    dialogs.yes_no = true;
+    Drop(Find<QPushButton>("btnSecureDelete"), {"a.txt"});
+    EXPECT_FALSE(std::filesystem::exists(dir / "a.txt"));
+
+    // A note dropped on the editor opens as Open would.
+    Editor()->insertPlainText("note text");
+    dialogs.save_answers.push_back(QString::fromStdString(dir / "n.nyx"));
+    Click("btnSaveEditor");
+    Click("btnNew");
+    Drop(Editor()->viewport(), {"n.nyx"});
+    EXPECT_EQ(Editor()->toPlainText(), "note text");
+    EXPECT_EQ(form.CurrentFileName(), QString::fromStdString(dir / "n.nyx"));
+}
+
+TEST_F(WindowExtrasTest, PicturesAreSharpAtEveryScaleAndReadableOnDarkThemes) {
+    for (const Picture picture : {Picture::Cross, Picture::NewPage, Picture::ClosedLock,
+                                  Picture::OpenLock, Picture::Shred, Picture::Eye}) {
+        const QSize size = ButtonPictureSize(picture);
+        for (const qreal ratio : {1.0, 2.0, 3.0}) {
+            const QPixmap drawn = ButtonPicture(picture, ratio);
+            EXPECT_EQ(drawn.size(), size * ratio) << "drawn at the pixel size, not scaled up";
+            EXPECT_EQ(drawn.devicePixelRatio(), ratio);
+        }
+        // The icon offers the 2x drawing to a 2x screen.
+        QPalette light;
+        light.setColor(QPalette::Window, Qt::white);
+        const QIcon icon = ButtonIcon(picture, light);
+        EXPECT_TRUE(icon.availableSizes().contains(size * 2));
+    }
+    // On a dark window the lock's shackle is drawn light.
+    const auto shackle_lightness = [](bool dark) {
+        const QImage image = ButtonPicture(Picture::ClosedLock, 1.0, dark).toImage();
+        return image.pixelColor(7, 8).lightness();
+    };
+    EXPECT_LT(shackle_lightness(false), 128);
+    EXPECT_GT(shackle_lightness(true), 160);
+}
+
+TEST_F(WindowExtrasTest, AccessibleNamesAndQuitShortcut) {
+    EXPECT_FALSE(Editor()->accessibleName().isEmpty());
+    EXPECT_FALSE(Find<QPlainTextEdit>("MemoLog")->accessibleName().isEmpty());
+    EXPECT_FALSE(Find<QProgressBar>("ProgressBar1")->accessibleName().isEmpty());
+    EXPECT_EQ(Find<QAction>("mnuClose")->shortcut(), QKeySequence("Ctrl+Q"));
+    QApplication::setActiveWindow(&form);
+    QTest::keyClick(&form, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(WindowExtrasTest, AboutLabelsFitTheirTextAtAnyFont) {
+    const QFont standard = QApplication::font();
+    for (const int points : {0, 14, 20}) {
+        SCOPED_TRACE(points);
+        QFont font = standard;
+        if (points > 0) font.setPointSize(points);
+        QApplication::setFont(font);
+        TAboutForm about(&form);
+        for (QLabel* label : about.findChildren<QLabel*>()) {
+            if (label->objectName() == "Image1") continue;
+            EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+            EXPECT_GE(label->height(), label->sizeHint().height()) << label->text().toStdString();
+            EXPECT_GE(label->x(), 0) << label->text().toStdString();
+            EXPECT_LE(label->geometry().right(), about.width()) << label->text().toStdString();
+        }
+    }
+    QApplication::setFont(standard);
+}
+
+TEST_F(WindowExtrasTest, FindBar) {
+    QApplication::setActiveWindow(&form);
+    Editor()->setPlainText("alpha beta\nBeta gamma\nbeta");
+    auto* bar = Find<QWidget>("FindBar");
+    auto* field = Find<QLineEdit>("FindEdit");
+    EXPECT_FALSE(bar->isVisible());
+    QTest::keyClick(Editor(), Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_TRUE(field->hasFocus());
+
+    QTest::keyClicks(field, "beta");  // found as it is typed, in any letter case
+    const auto selection = [this] {
+        const QTextCursor c = Editor()->textCursor();
+        return std::make_pair(c.selectionStart(), c.selectedText());
+    };
+    EXPECT_EQ(selection(), std::make_pair(6, QString("beta")));
+    QTest::keyClick(field, Qt::Key_F3);
+    EXPECT_EQ(selection(), std::make_pair(11, QString("Beta")));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(selection(), std::make_pair(22, QString("beta")));
+    QTest::keyClick(field, Qt::Key_F3);  // wraps to the first
+    EXPECT_EQ(selection().first, 6);
+    QTest::keyClick(field, Qt::Key_F3, Qt::ShiftModifier);  // and back over the start
+    EXPECT_EQ(selection().first, 22);
+
+    field->selectAll();
+    QTest::keyClicks(field, "delta");
+    EXPECT_EQ(Find<QLabel>("FindStatus")->text(), "Not found");
+    EXPECT_EQ(selection().first, 22) << "the cursor stays where it was";
+
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_TRUE(Editor()->hasFocus());
+    EXPECT_EQ(Editor()->toPlainText(), "alpha beta\nBeta gamma\nbeta") << "finding changes nothing";
+}
+
+}  // namespace
+}  // namespace nyx
