@@ -3,7 +3,9 @@
 // eight blocks at once (thirty-two with VAES on 512-bit registers).
 #include "cipher/aes_ni.h"
 
-#if defined(__x86_64__)
+#include "cipher/cpu_features.h"
+
+#if defined(NYX_X86_PATHS)
 // GCC 12's AVX-512 headers trip its own uninitialised-value warnings (an "undefined" vector).
 // The warnings fire where the intrinsics are inlined, so they stay off for this file's code;
 // clang has no -Wmaybe-uninitialized and needs none of this.

@@ -2,8 +2,11 @@
 
 #include <atomic>
 
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(NYX_X86_PATHS)
 #include <cpuid.h>
+#elif defined(NYX_ARMV8_PATHS)
+#include <asm/hwcap.h>
+#include <sys/auxv.h>
 #endif
 
 namespace nyx::cpu {
@@ -14,7 +17,13 @@ std::atomic<bool> g_wide_vectors_allowed{true};
 
 Features Probe() {
     Features f;
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(NYX_ARMV8_PATHS)
+    const unsigned long capabilities = ::getauxval(AT_HWCAP);
+    f.arm_aes = (capabilities & HWCAP_AES) != 0;
+    f.arm_sha1 = (capabilities & HWCAP_SHA1) != 0;
+    f.arm_sha2 = (capabilities & HWCAP_SHA2) != 0;
+#endif
+#if defined(NYX_X86_PATHS)
     unsigned a = 0, b = 0, c = 0, d = 0;
     if (__get_cpuid(1, &a, &b, &c, &d)) {
         const bool sse41 = (c & bit_SSE4_1) != 0, ssse3 = (c & bit_SSSE3) != 0;

@@ -1,12 +1,25 @@
 #pragma once
 
+// Which instruction paths this build has: x86-64 (AES-NI, VAES, SHA-NI) or 64-bit little-endian
+// ARM on Linux (the ARMv8 Cryptography Extensions). Every other target runs the portable code.
+#if defined(__x86_64__)
+#define NYX_X86_PATHS 1
+#elif defined(__aarch64__) && defined(__linux__) && !defined(__ARM_BIG_ENDIAN)
+#define NYX_ARMV8_PATHS 1
+#endif
+
 namespace nyx::cpu {
 
-// What this processor offers, read once with CPUID.
+// What this processor offers of the instructions the program has code for, read once: with
+// CPUID on x86-64, from the kernel's hardware capabilities (getauxval) on 64-bit ARM. Where no
+// such code is built (32-bit x86 and ARM, s390x, ...) everything stays false.
 struct Features {
-    bool aes = false;      // AES-NI
-    bool sha = false;      // SHA extensions
-    bool vaes512 = false;  // VAES on 512-bit registers (AVX-512F)
+    bool aes = false;       // x86-64: AES-NI
+    bool sha = false;       // x86-64: SHA extensions
+    bool vaes512 = false;   // x86-64: VAES on 512-bit registers (AVX-512F)
+    bool arm_aes = false;   // ARMv8 Cryptography Extensions: AESE, AESD, AESMC, AESIMC
+    bool arm_sha1 = false;  // SHA1C, SHA1P, SHA1M, SHA1H, SHA1SU0, SHA1SU1
+    bool arm_sha2 = false;  // SHA256H, SHA256H2, SHA256SU0, SHA256SU1
 };
 
 const Features& Detected();
@@ -28,6 +41,15 @@ inline bool UseShaNi() {
 }
 inline bool UseVaes512() {
     return UseAesNi() && Detected().vaes512 && WideVectorsAllowed();
+}
+inline bool UseArmAes() {
+    return HardwareAllowed() && Detected().arm_aes;
+}
+inline bool UseArmSha1() {
+    return HardwareAllowed() && Detected().arm_sha1;
+}
+inline bool UseArmSha2() {
+    return HardwareAllowed() && Detected().arm_sha2;
 }
 
 }  // namespace nyx::cpu

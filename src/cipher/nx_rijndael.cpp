@@ -3,8 +3,7 @@
 #include <cstring>
 
 #include "base/secure_wipe.h"
-#include "cipher/aes_ni.h"
-#include "cipher/cpu_features.h"
+#include "cipher/aes_backend.h"
 
 namespace nyx {
 
@@ -27,74 +26,46 @@ void TNX_rijndael::ExpandKey(const void* key, std::uint32_t key_bits) {
 
 void TNX_rijndael::EncryptBlock(const void* in, void* out) {
     CheckInitialized();
-#if defined(__x86_64__)
-    if (cpu::UseAesNi()) {
-        return aes::EncryptBlockAesNi(enc_keys_, rounds_, static_cast<const std::uint8_t*>(in),
-                                      static_cast<std::uint8_t*>(out));
-    }
-#endif
-    aes::EncryptBlockPortable(enc_keys_, rounds_, static_cast<const std::uint8_t*>(in),
-                              static_cast<std::uint8_t*>(out));
+    aes::ActiveBackend().encrypt_block(enc_keys_, rounds_, static_cast<const std::uint8_t*>(in),
+                                       static_cast<std::uint8_t*>(out));
 }
 
 void TNX_rijndael::DecryptBlock(const void* in, void* out) {
     CheckInitialized();
-#if defined(__x86_64__)
-    if (cpu::UseAesNi()) {
-        return aes::DecryptBlockAesNi(dec_keys_, rounds_, static_cast<const std::uint8_t*>(in),
-                                      static_cast<std::uint8_t*>(out));
-    }
-#endif
-    aes::DecryptBlockPortable(dec_keys_, rounds_, static_cast<const std::uint8_t*>(in),
-                              static_cast<std::uint8_t*>(out));
+    aes::ActiveBackend().decrypt_block(dec_keys_, rounds_, static_cast<const std::uint8_t*>(in),
+                                       static_cast<std::uint8_t*>(out));
 }
 
 void TNX_rijndael::EncryptCBC(const void* in, void* out, std::uint32_t count) {
-#if defined(__x86_64__)
-    if (cpu::UseAesNi()) {
-        CheckInitialized();
-        const auto* src = static_cast<const std::uint8_t*>(in);
-        auto* dst = static_cast<std::uint8_t*>(out);
-        const std::size_t blocks = count / 16;
-        aes::EncryptCbcAesNi(enc_keys_, rounds_, cv_, src, dst, blocks);
-        if (count % 16 != 0) EncryptTail(src + 16 * blocks, dst + 16 * blocks, count % 16);
-        return;
-    }
-#endif
-    TNX_blockcipher128::EncryptCBC(in, out, count);
+    const aes::Backend& backend = aes::ActiveBackend();
+    if (backend.encrypt_cbc == nullptr) return TNX_blockcipher128::EncryptCBC(in, out, count);
+    CheckInitialized();
+    const auto* src = static_cast<const std::uint8_t*>(in);
+    auto* dst = static_cast<std::uint8_t*>(out);
+    const std::size_t blocks = count / 16;
+    backend.encrypt_cbc(enc_keys_, rounds_, cv_, src, dst, blocks);
+    if (count % 16 != 0) EncryptTail(src + 16 * blocks, dst + 16 * blocks, count % 16);
 }
 
 void TNX_rijndael::DecryptCBC(const void* in, void* out, std::uint32_t count) {
-#if defined(__x86_64__)
-    if (cpu::UseAesNi()) {
-        CheckInitialized();
-        const auto* src = static_cast<const std::uint8_t*>(in);
-        auto* dst = static_cast<std::uint8_t*>(out);
-        const std::size_t blocks = count / 16;
-        if (cpu::UseVaes512()) {
-            aes::DecryptCbcVaes512(dec_keys_, rounds_, cv_, src, dst, blocks);
-        } else {
-            aes::DecryptCbcAesNi(dec_keys_, rounds_, cv_, src, dst, blocks);
-        }
-        if (count % 16 != 0) EncryptTail(src + 16 * blocks, dst + 16 * blocks, count % 16);
-        return;
-    }
-#endif
-    TNX_blockcipher128::DecryptCBC(in, out, count);
+    const aes::Backend& backend = aes::ActiveBackend();
+    if (backend.decrypt_cbc == nullptr) return TNX_blockcipher128::DecryptCBC(in, out, count);
+    CheckInitialized();
+    const auto* src = static_cast<const std::uint8_t*>(in);
+    auto* dst = static_cast<std::uint8_t*>(out);
+    const std::size_t blocks = count / 16;
+    backend.decrypt_cbc(dec_keys_, rounds_, cv_, src, dst, blocks);
+    if (count % 16 != 0) EncryptTail(src + 16 * blocks, dst + 16 * blocks, count % 16);
 }
 
 void TNX_rijndael::EncryptBlocks(const std::uint8_t* in, std::uint8_t* out, std::size_t blocks) {
-#if defined(__x86_64__)
-    if (cpu::UseVaes512()) return aes::EncryptBlocksVaes512(enc_keys_, rounds_, in, out, blocks);
-    if (cpu::UseAesNi()) return aes::EncryptBlocksAesNi(enc_keys_, rounds_, in, out, blocks);
-#endif
-    TNX_blockcipher128::EncryptBlocks(in, out, blocks);
+    const aes::Backend& backend = aes::ActiveBackend();
+    if (backend.encrypt_blocks == nullptr) return TNX_blockcipher128::EncryptBlocks(in, out, blocks);
+    backend.encrypt_blocks(enc_keys_, rounds_, in, out, blocks);
 }
 
 const char* TNX_rijndael::Implementation() {
-    if (cpu::UseVaes512()) return "vaes-512";
-    if (cpu::UseAesNi()) return "aes-ni";
-    return "portable";
+    return aes::ActiveBackend().name;
 }
 
 void TNX_rijndael::Wipe() {

@@ -145,25 +145,70 @@ void Sha1CompressPortable(std::uint32_t state[5], const std::uint8_t* blocks,
     SecureWipe(w, sizeof w);
 }
 
-#if defined(__x86_64__)
+#if defined(NYX_X86_PATHS)
 void Sha256CompressShaNi(std::uint32_t state[8], const std::uint8_t* blocks,
                          std::size_t block_count);
 void Sha1CompressShaNi(std::uint32_t state[5], const std::uint8_t* blocks, std::size_t block_count);
+#elif defined(NYX_ARMV8_PATHS)
+void Sha256CompressArmv8(std::uint32_t state[8], const std::uint8_t* blocks,
+                         std::size_t block_count);
+void Sha1CompressArmv8(std::uint32_t state[5], const std::uint8_t* blocks, std::size_t block_count);
 #endif
 
-// The one dispatch point: the SHA extensions where the processor has them.
-void Sha256Compress(std::uint32_t state[8], const std::uint8_t* blocks, std::size_t block_count) {
-#if defined(__x86_64__)
-    if (cpu::UseShaNi()) return Sha256CompressShaNi(state, blocks, block_count);
+namespace {
+
+template <std::size_t Words>
+struct ShaPath {
+    const char* name;
+    void (*compress)(std::uint32_t state[Words], const std::uint8_t*, std::size_t);
+};
+
+constexpr ShaPath<8> kSha256Portable{"portable", Sha256CompressPortable};
+constexpr ShaPath<5> kSha1Portable{"portable", Sha1CompressPortable};
+#if defined(NYX_X86_PATHS)
+constexpr ShaPath<8> kSha256Fast{"sha-ni", Sha256CompressShaNi};
+constexpr ShaPath<5> kSha1Fast{"sha-ni", Sha1CompressShaNi};
+#elif defined(NYX_ARMV8_PATHS)
+constexpr ShaPath<8> kSha256Fast{"armv8-crypto", Sha256CompressArmv8};
+constexpr ShaPath<5> kSha1Fast{"armv8-crypto", Sha1CompressArmv8};
 #endif
-    Sha256CompressPortable(state, blocks, block_count);
+
+// The one place the hash code is chosen: the processor's SHA instructions where this build has
+// code for them and the processor offers them (on ARM, SHA-1 and SHA-256 separately).
+const ShaPath<8>& ActiveSha256() {
+#if defined(NYX_X86_PATHS)
+    if (cpu::UseShaNi()) return kSha256Fast;
+#elif defined(NYX_ARMV8_PATHS)
+    if (cpu::UseArmSha2()) return kSha256Fast;
+#endif
+    return kSha256Portable;
+}
+
+const ShaPath<5>& ActiveSha1() {
+#if defined(NYX_X86_PATHS)
+    if (cpu::UseShaNi()) return kSha1Fast;
+#elif defined(NYX_ARMV8_PATHS)
+    if (cpu::UseArmSha1()) return kSha1Fast;
+#endif
+    return kSha1Portable;
+}
+
+}  // namespace
+
+void Sha256Compress(std::uint32_t state[8], const std::uint8_t* blocks, std::size_t block_count) {
+    ActiveSha256().compress(state, blocks, block_count);
 }
 
 void Sha1Compress(std::uint32_t state[5], const std::uint8_t* blocks, std::size_t block_count) {
-#if defined(__x86_64__)
-    if (cpu::UseShaNi()) return Sha1CompressShaNi(state, blocks, block_count);
-#endif
-    Sha1CompressPortable(state, blocks, block_count);
+    ActiveSha1().compress(state, blocks, block_count);
+}
+
+const char* Sha256Implementation() {
+    return ActiveSha256().name;
+}
+
+const char* Sha1Implementation() {
+    return ActiveSha1().name;
 }
 
 }  // namespace nyx

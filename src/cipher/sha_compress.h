@@ -18,6 +18,10 @@ void Sha256CompressPortable(std::uint32_t state[8], const std::uint8_t* blocks,
 void Sha1CompressPortable(std::uint32_t state[5], const std::uint8_t* blocks,
                           std::size_t block_count);
 
+// Which code the compression functions run on now: "portable", "sha-ni" or "armv8-crypto".
+const char* Sha256Implementation();
+const char* Sha1Implementation();
+
 extern const std::uint32_t kSha256Initial[8];
 extern const std::uint32_t kSha1Initial[5];
 

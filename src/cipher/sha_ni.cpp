@@ -1,7 +1,9 @@
 // SHA-256 and SHA-1 compression with the x86 SHA extensions (Intel, "New Instructions
 // Supporting the Secure Hash Algorithm on Intel Architecture Processors", 2013). The message
 // schedule lives in four registers; group g covers rounds 4g to 4g+3.
-#if defined(__x86_64__)
+#include "cipher/cpu_features.h"
+
+#if defined(NYX_X86_PATHS)
 #include <immintrin.h>
 
 #include <cstddef>

@@ -9,6 +9,7 @@
 #include "container/key_derivation.h"
 #include "fileops/file_operations.h"
 #include "fileops/note_file.h"
+#include "fileops/present_file.h"
 #include "fileops/scoped_flag.h"
 #include "fileops/transform_file.h"
 #include "os/path_helpers.h"
@@ -113,8 +114,9 @@ TBytes ReadSalt(TFileStream& container, std::int64_t length) {
 }  // namespace
 
 FileOutcome FileOperations::DecryptOneFile(const std::string& given_path) {
-    if (services_.BusyDecrypting || !FileExists(given_path) || services_.PasswordMissing() ||
-        DirectoryExists(given_path)) {
+    const std::optional<bool> present = IsPresentFile(given_path, services_);
+    if (!present) return FileOutcome::Failed;
+    if (services_.BusyDecrypting || !*present || services_.PasswordMissing()) {
         return FileOutcome::Skipped;
     }
     ScopedFlag busy(services_.BusyDecrypting);

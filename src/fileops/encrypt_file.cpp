@@ -11,6 +11,7 @@
 #include "container/key_derivation.h"
 #include "fileops/file_operations.h"
 #include "fileops/note_file.h"
+#include "fileops/present_file.h"
 #include "fileops/scoped_flag.h"
 #include "fileops/transform_file.h"
 #include "os/path_helpers.h"
@@ -59,8 +60,10 @@ bool FileOperations::IsEncryptableEntry(const std::string& path, const FileIdent
 }
 
 FileOutcome FileOperations::EncryptOneFile(const std::string& path) {
-    if (services_.BusyDecrypting || services_.BusyEncrypting || !FileExists(path) ||
-        DirectoryExists(path) || services_.PasswordMissing()) {
+    const std::optional<bool> present = IsPresentFile(path, services_);
+    if (!present) return FileOutcome::Failed;
+    if (services_.BusyDecrypting || services_.BusyEncrypting || !*present ||
+        services_.PasswordMissing()) {
         return FileOutcome::Skipped;
     }
     ScopedFlag busy(services_.BusyEncrypting);

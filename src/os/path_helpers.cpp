@@ -102,19 +102,34 @@ bool IsBracedName(std::string_view path) {
     return name.size() >= 2 && name.front() == '{' && name.back() == '}';
 }
 
+namespace {
+
+// stat (or lstat): false for a name that leads nowhere (no such entry, or a file where a folder
+// should be on the way). Any other failure (no permission, a loop of links, a size this build
+// could not represent) raises EInOutError: it is never taken for "does not exist".
+bool Examine(const std::string& path, bool follow_links, struct stat& info) {
+    if ((follow_links ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info)) == 0)
+        return true;
+    const int error = errno;
+    if (error == ENOENT || error == ENOTDIR) return false;
+    throw EInOutError("Cannot examine \"" + path + "\". " + std::strerror(error), error);
+}
+
+}  // namespace
+
 bool FileExists(const std::string& path) {
     struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+    return Examine(path, true, info) && !S_ISDIR(info.st_mode);
 }
 
 bool DirectoryExists(const std::string& path) {
     struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return Examine(path, true, info) && S_ISDIR(info.st_mode);
 }
 
 bool EntryExists(const std::string& path) {
     struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0;
+    return Examine(path, false, info);
 }
 
 bool MakeNameUnique(std::string& path) {

@@ -25,7 +25,9 @@ std::string StripLastExtension(std::string_view path);
 std::string IncludeTrailingSlash(std::string_view text);
 bool IsBracedName(std::string_view path);
 
-// An existing entry that is not a directory (symbolic links followed).
+// An existing entry that is not a directory (symbolic links followed). These three answer false
+// only when nothing is there; any other failure to examine the name (no permission, a loop of
+// links) raises EInOutError.
 bool FileExists(const std::string& path);
 bool DirectoryExists(const std::string& path);
 // Any entry at all, a dangling symbolic link included.

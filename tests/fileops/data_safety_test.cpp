@@ -101,6 +101,20 @@ TEST_F(DataSafetyTest, LinksAndOddFilesAreRefusedAndLeftAlone) {
     EXPECT_EQ(Files().size(), 5u) << "no container for any of them";
 }
 
+// A name that cannot be examined (here a loop of links; on 32-bit builds without large-file
+// support, any file of 2 GiB or more) is an error of that file, never "no such file".
+TEST_F(DataSafetyTest, NamesThatCannotBeExaminedAreReportedNotSkipped) {
+    fs::create_symlink(In("loop.txt"), In("loop.txt"));
+    for (const auto batch : {&FileOperations::EncryptBatch, &FileOperations::DecryptBatch}) {
+        services.log.clear();
+        const BatchResult r = Run({"loop.txt"}, batch);
+        EXPECT_EQ(r.failed, 1);
+        EXPECT_TRUE(Logged("Error: [loop.txt] cannot be examined: Too many levels of symbolic links"))
+            << (services.log.empty() ? "" : services.log.front());
+    }
+    EXPECT_TRUE(fs::is_symlink(In("loop.txt")));
+}
+
 TEST_F(DataSafetyTest, PermissionsTravelWithTheFile) {
     const mode_t old_umask = ::umask(022);
     for (const mode_t mode : {0600, 0640, 0664}) {

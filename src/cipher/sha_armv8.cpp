@@ -1,0 +1,101 @@
+// SHA-256 and SHA-1 compression with the ARMv8 Cryptography Extensions: each instruction does
+// four rounds, and the message schedule is computed four words at a time beside them. Built with
+// the crypto extension enabled for this file only; called only when the kernel reports the
+// instructions (SHA-1 and SHA-256 are reported separately).
+#include "cipher/cpu_features.h"
+#include "cipher/sha_compress.h"
+
+#if defined(NYX_ARMV8_PATHS)
+#include <arm_neon.h>
+
+#include "base/secure_wipe.h"
+
+namespace nyx {
+namespace {
+
+// Sixteen big-endian message words of one block.
+void LoadBlock(const std::uint8_t* block, uint32x4_t w[4]) {
+    for (int i = 0; i < 4; ++i) w[i] = vreinterpretq_u32_u8(vrev32q_u8(vld1q_u8(block + 16 * i)));
+}
+
+const std::uint32_t kSha256Constants[64] = {
+    0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4,
+    0xab1c5ed5, 0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe,
+    0x9bdc06a7, 0xc19bf174, 0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f,
+    0x4a7484aa, 0x5cb0a9dc, 0x76f988da, 0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7,
+    0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967, 0x27b70a85, 0x2e1b2138, 0x4d2c6dfc,
+    0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85, 0xa2bfe8a1, 0xa81a664b,
+    0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070, 0x19a4c116,
+    0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
+    0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7,
+    0xc67178f2};
+
+}  // namespace
+
+void Sha256CompressArmv8(std::uint32_t state[8], const std::uint8_t* blocks,
+                         std::size_t block_count) {
+    uint32x4_t abcd = vld1q_u32(state), efgh = vld1q_u32(state + 4);
+    uint32x4_t w[4];
+    for (; block_count > 0; --block_count, blocks += 64) {
+        LoadBlock(blocks, w);
+        const uint32x4_t abcd_before = abcd, efgh_before = efgh;
+        for (int group = 0; group < 16; ++group) {
+            const uint32x4_t wk = vaddq_u32(w[0], vld1q_u32(kSha256Constants + 4 * group));
+            const uint32x4_t abcd_now = abcd;
+            abcd = vsha256hq_u32(abcd, efgh, wk);
+            efgh = vsha256h2q_u32(efgh, abcd_now, wk);
+            // The words four groups ahead: W[t] from W[t-16], W[t-15], W[t-7] and W[t-2].
+            const uint32x4_t ahead =
+                group < 12 ? vsha256su1q_u32(vsha256su0q_u32(w[0], w[1]), w[2], w[3]) : w[0];
+            w[0] = w[1];
+            w[1] = w[2];
+            w[2] = w[3];
+            w[3] = ahead;
+        }
+        abcd = vaddq_u32(abcd, abcd_before);
+        efgh = vaddq_u32(efgh, efgh_before);
+    }
+    vst1q_u32(state, abcd);
+    vst1q_u32(state + 4, efgh);
+    SecureWipe(w, sizeof w);
+}
+
+void Sha1CompressArmv8(std::uint32_t state[5], const std::uint8_t* blocks,
+                       std::size_t block_count) {
+    static const std::uint32_t kConstants[4] = {0x5a827999, 0x6ed9eba1, 0x8f1bbcdc, 0xca62c1d6};
+    uint32x4_t abcd = vld1q_u32(state);
+    std::uint32_t e = state[4];
+    uint32x4_t w[4];
+    for (; block_count > 0; --block_count, blocks += 64) {
+        LoadBlock(blocks, w);
+        const uint32x4_t abcd_before = abcd;
+        const std::uint32_t e_before = e;
+        for (int group = 0; group < 20; ++group) {
+            const uint32x4_t wk = vaddq_u32(w[0], vdupq_n_u32(kConstants[group / 5]));
+            // e four rounds on is a of now, rotated left by 30.
+            const std::uint32_t e_next = vsha1h_u32(vgetq_lane_u32(abcd, 0));
+            if (group < 5) {
+                abcd = vsha1cq_u32(abcd, e, wk);  // rounds 0-19: choose
+            } else if (group >= 10 && group < 15) {
+                abcd = vsha1mq_u32(abcd, e, wk);  // rounds 40-59: majority
+            } else {
+                abcd = vsha1pq_u32(abcd, e, wk);  // rounds 20-39 and 60-79: parity
+            }
+            e = e_next;
+            const uint32x4_t ahead =
+                group < 16 ? vsha1su1q_u32(vsha1su0q_u32(w[0], w[1], w[2]), w[3]) : w[0];
+            w[0] = w[1];
+            w[1] = w[2];
+            w[2] = w[3];
+            w[3] = ahead;
+        }
+        abcd = vaddq_u32(abcd, abcd_before);
+        e += e_before;
+    }
+    vst1q_u32(state, abcd);
+    state[4] = e;
+    SecureWipe(w, sizeof w);
+}
+
+}  // namespace nyx
+#endif

@@ -1,0 +1,20 @@
+#include "fileops/present_file.h"
+
+#include <cstring>
+
+#include "base/stream.h"
+#include "os/path_helpers.h"
+
+namespace nyx {
+
+std::optional<bool> IsPresentFile(const std::string& path, IWindowServices& services) {
+    try {
+        return FileExists(path) && !DirectoryExists(path);
+    } catch (const EInOutError& e) {
+        services.LogMessage("Error: [" + FileNamePart(path) + "] cannot be examined: " +
+                            std::strerror(e.ErrorCode()));
+        return std::nullopt;
+    }
+}
+
+}  // namespace nyx
