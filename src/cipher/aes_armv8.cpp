@@ -98,8 +98,7 @@ void DecryptCbcArmv8(const RoundKeys& dec, std::uint32_t rounds, std::uint8_t* c
         uint8x16_t c[kLanes], b[kLanes];  // every ciphertext block is read before any is written
         for (std::size_t j = 0; j < kLanes; ++j) b[j] = c[j] = vld1q_u8(in + 16 * (i + j));
         for (std::uint32_t r = rounds; r > 1; --r)
-            for (std::size_t j = 0; j < kLanes; ++j)
-                b[j] = vaesimcq_u8(vaesdq_u8(b[j], keys.k[r]));
+            for (std::size_t j = 0; j < kLanes; ++j) b[j] = vaesimcq_u8(vaesdq_u8(b[j], keys.k[r]));
         for (std::size_t j = 0; j < kLanes; ++j) {
             b[j] = veorq_u8(vaesdq_u8(b[j], keys.k[1]), keys.k[0]);
             vst1q_u8(out + 16 * (i + j), veorq_u8(b[j], j == 0 ? previous : c[j - 1]));

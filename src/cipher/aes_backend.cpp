@@ -7,8 +7,8 @@
 namespace nyx::aes {
 namespace {
 
-constexpr Backend kPortable{"portable", EncryptBlockPortable, DecryptBlockPortable,
-                            nullptr,    nullptr,              nullptr};
+constexpr Backend kPortable{
+    "portable", EncryptBlockPortable, DecryptBlockPortable, nullptr, nullptr, nullptr};
 
 #if defined(NYX_X86_PATHS)
 constexpr Backend kAesNi{"aes-ni",           EncryptBlockAesNi, DecryptBlockAesNi,

@@ -60,7 +60,8 @@ void TNX_rijndael::DecryptCBC(const void* in, void* out, std::uint32_t count) {
 
 void TNX_rijndael::EncryptBlocks(const std::uint8_t* in, std::uint8_t* out, std::size_t blocks) {
     const aes::Backend& backend = aes::ActiveBackend();
-    if (backend.encrypt_blocks == nullptr) return TNX_blockcipher128::EncryptBlocks(in, out, blocks);
+    if (backend.encrypt_blocks == nullptr)
+        return TNX_blockcipher128::EncryptBlocks(in, out, blocks);
     backend.encrypt_blocks(enc_keys_, rounds_, in, out, blocks);
 }
 

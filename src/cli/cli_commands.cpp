@@ -17,6 +17,7 @@
 #include "base/utf8.h"
 #include "base/version.h"
 #include "cipher/nx_rijndael.h"
+#include "cipher/sha_compress.h"
 #include "cli/cli_services.h"
 #include "cli/operands.h"
 #include "cli/options.h"
@@ -192,6 +193,9 @@ int RunCli(int argc, char** argv) {
     }
     if (options.version) {
         std::printf("nyxpad-cli (Nyxpad L) %s\n", kVersion);
+        // The code the cipher and hashes run on here, for bug reports.
+        std::printf("AES: %s; SHA-256: %s; SHA-1: %s\n", TNX_rijndael::Implementation(),
+                    Sha256Implementation(), Sha1Implementation());
         return FlushStandardOutput();
     }
     if (options.help) {

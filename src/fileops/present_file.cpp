@@ -11,8 +11,8 @@ std::optional<bool> IsPresentFile(const std::string& path, IWindowServices& serv
     try {
         return FileExists(path) && !DirectoryExists(path);
     } catch (const EInOutError& e) {
-        services.LogMessage("Error: [" + FileNamePart(path) + "] cannot be examined: " +
-                            std::strerror(e.ErrorCode()));
+        services.LogMessage("Error: [" + FileNamePart(path) +
+                            "] cannot be examined: " + std::strerror(e.ErrorCode()));
         return std::nullopt;
     }
 }

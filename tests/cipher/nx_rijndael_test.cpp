@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
+#include "cipher/cpu_features.h"
+#include "cipher/sha_compress.h"
 #include "support/openssl_reference.h"
 #include "support/test_vectors.h"
 
@@ -38,6 +41,29 @@ INSTANTIATE_TEST_SUITE_P(Fips197, RijndaelVectors,
                          test::VectorTestName);
 
 // Key sizes between the AES sizes use their whole bytes, zero-padded to the next AES size.
+// The name reports the code that actually runs: never an instruction path this build does not
+// have (a 32-bit x86 build has none, whatever the processor offers), and "portable" once the
+// hardware paths are switched off.
+TEST(Rijndael, ImplementationNamesThePathThatRuns) {
+    const std::string aes = TNX_rijndael::Implementation();
+    const std::string sha256 = Sha256Implementation(), sha1 = Sha1Implementation();
+    if (!cpu::HardwareAllowed()) {
+        EXPECT_EQ(aes, "portable");
+        EXPECT_EQ(sha256, "portable");
+        EXPECT_EQ(sha1, "portable");
+    }
+#if defined(NYX_X86_PATHS)
+    for (const std::string& name : {aes, sha256, sha1}) EXPECT_NE(name, "armv8-crypto");
+#elif defined(NYX_ARMV8_PATHS)
+    EXPECT_EQ(aes, cpu::UseArmAes() ? "armv8-crypto" : "portable");
+    EXPECT_EQ(sha256, cpu::UseArmSha2() ? "armv8-crypto" : "portable");
+    EXPECT_EQ(sha1, cpu::UseArmSha1() ? "armv8-crypto" : "portable");
+#else
+    for (const std::string& name : {aes, sha256, sha1}) EXPECT_EQ(name, "portable");
+    EXPECT_FALSE(cpu::Detected().aes || cpu::Detected().sha || cpu::Detected().arm_aes);
+#endif
+}
+
 TEST(Rijndael, OddKeySizesArePaddedWithZeroBytes) {
     const Bytes key = test::RandomTestBytes(32, 1);
     const Bytes block = test::RandomTestBytes(16, 2);

@@ -29,6 +29,25 @@
 namespace nyx {
 namespace {
 
+// Replaces this child with nyxpad-cli and the arguments; in a cross build, with the emulator
+// that runs the target's nyxpad-cli ("qemu-aarch64|-L|/usr/aarch64-linux-gnu").
+[[noreturn]] void ExecCli(const std::vector<std::string>& args) {
+    std::vector<std::string> words;
+    const std::string emulator = NYX_CLI_EMULATOR;
+    for (std::size_t start = 0; start < emulator.size();) {
+        const std::size_t end = std::min(emulator.find('|', start), emulator.size());
+        words.push_back(emulator.substr(start, end - start));
+        start = end + 1;
+    }
+    words.emplace_back(NYX_CLI_PATH);
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    ::execvp(argv[0], argv.data());
+    ::_exit(127);
+}
+
 using test::Bytes;
 namespace fs = std::filesystem;
 
@@ -66,11 +85,7 @@ Result RunCli(const std::string& folder, const std::vector<std::string>& args,
         const std::string& err_to = stderr_on_terminal ? terminal_name : err_path;
         ::dup2(::open(err_to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY, 0600), 2);
         if (fd3_text != nullptr) ::dup2(fd3_pipe[0], 3);
-        std::vector<char*> argv{const_cast<char*>(NYX_CLI_PATH)};
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(NYX_CLI_PATH, argv.data());
-        ::_exit(127);
+        ExecCli(args);
     }
     ::close(in_pipe[0]);
     (void)!::write(in_pipe[1], stdin_text.data(), stdin_text.size());
@@ -319,9 +334,7 @@ TEST_F(CliTest, InterruptedRunsLeaveNoPartialFiles) {
                 const int null = ::open("/dev/null", O_RDWR);
                 ::dup2(null, 1);
                 ::dup2(null, 2);
-                ::execl(NYX_CLI_PATH, NYX_CLI_PATH, "encrypt", "--password-file", ".pw", "big.bin",
-                        static_cast<char*>(nullptr));
-                ::_exit(127);
+                ExecCli({"encrypt", "--password-file", ".pw", "big.bin"});
             }
             ::usleep(static_cast<useconds_t>(20000 + trial * 40000));
             ::kill(child, signal_number);
@@ -356,9 +369,7 @@ TEST_F(CliTest, TheProcessCannotBeDumpedOrTraced) {
         ::dup2(null, 1);
         ::dup2(null, 2);
         // Waits for a password on descriptor 3, which never comes until the pipe closes.
-        ::execl(NYX_CLI_PATH, NYX_CLI_PATH, "open", "--password-fd", "3", "x.nyx",
-                static_cast<char*>(nullptr));
-        ::_exit(127);
+        ExecCli({"open", "--password-fd", "3", "x.nyx"});
     }
     ::close(hold[0]);
     ::usleep(200000);
@@ -507,7 +518,8 @@ TEST_F(CliTest, UsageErrorsAreOneLineAndOptionsGoAnywhere) {
              {"-V"}, {"encrypt", "x", "--version"}, {"--version", "shred"}}) {
         const Result r = RunCli(dir.path(), args);
         EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.out, "nyxpad-cli (Nyxpad L) 1.0\n");
+        EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1), "nyxpad-cli (Nyxpad L) 1.0\n");
+        EXPECT_NE(r.out.find("\nAES: "), std::string::npos) << "and the paths in use";
     }
     const Result help = RunCli(dir.path(), {"decrypt", "x", "-h"});
     EXPECT_EQ(help.status, 0);
@@ -523,9 +535,7 @@ TEST_F(CliTest, StandardOutputFailuresAreErrors) {
         ::chdir(dir.path().c_str());
         ::dup2(::open("/dev/full", O_WRONLY), 1);
         ::dup2(::open(".err", O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
-        ::execl(NYX_CLI_PATH, NYX_CLI_PATH, "open", "--password-file", ".pw", "n.nyx",
-                static_cast<char*>(nullptr));
-        ::_exit(127);
+        ExecCli({"open", "--password-file", ".pw", "n.nyx"});
     }
     int status = 0;
     ::waitpid(child, &status, 0);
@@ -552,11 +562,7 @@ pid_t StartOnTerminal(const std::string& folder, const std::vector<std::string>&
         ::dup2(null, 0);
         ::dup2(terminal_is_stdout ? slave : null, 1);
         ::dup2(null, 2);
-        std::vector<char*> argv{const_cast<char*>(NYX_CLI_PATH)};
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(NYX_CLI_PATH, argv.data());
-        ::_exit(127);
+        ExecCli(args);
     }
     return child;
 }

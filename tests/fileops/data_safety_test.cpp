@@ -109,7 +109,8 @@ TEST_F(DataSafetyTest, NamesThatCannotBeExaminedAreReportedNotSkipped) {
         services.log.clear();
         const BatchResult r = Run({"loop.txt"}, batch);
         EXPECT_EQ(r.failed, 1);
-        EXPECT_TRUE(Logged("Error: [loop.txt] cannot be examined: Too many levels of symbolic links"))
+        EXPECT_TRUE(
+            Logged("Error: [loop.txt] cannot be examined: Too many levels of symbolic links"))
             << (services.log.empty() ? "" : services.log.front());
     }
     EXPECT_TRUE(fs::is_symlink(In("loop.txt")));

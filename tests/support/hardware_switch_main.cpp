@@ -8,6 +8,7 @@
 
 #include "cipher/cpu_features.h"
 #include "cipher/nx_rijndael.h"
+#include "cipher/sha_compress.h"
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
@@ -15,7 +16,8 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--portable") == 0) nyx::cpu::SetHardwareAllowed(false);
         if (std::strcmp(argv[i], "--no-wide-vectors") == 0) nyx::cpu::SetWideVectorsAllowed(false);
     }
-    std::cout << "AES implementation: " << nyx::TNX_rijndael::Implementation()
-              << "; SHA extensions: " << (nyx::cpu::UseShaNi() ? "on" : "off") << "\n";
+    std::cout << "AES: " << nyx::TNX_rijndael::Implementation()
+              << "; SHA-256: " << nyx::Sha256Implementation()
+              << "; SHA-1: " << nyx::Sha1Implementation() << "\n";
     return RUN_ALL_TESTS();
 }
