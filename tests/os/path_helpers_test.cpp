@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
 
 #include "base/stream.h"
@@ -89,6 +90,33 @@ TEST(PathHelpers, FileSizeOf) {
     });
     if (status == test::kCannotDropPrivileges) GTEST_SKIP() << "cannot switch to user nobody";
     EXPECT_EQ(status, 0) << "a file without write permission is refused";
+}
+
+// A (sparse) file past 2 GiB and 4 GiB is seen and measured; on 32-bit systems this needs the
+// build's 64-bit file offsets, without which stat() fails with EOVERFLOW.
+TEST(PathHelpers, FilesBeyond2GiBAreSeenOnEverySystem) {
+    test::TempDir dir;
+    for (const std::int64_t size : {(std::int64_t{1} << 31) + 1, (std::int64_t{1} << 32) + 7}) {
+        const std::string path = dir / ("big" + std::to_string(size));
+        test::WriteFile(path, test::Bytes{});
+        ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(size)), 0);
+        EXPECT_TRUE(FileExists(path));
+        EXPECT_TRUE(EntryExists(path));
+        EXPECT_EQ(FileSizeOf(path), size);
+    }
+    static_assert(sizeof(off_t) == 8, "64-bit file offsets on every system");
+    static_assert(sizeof(time_t) == 8, "and times beyond 2038");
+}
+
+// Failing to examine a name is not "no such file".
+TEST(PathHelpers, ExaminingFailuresAreErrors) {
+    test::TempDir dir;
+    std::filesystem::create_symlink(dir / "loop", dir / "loop");
+    EXPECT_THROW(FileExists(dir / "loop"), EInOutError);
+    EXPECT_THROW(DirectoryExists(dir / "loop"), EInOutError);
+    EXPECT_TRUE(EntryExists(dir / "loop")) << "the link itself is there";
+    EXPECT_FALSE(FileExists(dir / "missing"));
+    EXPECT_FALSE(FileExists(dir / "loop-free/below")) << "a missing folder on the way";
 }
 
 TEST(PathHelpers, MakeNameUniqueExamples) {

@@ -1,0 +1,22 @@
+# Shared part of the cross toolchain files: Debian's cross compiler for NYX_TRIPLET, its C
+# library under /usr/NYX_TRIPLET, and qemu-user to run what is built (tests, and the
+# command-line program the tests start). The libraries the tests link against (OpenSSL's
+# libcrypto and GoogleTest) come from Debian's packages for the target, unpacked by
+# scripts/cross-sysroot.sh into NYX_CROSS_SYSROOT.
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_C_COMPILER ${NYX_TRIPLET}-gcc)
+set(CMAKE_CXX_COMPILER ${NYX_TRIPLET}-g++)
+
+get_filename_component(_nyx_project_root "${CMAKE_CURRENT_LIST_DIR}/../.." ABSOLUTE)
+set(NYX_CROSS_SYSROOT "${_nyx_project_root}/build-cross/sysroot-${NYX_DEBIAN_ARCH}"
+    CACHE PATH "Target libraries unpacked by scripts/cross-sysroot.sh")
+
+set(CMAKE_FIND_ROOT_PATH /usr/${NYX_TRIPLET} ${NYX_CROSS_SYSROOT} ${NYX_CROSS_SYSROOT}/usr)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# Debian keeps some headers (OpenSSL's configuration) in a folder per architecture.
+set(CMAKE_CXX_FLAGS_INIT "-isystem ${NYX_CROSS_SYSROOT}/usr/include/${NYX_TRIPLET}")
+
+set(CMAKE_CROSSCOMPILING_EMULATOR ${NYX_QEMU} -L /usr/${NYX_TRIPLET})

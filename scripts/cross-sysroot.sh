@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Unpacks the target's libraries that the tests link against (OpenSSL's libcrypto and
+# GoogleTest, from Debian's packages for ARCH) into build-cross/sysroot-ARCH. The packages are
+# only downloaded and unpacked, never installed, so the machine's own packages stay as they are.
+#   cross-sysroot.sh ARCH    ARCH: arm64, armhf or s390x
+set -euo pipefail
+cd "$(dirname "$0")/.."
+arch=$1
+sysroot=build-cross/sysroot-$arch
+[ -f "$sysroot/.complete" ] && exit 0
+sudo_cmd=""
+[ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
+if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+    $sudo_cmd dpkg --add-architecture "$arch"
+    $sudo_cmd apt-get update
+fi
+rm -rf "$sysroot" "$sysroot.debs"
+mkdir -p "$sysroot" "$sysroot.debs"
+(cd "$sysroot.debs" && apt-get -o APT::Sandbox::User=root download "libssl-dev:$arch" "libssl3:$arch" "libgtest-dev:$arch")
+for deb in "$sysroot.debs"/*.deb; do dpkg-deb -x "$deb" "$sysroot"; done
+rm -rf "$sysroot.debs"
+touch "$sysroot/.complete"
