@@ -41,6 +41,15 @@ window_named() {
     done
     return 1
 }
+visible_windows() { xdotool search --onlyvisible --name "" 2>/dev/null | wc -l; }
+# Waits up to 10 s for more than $1 visible windows (a menu or a dialog opening).
+more_windows_than() {
+    for _ in $(seq 100); do
+        [ "$(visible_windows)" -gt "$1" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
 shot() { import -window root "$shots/nyxpad-$1.png" 2>/dev/null || echo "screenshot $1 not taken"; }
 click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.3; }
 
@@ -54,27 +63,30 @@ shot smoke
 # button, the tabs, the Encrypt Files button and the editor.
 click 112 45
 xdotool type --delay 20 "pw"
-menus_before=$(xdotool search --onlyvisible --name "" 2>/dev/null | wc -l)
+before=$(visible_windows)
 xdotool key alt+f
-sleep 0.5
-menus_after=$(xdotool search --onlyvisible --name "" 2>/dev/null | wc -l)
+more_windows_than "$before" || fail "Alt+F did not open the File menu"
+sleep 0.3
 shot alt-f
-[ "$menus_after" -gt "$menus_before" ] || fail "Alt+F did not open the File menu"
 xdotool key Escape
 sleep 0.3
 click 202 45 # show the password, then copy it: it must read exactly as typed
 click 112 45
 xdotool key ctrl+a ctrl+c
-sleep 0.3
-typed=$(xclip -o -selection clipboard 2>/dev/null)
+for _ in $(seq 30); do
+    typed=$(xclip -o -selection clipboard 2>/dev/null) && [ -n "$typed" ] && break
+    sleep 0.1
+done
 [ "$typed" = "pw" ] || fail "the password field reads '$typed' after Alt+F, not 'pw'"
 click 202 45
 
 # The open dialog, cancelled: Qt would record the folder in ~/.config/QtProject.conf.
+before=$(visible_windows)
 xdotool key ctrl+o
-sleep 1
-xdotool key Escape
+more_windows_than "$before" || fail "Ctrl+O did not open the file dialog"
 sleep 0.5
+xdotool key Escape
+for _ in $(seq 100); do [ "$(visible_windows)" -le "$before" ] && break; sleep 0.1; done
 
 click 151 87 # "Encrypt / Decrypt"
 shot tab-encrypt-decrypt
@@ -82,7 +94,7 @@ click 64 143 # Encrypt Files
 confirm=$(window_named "Confirm Password") || fail "no password confirmation before encrypting"
 shot confirm-password
 xdotool key Escape
-sleep 0.3
+for _ in $(seq 100); do xdotool getwindowname "$confirm" >/dev/null 2>&1 || break; sleep 0.1; done
 click 245 87 # "Log"
 shot tab-log
 
@@ -93,7 +105,7 @@ xdotool type --delay 20 "unsaved words"
 question=$(window_named "Nyxpad L") || fail "closing with unsaved text did not ask"
 shot unsaved-question
 xdotool key Escape # Cancel keeps the window and the text
-sleep 0.5
+for _ in $(seq 100); do xdotool getwindowname "$question" >/dev/null 2>&1 || break; sleep 0.1; done
 kill -0 $app 2>/dev/null || fail "Cancel did not keep the program running"
 xdotool getwindowname "$window" | grep -q "(modified)" || fail "the text was not kept"
 
