@@ -181,22 +181,30 @@ void TFileStream::WriteAt(std::int64_t offset, const void* buffer, std::size_t c
     }
 }
 
-void TFileStream::CopyWithinFileSystem(TFileStream& source, std::int64_t count) {
+void TFileStream::CopyWithinFileSystem(TFileStream& source, std::int64_t count,
+                                       const std::function<void()>& after_each_step) {
     std::int64_t left = count;
+    bool in_kernel = true;
     while (left > 0) {
-        const ssize_t n = ::copy_file_range(
-            source.fd_, nullptr, fd_, nullptr,
-            static_cast<std::size_t>(std::min<std::int64_t>(left, std::int64_t{64} << 20)), 0);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 &&
-            (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
-            CopyFrom(source, left);  // no kernel copy here: the ordinary way, from where it got
-            return;
+        const std::int64_t step = std::min(left, kCopyStep);
+        if (in_kernel) {
+            const ssize_t n = ::copy_file_range(source.fd_, nullptr, fd_, nullptr,
+                                                static_cast<std::size_t>(step), 0);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 &&
+                (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+                in_kernel = false;  // no kernel copy here: the ordinary way, from where it got
+                continue;
+            }
+            if (n < 0) throw EWriteError();
+            if (n == 0) throw EReadError();  // the source ended early
+            left -= n;
+            StartWriteback();
+        } else {
+            CopyFrom(source, step);
+            left -= step;
         }
-        if (n < 0) throw EWriteError();
-        if (n == 0) throw EReadError();  // the source ended early
-        left -= n;
-        StartWriteback();
+        if (after_each_step) after_each_step();
     }
 }
 

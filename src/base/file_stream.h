@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -70,8 +71,11 @@ class TFileStream final : public TStream {
     // Writes at an offset without moving the position.
     void WriteAt(std::int64_t offset, const void* buffer, std::size_t count);
     // Copies count bytes from source's position to this stream's, inside the kernel where the
-    // file system allows (copy_file_range), through a buffer otherwise. Raises on failure.
-    void CopyWithinFileSystem(TFileStream& source, std::int64_t count);
+    // file system allows (copy_file_range), through a buffer otherwise, in steps of 64 MiB with
+    // after_each_step called after each (the window repaints there). Raises on failure.
+    void CopyWithinFileSystem(TFileStream& source, std::int64_t count,
+                              const std::function<void()>& after_each_step = {});
+    static constexpr std::int64_t kCopyStep = std::int64_t{64} << 20;
     // Tells the kernel the file is read from start to end, so it reads further ahead.
     void AdviseSequentialReading();
     // Asks the kernel to start writing back what has been written so far (no waiting).

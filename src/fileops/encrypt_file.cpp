@@ -148,7 +148,9 @@ void FileOperations::DestroySource(TFileStream& source, const std::string& path,
     try {
         TFileStream ciphertext(container, FileMode::Read, {.follow_symlinks = false});
         source.SetPosition(0);
-        source.CopyWithinFileSystem(ciphertext, ciphertext.Size());
+        // The overwrite of a large file takes a while: the window repaints between steps.
+        source.CopyWithinFileSystem(ciphertext, ciphertext.Size(),
+                                    [this] { services_.ProcessEvents(); });
         source.Sync();
     } catch (const std::exception& e) {
         services_.LogMessage("Error: could not overwrite [" + name +

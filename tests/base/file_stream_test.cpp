@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "support/temp_dir.h"
 
@@ -72,6 +74,37 @@ TEST_F(FileStreamTest, ExclusiveLockRefusesASecondHolder) {
     EXPECT_THROW(TFileStream(Path("c"), FileMode::Read, {.lock = FileLock::Shared}), EInOutError);
     first.Close();
     EXPECT_NO_THROW(TFileStream(Path("c"), FileMode::Read, {.lock = FileLock::Exclusive}));
+}
+
+// The copy runs in steps, with the caller's work (the window's repaint) between them, and
+// lands byte for byte, from the source's position on.
+TEST_F(FileStreamTest, CopyWithinFileSystemInStepsWithWorkBetween) {
+    const std::int64_t size = TFileStream::kCopyStep + 4099;
+    {
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<std::uint8_t>(i * 131 + (i >> 16));
+        TFileStream source(Path("source"), FileMode::CreateExclusive);
+        source.Write(bytes.data(), bytes.size());
+    }
+    TFileStream source(Path("source"), FileMode::Read);
+    source.SetPosition(3);
+    TFileStream target(Path("target"), FileMode::CreateExclusive);
+    int steps = 0;
+    target.CopyWithinFileSystem(source, size - 3, [&] { ++steps; });
+    EXPECT_EQ(steps, 2);
+    EXPECT_EQ(target.Size(), size - 3);
+    target.Close();
+    source.SetPosition(3);
+    TFileStream copy(Path("target"), FileMode::Read);
+    std::vector<std::uint8_t> a(1 << 20), b(1 << 20);
+    for (std::int64_t left = size - 3; left > 0;) {
+        const auto n = static_cast<std::size_t>(std::min<std::int64_t>(left, 1 << 20));
+        source.ReadBuffer(a.data(), n);
+        copy.ReadBuffer(b.data(), n);
+        ASSERT_TRUE(std::equal(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(n), b.begin()));
+        left -= static_cast<std::int64_t>(n);
+    }
 }
 
 TEST_F(FileStreamTest, WriteErrorsAreReported) {
