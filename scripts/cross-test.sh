@@ -2,7 +2,7 @@
 # Cross-compiles the Qt-free build (libraries, nyxpad-cli, tests) for other architectures with
 # Debian's cross compilers, runs the tests under qemu-user (the command-line tests start the
 # target's nyxpad-cli through qemu too), and exchanges containers with the x86-64 build both ways.
-#   cross-test.sh ARCH...     ARCH: arm64, s390x, armhf
+#   cross-test.sh ARCH...     ARCH: arm64, s390x, armhf, i386
 # The cipher and hash suites run twice: on the target's instruction path where it has one
 # (arm64: the ARMv8 Cryptography Extensions, which qemu emulates) and with --portable. The kill
 # tests (FaultTest, InterruptedRuns) stay native: under emulation their timing says nothing.
@@ -10,8 +10,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 [ $# -gt 0 ] || { echo "usage: $0 ARCH..." >&2; exit 2; }
 jobs=$(nproc)
-declare -A triplet=([arm64]=aarch64-linux-gnu [s390x]=s390x-linux-gnu [armhf]=arm-linux-gnueabihf)
-declare -A qemu=([arm64]=qemu-aarch64 [s390x]=qemu-s390x [armhf]=qemu-arm)
+declare -A triplet=([arm64]=aarch64-linux-gnu [s390x]=s390x-linux-gnu [armhf]=arm-linux-gnueabihf
+    [i386]=i686-linux-gnu)
+declare -A qemu=([arm64]=qemu-aarch64 [s390x]=qemu-s390x [armhf]=qemu-arm [i386]=qemu-i386)
 
 packages=(qemu-user)
 for arch in "$@"; do
