@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTime>
 #include <QUrl>
@@ -294,7 +295,12 @@ void TMainForm::showEvent(QShowEvent* event) {
 void TMainForm::PlaceOnScreen() {
     const QScreen* where = screen();
     if (where == nullptr) return;
-    const QRect frame = frameGeometry();
+    QRect frame = frameGeometry();
+    if (frame == geometry()) {
+        // Not framed by the window manager yet: allow room for a title bar and borders.
+        const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+        frame.adjust(-4, -title - 4, 4, 4);
+    }
     const QRect fitted = FitOnScreen(frame, where->availableGeometry());
     if (fitted == frame) return;
     resize(size() - (frame.size() - fitted.size()));
