@@ -6,7 +6,7 @@
 #   - closing the window with unsaved text asks first, and Cancel keeps it;
 #   - the window manager's close then ends the program with status 0;
 #   - nothing is written into the home folder (no QtProject.conf from the file dialog);
-#   - at QT_SCALE_FACTOR=2 the window opens within the screen.
+#   - at QT_SCALE_FACTOR=2, under a window manager (openbox), the window opens within the screen.
 set -u
 program=$1
 shots=$2
@@ -22,7 +22,8 @@ xvfb=$!
 home=$(mktemp -d)
 runtime=$(mktemp -d)
 app=""
-trap 'kill $xvfb $app 2>/dev/null; rm -rf "$number_file" "$home" "$runtime"' EXIT
+wm=""
+trap 'kill $xvfb $app $wm 2>/dev/null; rm -rf "$number_file" "$home" "$runtime"' EXIT
 for _ in $(seq 300); do [ -s "$number_file" ] && break; sleep 0.1; done
 [ -s "$number_file" ] || fail "Xvfb did not start"
 export DISPLAY=":$(head -1 "$number_file")"
@@ -121,6 +122,13 @@ status=$?
 app=""
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
 
+# Scale 2 under a real window manager, which frames the window with a title bar.
+wm=""
+if command -v openbox >/dev/null; then
+    HOME=$runtime XDG_CACHE_HOME=$runtime/cache openbox --sm-disable >/dev/null 2>&1 &
+    wm=$!
+    sleep 1
+fi
 QT_SCALE_FACTOR=2 "$program" &
 app=$!
 window=$(window_named "Nyxpad L V1.0 - Untitled (not modified) ") || fail "no window at scale 2"
@@ -133,6 +141,7 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 wait $app
 status=$?
 app=""
+[ -n "$wm" ] && kill "$wm" 2>/dev/null
 
 written=$(find "$home" -mindepth 1 | head -5)
 [ -z "$written" ] || fail "written into the home folder: $written"
