@@ -263,13 +263,15 @@ void TMainForm::BuildMenu() {
     auto* new_shortcut = new QShortcut(QKeySequence::New, this);
     connect(new_shortcut, &QShortcut::activated, this, &TMainForm::btnNewClick);
     // The Find bar: Ctrl+F, F3 and Shift+F3.
-    const std::pair<const char*, bool (TFindBar::*)()> find_keys[] = {
-        {"F3", &TFindBar::FindNext}, {"Shift+F3", &TFindBar::FindPrevious}};
-    for (const auto& [keys, find] : find_keys) {
-        auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(keys)), this);
-        connect(shortcut, &QShortcut::activated, this, [this, find = find] {
+    for (const bool backward : {false, true}) {
+        auto* shortcut = new QShortcut(QKeySequence(backward ? "Shift+F3" : "F3"), this);
+        connect(shortcut, &QShortcut::activated, this, [this, backward] {
             PageControl1_->setCurrentIndex(0);
-            (find_bar_->*find)();
+            if (backward) {
+                find_bar_->FindPrevious();
+            } else {
+                find_bar_->FindNext();
+            }
         });
     }
     auto* find = new QShortcut(QKeySequence(QStringLiteral("Ctrl+F")), this);
