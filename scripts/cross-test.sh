@@ -22,6 +22,7 @@ done
 bash scripts/apt-install-missing.sh "${packages[@]}"
 
 # The x86-64 nyxpad-cli the containers are exchanged with.
+mkdir -p build-cross
 native=build-cross/native
 cmake -S . -B "$native" -DNYX_BUILD_GUI=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$native.log" 2>&1
 cmake --build "$native" -j"$jobs" --target nyxpad-cli >>"$native.log" 2>&1 || { tail -30 "$native.log"; exit 1; }
