@@ -23,6 +23,8 @@ const char* Sha256Implementation();
 const char* Sha1Implementation();
 
 extern const std::uint32_t kSha256Initial[8];
+// The 64 round constants of SHA-256, for the instruction paths (16-byte aligned).
+alignas(16) extern const std::uint32_t kSha256RoundConstants[64];
 extern const std::uint32_t kSha1Initial[5];
 
 }  // namespace nyx
