@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 namespace nyx {
 namespace {
@@ -126,9 +127,9 @@ void TFileStream::Write(const void* buffer, std::size_t count) {
         const ssize_t put = ::write(fd_, in + done, count - done);
         if (put < 0) {
             if (errno == EINTR) continue;
-            throw EWriteError();
+            throw EWriteError(errno);
         }
-        if (put == 0) throw EWriteError();
+        if (put == 0) throw EWriteError(ENOSPC);
         done += static_cast<std::size_t>(put);
     }
 }
@@ -174,36 +175,31 @@ void TFileStream::WriteAt(std::int64_t offset, const void* buffer, std::size_t c
                                      static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
         if (put < 0) {
             if (errno == EINTR) continue;
-            throw EWriteError();
+            throw EWriteError(errno);
         }
-        if (put == 0) throw EWriteError();
+        if (put == 0) throw EWriteError(ENOSPC);
         done += static_cast<std::size_t>(put);
     }
 }
 
-void TFileStream::CopyWithinFileSystem(TFileStream& source, std::int64_t count,
-                                       const std::function<void()>& after_each_step) {
+void TFileStream::OverwriteWith(TStream& source, std::int64_t count,
+                                const std::function<void()>& after_each_step) {
+    // Plain writes from a buffer, never copy_file_range: on file systems that share extents
+    // (XFS with reflink, btrfs) a kernel copy would hand this file the source's blocks and free
+    // its own without writing over them.
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    const auto buffer = std::make_unique<std::uint8_t[]>(kPiece);
     std::int64_t left = count;
-    bool in_kernel = true;
     while (left > 0) {
         const std::int64_t step = std::min(left, kCopyStep);
-        if (in_kernel) {
-            const ssize_t n = ::copy_file_range(source.fd_, nullptr, fd_, nullptr,
-                                                static_cast<std::size_t>(step), 0);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0 &&
-                (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
-                in_kernel = false;  // no kernel copy here: the ordinary way, from where it got
-                continue;
-            }
-            if (n < 0) throw EWriteError();
-            if (n == 0) throw EReadError();  // the source ended early
-            left -= n;
-            StartWriteback();
-        } else {
-            CopyFrom(source, step);
-            left -= step;
+        for (std::int64_t step_left = step; step_left > 0;) {
+            const auto n = static_cast<std::size_t>(
+                std::min<std::int64_t>(step_left, static_cast<std::int64_t>(kPiece)));
+            source.ReadBuffer(buffer.get(), n);
+            Write(buffer.get(), n);
+            step_left -= static_cast<std::int64_t>(n);
         }
+        left -= step;
         if (after_each_step) after_each_step();
     }
 }
@@ -218,7 +214,7 @@ void TFileStream::StartWriteback() {
 }
 
 void TFileStream::Sync() {
-    if (::fsync(fd_) != 0) throw EWriteError();
+    if (::fsync(fd_) != 0 && errno != EINVAL) throw EWriteError(errno);
 }
 
 void TFileStream::Close() {

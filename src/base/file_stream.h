@@ -70,11 +70,11 @@ class TFileStream final : public TStream {
     FileIdentity Identity();
     // Writes at an offset without moving the position.
     void WriteAt(std::int64_t offset, const void* buffer, std::size_t count);
-    // Copies count bytes from source's position to this stream's, inside the kernel where the
-    // file system allows (copy_file_range), through a buffer otherwise, in steps of 64 MiB with
-    // after_each_step called after each (the window repaints there). Raises on failure.
-    void CopyWithinFileSystem(TFileStream& source, std::int64_t count,
-                              const std::function<void()>& after_each_step = {});
+    // Writes count bytes read from source over this stream from its position, with ordinary
+    // writes (so they land on this file's own blocks), in steps of 64 MiB with after_each_step
+    // called after each (the window repaints there). Raises on failure.
+    void OverwriteWith(TStream& source, std::int64_t count,
+                       const std::function<void()>& after_each_step = {});
     static constexpr std::int64_t kCopyStep = std::int64_t{64} << 20;
     // Tells the kernel the file is read from start to end, so it reads further ahead.
     void AdviseSequentialReading();

@@ -16,9 +16,15 @@ class EReadError : public EStreamError {
   public:
     EReadError() : EStreamError("Stream read error") {}
 };
+// error_code is the system's reason (an errno value) when one is known, else 0.
 class EWriteError : public EStreamError {
   public:
-    EWriteError() : EStreamError("Stream write error") {}
+    explicit EWriteError(int error_code = 0)
+        : EStreamError("Stream write error"), error_code_(error_code) {}
+    int ErrorCode() const noexcept { return error_code_; }
+
+  private:
+    int error_code_;
 };
 class EInOutError : public EStreamError {
   public:

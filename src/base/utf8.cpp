@@ -72,4 +72,106 @@ std::string PrintableText(std::string_view text) {
     return out;
 }
 
+namespace {
+
+void AppendUtf8(std::uint32_t code, std::string& out) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+void AppendUtf16(std::uint32_t code, std::u16string& out) {
+    if (code < 0x10000) {
+        out += static_cast<char16_t>(code);
+    } else {
+        code -= 0x10000;
+        out += static_cast<char16_t>(0xD800 | (code >> 10));
+        out += static_cast<char16_t>(0xDC00 | (code & 0x3FF));
+    }
+}
+
+}  // namespace
+
+bool Utf8Decoder::Feed(std::string_view piece, std::u16string& out) {
+    if (bad_offset_ >= 0) return false;
+    for (const char ch : piece) {
+        const auto b = static_cast<std::uint8_t>(ch);
+        if (needed_ == 0) {
+            sequence_start_ = offset_;
+            if (b < 0x80) {
+                out += static_cast<char16_t>(b);
+            } else if ((b & 0xE0) == 0xC0) {
+                needed_ = 1, min_ = 0x80, code_ = b & 0x1Fu;
+            } else if ((b & 0xF0) == 0xE0) {
+                needed_ = 2, min_ = 0x800, code_ = b & 0x0Fu;
+            } else if ((b & 0xF8) == 0xF0) {
+                needed_ = 3, min_ = 0x10000, code_ = b & 0x07u;
+            } else {
+                bad_offset_ = offset_;
+                return false;
+            }
+        } else {
+            if ((b & 0xC0) != 0x80) {
+                bad_offset_ = sequence_start_;
+                return false;
+            }
+            code_ = (code_ << 6) | (b & 0x3Fu);
+            if (--needed_ == 0) {
+                if (code_ < min_ || code_ > 0x10FFFF || (code_ >= 0xD800 && code_ <= 0xDFFF)) {
+                    bad_offset_ = sequence_start_;
+                    return false;
+                }
+                AppendUtf16(code_, out);
+            }
+        }
+        ++offset_;
+    }
+    return true;
+}
+
+bool Utf8Decoder::Finish() {
+    if (bad_offset_ < 0 && needed_ != 0) bad_offset_ = sequence_start_;
+    return bad_offset_ < 0;
+}
+
+void Utf16Encoder::Feed(std::u16string_view piece, std::string& out) {
+    for (const char16_t unit : piece) {
+        if (pending_high_ != 0) {
+            if (unit >= 0xDC00 && unit <= 0xDFFF) {
+                AppendUtf8(0x10000 + ((std::uint32_t{pending_high_} - 0xD800) << 10) +
+                               (std::uint32_t{unit} - 0xDC00),
+                           out);
+                pending_high_ = 0;
+                continue;
+            }
+            AppendUtf8(0xFFFD, out);
+            pending_high_ = 0;
+        }
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            pending_high_ = unit;
+        } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+            AppendUtf8(0xFFFD, out);
+        } else {
+            AppendUtf8(unit, out);
+        }
+    }
+}
+
+void Utf16Encoder::Finish(std::string& out) {
+    if (pending_high_ != 0) AppendUtf8(0xFFFD, out);
+    pending_high_ = 0;
+}
+
 }  // namespace nyx

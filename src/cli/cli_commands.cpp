@@ -1,23 +1,20 @@
 #include "cli/cli_commands.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
-#include <iterator>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "base/memory_stream.h"
 #include "base/secure_wipe.h"
 #include "base/utf8.h"
 #include "base/version.h"
 #include "cipher/nx_rijndael.h"
 #include "cipher/sha_compress.h"
-#include "cli/cli_services.h"
+#include "cli/cli_reporter.h"
 #include "cli/help_text.h"
 #include "cli/operands.h"
 #include "cli/options.h"
@@ -25,6 +22,7 @@
 #include "cli/stream_commands.h"
 #include "fileops/file_operations.h"
 #include "fileops/note_file.h"
+#include "fileops/password_rules.h"
 #include "os/process_guard.h"
 
 namespace nyx::cli {
@@ -38,11 +36,14 @@ Secret ObtainPassword(const Options& options, bool confirm) {
     return ReadPasswordFromTerminal(confirm);
 }
 
-CliSettings SettingsOf(const Options& options) {
-    return {.hide_names = options.hide_names,
-            .assume_yes = options.yes,
-            .quiet = options.quiet,
-            .keep = options.keep};
+// The password for an operation, or nothing (after saying so) when it is blank.
+std::optional<Secret> UsablePassword(const Options& options, bool confirm) {
+    Secret password = ObtainPassword(options, confirm);
+    if (IsBlankPassword(password.view())) {
+        std::fputs("nyxpad-cli: Please enter a password\n", stderr);
+        return std::nullopt;
+    }
+    return password;
 }
 
 // Standard output must take everything: a full disk or a closed pipe is an error, not success.
@@ -52,30 +53,58 @@ int FlushStandardOutput() {
     return 1;
 }
 
+// Asked on the terminal before anything is shredded; --yes answers for the user.
+bool ConfirmShred(const std::vector<std::string>& files, const Options& options) {
+    if (options.yes) return true;
+    const int fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        std::fputs("nyxpad-cli: No terminal to confirm on; use --yes to delete without asking.\n",
+                   stderr);
+        return false;
+    }
+    std::string question = "Overwrite and delete " + PrintableText(files.front());
+    if (files.size() > 1) question += " plus " + std::to_string(files.size() - 1) + " other files";
+    question += "? This cannot be undone. [y/N] ";
+    (void)!::write(fd, question.data(), question.size());
+    char answer[16] = {};
+    const ssize_t n = ::read(fd, answer, sizeof answer - 1);
+    ::close(fd);
+    return n > 0 && (answer[0] == 'y' || answer[0] == 'Y');
+}
+
 int RunBatch(const Options& options) {
     const CollectedFiles collected = CollectFiles(options.operands, options.recursive);
     if (collected.files.empty()) return 1;
-    Secret password;
-    if (options.command != "shred")
-        password = ObtainPassword(options, options.command == "encrypt");
-    CliServices services(std::move(password), SettingsOf(options), collected.files);
-    TNX_rijndael cipher;
-    FileOperations operations(services, services, cipher);
+    CliReporter reporter(options.quiet);
+    FileOperations operations(reporter);
     BatchResult result;
-    if (options.command == "encrypt") result = operations.EncryptBatch();
-    if (options.command == "decrypt") result = operations.DecryptBatch();
-    if (options.command == "shred") result = operations.SecureDeleteBatch();
-    const bool all_done = result.ran && result.skipped == 0 && result.failed == 0;
-    return all_done && collected.refused == 0 ? 0 : 1;
+    if (options.command == "shred") {
+        if (!ConfirmShred(collected.files, options)) {
+            reporter.Information("secure delete canceled");
+            return 1;
+        }
+        result = operations.SecureDeleteFiles(collected.files);
+    } else {
+        const bool encrypt = options.command == "encrypt";
+        const std::optional<Secret> password = UsablePassword(options, encrypt);
+        if (!password) return 1;
+        const BatchSettings settings{.hide_names = options.hide_names,
+                                     .keep_originals = options.keep};
+        result = encrypt ? operations.EncryptFiles(collected.files, *password, settings)
+                         : operations.DecryptFiles(collected.files, *password, settings);
+    }
+    return result.AllDone() && collected.refused == 0 ? 0 : 1;
 }
 
 int RunStreamCommand(const Options& options) {
-    CliServices services(ObtainPassword(options, options.command == "encrypt"),
-                         SettingsOf(options));
-    if (services.PasswordMissing()) return 1;
-    return RunStream(options, services.Password());
+    const std::optional<Secret> password = UsablePassword(options, options.command == "encrypt");
+    if (!password) return 1;
+    return RunStream(options, *password);
 }
 
+// open: the note's text as UTF-8 on standard output. The text is decrypted twice: once to see
+// that it decoded cleanly, and only then again onto standard output, so a wrong password never
+// leaves garbage there for a script to take.
 int RunOpen(const Options& options) {
     const std::string& path = options.operands.front();
     if (!IsContainerName(path)) {
@@ -83,17 +112,50 @@ int RunOpen(const Options& options) {
                      PrintableText(path).c_str());
         return 1;
     }
-    CliServices services(ObtainPassword(options, false), SettingsOf(options));
-    if (services.PasswordMissing()) return 1;
-    TNX_rijndael cipher;
-    TMemoryStream buffer;
-    std::optional<OpenedNote> note = OpenNote(path, services.Password(), cipher, buffer, services);
-    if (!note) return 0;
-    std::fwrite(note->text.data(), 1, note->text.size(), stdout);
-    SecureWipe(note->text);
-    return FlushStandardOutput();
+    const std::optional<Secret> password = UsablePassword(options, false);
+    if (!password) return 1;
+    CliReporter reporter(options.quiet);
+    OpenedNote note;
+    try {
+        note = OpenNote(
+            path, *password, [](std::u16string_view) {}, reporter);
+    } catch (const EReadError&) {
+        note.empty = true;  // shorter than its salt: as useless as an empty file
+    }
+    if (note.empty) {
+        std::fprintf(stderr, "nyxpad-cli: [%s] is too short to be an encrypted text file.\n",
+                     PrintableText(path).c_str());
+        return 1;
+    }
+    if (!note.well_formed && !options.force) {
+        std::fputs("nyxpad-cli: nothing was written; give --force to see the text anyway.\n",
+                   stderr);
+        return 1;
+    }
+    struct Silent final : IReporter {
+        void Report(const Message&) override {}
+    } silent;
+    Utf16Encoder encoder;
+    std::string utf8;
+    bool written = true;
+    OpenNote(
+        path, *password,
+        [&](std::u16string_view piece) {
+            encoder.Feed(piece, utf8);
+            written = written && std::fwrite(utf8.data(), 1, utf8.size(), stdout) == utf8.size();
+            SecureWipe(utf8);
+            utf8.clear();
+        },
+        silent);
+    encoder.Finish(utf8);
+    std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+    SecureWipe(utf8);
+    const int flushed = FlushStandardOutput();
+    return note.well_formed ? flushed : 1;
 }
 
+// save: standard input, which must be UTF-8 text, as a note. Read and encrypted in pieces;
+// the note replaces an existing one only once it is complete.
 int RunSave(const Options& options) {
     std::string path = options.operands.front();
     if (!IsContainerName(path)) path = NoteNameFor(path);
@@ -104,21 +166,50 @@ int RunSave(const Options& options) {
                      PrintableText(path).c_str());
         return 1;
     }
-    std::string text((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
-    if (text.empty()) {
+    const auto read_piece = [](std::string& piece) {
+        piece.resize(1 << 16);
+        std::size_t got = 0;
+        while (got < piece.size()) {
+            const ssize_t n = ::read(STDIN_FILENO, piece.data() + got, piece.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0)
+                throw std::runtime_error(std::string("standard input: ") + std::strerror(errno));
+            if (n == 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        piece.resize(got);
+        return got > 0;
+    };
+    std::string piece;
+    if (!read_piece(piece)) {
         std::fputs("nyxpad-cli: Nothing to save\n", stderr);
         return 1;
     }
-    CliServices services(ObtainPassword(options, true), SettingsOf(options));
-    if (services.PasswordMissing()) {
-        SecureWipe(text);
+    const std::optional<Secret> password = UsablePassword(options, true);
+    if (!password) {
+        SecureWipe(piece);
         return 1;
     }
-    TNX_rijndael cipher;
-    TMemoryStream buffer;
-    SaveNote(path, text, services.Password(), cipher, buffer);
-    SecureWipe(text);
-    services.LogMessage("File saved as " + path);
+    NoteSaver saver(path, *password);
+    Utf8Decoder decoder;
+    std::u16string units;
+    bool valid = true;
+    do {
+        valid = decoder.Feed(piece, units);
+        SecureWipe(piece);
+        saver.Append(units);
+        SecureWipe(units.data(), units.size() * sizeof(char16_t));
+        units.clear();
+    } while (valid && read_piece(piece));
+    if (!valid || !decoder.Finish()) {
+        std::fprintf(stderr,
+                     "nyxpad-cli: standard input is not valid UTF-8 text (first bad byte at "
+                     "offset %lld); nothing was saved.\n",
+                     static_cast<long long>(decoder.BadOffset()));
+        return 1;
+    }
+    saver.Commit();
+    CliReporter(options.quiet).Information("File saved as " + path);
     return 0;
 }
 

@@ -10,7 +10,7 @@
 namespace nyx::cli {
 namespace {
 
-enum LongOnly { kHideNames = 256, kPasswordFile, kPasswordFd };
+enum LongOnly { kHideNames = 256, kPasswordFile, kPasswordFd, kForce };
 
 const char* const kCommands[] = {"encrypt", "decrypt", "shred", "open", "save"};
 
@@ -43,6 +43,7 @@ void CheckCombination(const Options& o) {
     refuse(o.recursive && c != "encrypt" && c != "decrypt" && c != "shred", "--recursive");
     refuse(o.output.has_value() && !crypt, "--output");
     refuse(o.yes && c != "shred", "--yes");
+    refuse(o.force && c != "open", "--force");
     refuse((o.password_file || o.password_fd) && c == "shred", "a password option");
     if (o.password_file && o.password_fd)
         throw UsageError("give --password-file or --password-fd, not both");
@@ -53,10 +54,51 @@ void CheckCombination(const Options& o) {
         std::find(o.operands.begin(), o.operands.end(), "-") != o.operands.end();
     if ((o.output || from_stdin) && crypt) {
         if (o.operands.size() != 1) throw UsageError("--output and '-' take exactly one input");
-        if (o.hide_names) throw UsageError("a stream cannot hide its name: drop --hide-names");
+        // A hidden name's trailer is recognised whenever a container is decrypted, but a
+        // stream has no name of its own to hide.
+        if (o.hide_names && c == "encrypt")
+            throw UsageError("a stream cannot hide its name: drop --hide-names");
         if (o.recursive) throw UsageError("--recursive does not go with a stream");
     }
     if (from_stdin && !crypt) throw UsageError("'-' (standard input) is for encrypt and decrypt");
+}
+
+// What getopt_long refused, named as the user typed it. Its own state says which option it was
+// (optopt: the option's value, 0 for an unknown long one) and where (the word before optind);
+// a word starting with "--" is a long option, anything else a letter of a short one.
+std::string DescribeMistake(int argc, char** argv, const option* longs, const char* shorts) {
+    const int at = ::optind - 1;
+    const std::string word = at > 0 && at < argc ? argv[at] : "";
+    const bool long_form = word.rfind("--", 0) == 0 && (::optopt == 0 || ::optopt >= 256 ||
+                                                        std::strchr(shorts, ::optopt) != nullptr);
+    if (!long_form) {
+        const std::string letter = std::string("-") + static_cast<char>(::optopt);
+        const char* spec = std::strchr(shorts, ::optopt);
+        if (::optopt > 0 && ::optopt < 256 && spec != nullptr && spec[1] == ':')
+            return "option '" + letter + "' needs a value";
+        return "unknown option '" + letter + "'";
+    }
+    const std::size_t equals = word.find('=');
+    const std::string name = word.substr(0, equals);
+    int matches = 0;
+    const option* found = nullptr;
+    for (const option* o = longs; o->name != nullptr; ++o) {
+        const std::string full = std::string("--") + o->name;
+        if (full == name) {
+            found = o;
+            matches = 1;
+            break;
+        }
+        if (full.rfind(name, 0) == 0) {
+            found = o;
+            ++matches;
+        }
+    }
+    if (matches > 1) return "option '" + name + "' is ambiguous";
+    if (found == nullptr) return "unknown option '" + name + "'";
+    if (found->has_arg == no_argument && equals != std::string::npos)
+        return "option '" + name + "' takes no value";
+    return "option '" + name + "' needs a value";
 }
 
 }  // namespace
@@ -79,14 +121,15 @@ Options ParseOptions(int argc, char** argv) {
         {"hide-names", no_argument, nullptr, kHideNames},
         {"password-file", required_argument, nullptr, kPasswordFile},
         {"password-fd", required_argument, nullptr, kPasswordFd},
+        {"force", no_argument, nullptr, kForce},
         {nullptr, 0, nullptr, 0},
     };
+    static constexpr char kShort[] = "o:krqvyhV";
     Options o;
-    ::opterr = 0;  // our own one-line messages
+    ::opterr = 0;  // our own one-line messages, naming the word as the user typed it
     ::optind = 0;  // a fresh scan (0 also re-reads GNU's settings)
     for (;;) {
-        const int previous = ::optind;
-        const int c = ::getopt_long(argc, argv, "o:krqvyhV", kLong, nullptr);
+        const int c = ::getopt_long(argc, argv, kShort, kLong, nullptr);
         if (c == -1) break;
         switch (c) {
             case 'o':
@@ -122,16 +165,11 @@ Options ParseOptions(int argc, char** argv) {
             case kPasswordFd:
                 o.password_fd = DescriptorNumber(::optarg);
                 break;
-            default: {
-                const std::string given = previous < argc ? argv[previous] : "";
-                if (::optopt != 0 && ::optopt < 256 && given.rfind("--", 0) != 0) {
-                    const char letter[2] = {static_cast<char>(::optopt), '\0'};
-                    throw UsageError(c == ':' || std::strchr("o", ::optopt) != nullptr
-                                         ? std::string("option '-") + letter + "' needs a value"
-                                         : std::string("unknown option '-") + letter + "'");
-                }
-                throw UsageError("unknown option or missing value: '" + given + "'");
-            }
+            case kForce:
+                o.force = true;
+                break;
+            default:
+                throw UsageError(DescribeMistake(argc, argv, kLong, kShort));
         }
     }
     for (int i = ::optind; i < argc; ++i) o.operands.emplace_back(argv[i]);

@@ -24,6 +24,7 @@ struct Options {
     bool recursive = false;
     bool quiet = false;
     bool yes = false;
+    bool force = false;  // open: print a text that did not decrypt cleanly all the same
     bool help = false;
     bool version = false;
 };

@@ -12,70 +12,52 @@
 #include <stdexcept>
 #include <vector>
 
-#include "base/secure_wipe.h"
+#include "base/buffered_stream.h"
+#include "base/file_stream.h"
 #include "base/utf8.h"
-#include "cipher/nx_rijndael.h"
-#include "container/key_derivation.h"
+#include "container/container_codec.h"
 #include "os/path_helpers.h"
 #include "os/pending_file.h"
-#include "os/random_bytes.h"
 
 namespace nyx::cli {
 namespace {
-
-// A multiple of the cipher's 16-byte blocks: every chunk but the last continues the chain
-// exactly as one long call would, and only the last may end in a partial block.
-constexpr std::size_t kChunk = 1 << 20;
 
 [[noreturn]] void Fail(const std::string& what, int error) {
     throw std::runtime_error(what + ": " + std::strerror(error));
 }
 
-// Reads until the buffer is full or the input ends; returns the bytes read.
-std::size_t ReadFully(int fd, std::uint8_t* buffer, std::size_t size, const std::string& name) {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::read(fd, buffer + done, size - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) Fail(name, errno);
-        if (n == 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    return done;
+// A stream of its own over one of the standard descriptors (a copy of it, closed with the
+// stream).
+std::unique_ptr<TFileStream> StandardStream(int fd, const char* name) {
+    const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    if (copy < 0) Fail(name, errno);
+    return std::make_unique<TFileStream>(copy, name);
 }
 
-void WriteFully(int fd, const std::uint8_t* buffer, std::size_t size, const std::string& name) {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::write(fd, buffer + done, size - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) Fail("write error on " + name, errno);
-        done += static_cast<std::size_t>(n);
-    }
-}
-
-// The input: a file (kept open) or standard input.
+// The input: a file, or standard input.
 struct Input {
-    int fd = STDIN_FILENO;
-    std::string name = "standard input";
-    bool owned = false;
-    mode_t mode = 0;  // permission bits of an input file, 0 for standard input
-    ~Input() {
-        if (owned) ::close(fd);
-    }
+    std::unique_ptr<TFileStream> stream;
+    std::string name;       // for messages
+    std::string file_name;  // the file's own name; empty for standard input
+    mode_t mode = 0;        // permission bits of an input file, 0 for standard input
 };
 
-std::unique_ptr<Input> OpenInput(const std::string& operand) {
-    auto input = std::make_unique<Input>();
-    if (operand == "-") return input;
-    input->fd = ::open(operand.c_str(), O_RDONLY | O_CLOEXEC);
-    if (input->fd < 0) Fail(PrintableText(operand), errno);
-    input->owned = true;
-    input->name = PrintableText(operand);
+Input OpenInput(const std::string& operand) {
+    Input input;
+    if (operand == "-") {
+        input.stream = StandardStream(STDIN_FILENO, "standard input");
+        input.name = "standard input";
+        return input;
+    }
+    input.name = PrintableText(operand);
+    input.file_name = FileNamePart(operand);
+    const int fd = ::open(operand.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) Fail(input.name, errno);
+    input.stream = std::make_unique<TFileStream>(fd, operand);
     struct stat info {};
-    if (::fstat(input->fd, &info) == 0) {
-        if (S_ISDIR(info.st_mode)) Fail(input->name, EISDIR);
-        if (S_ISREG(info.st_mode)) input->mode = info.st_mode & 07777;
+    if (::fstat(fd, &info) == 0) {
+        if (S_ISDIR(info.st_mode)) Fail(input.name, EISDIR);
+        if (S_ISREG(info.st_mode)) input.mode = info.st_mode & 07777;
     }
     return input;
 }
@@ -84,26 +66,29 @@ std::unique_ptr<Input> OpenInput(const std::string& operand) {
 class Output {
   public:
     explicit Output(const std::string& path) : path_(path) {
-        if (path_ != "-") pending_ = std::make_unique<PendingFile>(DirectoryPart(path_));
+        if (path_ == "-") {
+            stdout_ = StandardStream(STDOUT_FILENO, "standard output");
+        } else {
+            if (EntryExists(path_)) Fail(PrintableText(path_), EEXIST);
+            pending_ = std::make_unique<PendingFile>(DirectoryPart(path_));
+        }
     }
-    int Descriptor() const { return pending_ ? pending_->Stream().Descriptor() : STDOUT_FILENO; }
-    std::string Name() const { return path_ == "-" ? "standard output" : PrintableText(path_); }
+    TStream& Stream() { return pending_ ? static_cast<TStream&>(pending_->Stream()) : *stdout_; }
     void Finish(mode_t permissions) {
-        if (!pending_) {
-            if (::fsync(STDOUT_FILENO) != 0 && errno != EINVAL && errno != EROFS) {
-                // A pipe or a terminal cannot be flushed to a device; a file can and must.
-                struct stat info {};
-                if (::fstat(STDOUT_FILENO, &info) == 0 && S_ISREG(info.st_mode))
-                    Fail("write error on standard output", errno);
-            }
+        if (pending_) {
+            if (!pending_->Commit(path_, permissions)) Fail(PrintableText(path_), EEXIST);
             return;
         }
-        if (!pending_->Commit(path_, permissions)) Fail(Name(), EEXIST);
+        // A pipe or a terminal cannot be flushed to a device; a file can and must.
+        struct stat info {};
+        if (::fstat(stdout_->Descriptor(), &info) == 0 && S_ISREG(info.st_mode)) stdout_->Sync();
+        stdout_->Close();
     }
 
   private:
     std::string path_;
     std::unique_ptr<PendingFile> pending_;
+    std::unique_ptr<TFileStream> stdout_;
 };
 
 mode_t NewFilePermissions(mode_t from_input) {
@@ -113,67 +98,41 @@ mode_t NewFilePermissions(mode_t from_input) {
     return 0666 & ~mask;
 }
 
-// A container on standard input may be a pipe: the salt at its end is needed before the first
-// byte can be decrypted, so a pipe is first spooled (ciphertext only) to an unnamed temporary
-// file. A file or a redirected file is read in place.
+// A container on standard input may be a pipe: its end, where the salt is, is needed before the
+// first byte can be decrypted, so a pipe is first spooled to an unnamed temporary file. A file
+// or a redirected file is read in place.
 void MakeSeekable(Input& input) {
-    if (::lseek(input.fd, 0, SEEK_END) >= 0) return;
+    if (::lseek(input.stream->Descriptor(), 0, SEEK_END) >= 0) return;
     const char* tmp = std::getenv("TMPDIR");
     const std::string folder = tmp != nullptr && *tmp == '/' ? tmp : "/tmp";
-    const int spool = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (spool < 0) Fail("cannot hold the container from " + input.name + " in " + folder, errno);
-    std::vector<std::uint8_t> buffer(kChunk);
-    for (std::size_t n; (n = ReadFully(input.fd, buffer.data(), buffer.size(), input.name)) > 0;) {
-        WriteFully(spool, buffer.data(), n, folder);
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0) Fail("cannot hold the container from " + input.name + " in " + folder, errno);
+    auto spool = std::make_unique<TFileStream>(fd, folder);
+    std::vector<std::uint8_t> buffer(std::size_t{1} << 20);
+    for (std::size_t n; (n = input.stream->Read(buffer.data(), buffer.size())) > 0;) {
+        spool->Write(buffer.data(), n);
+        if (n < buffer.size()) break;
     }
-    if (input.owned) ::close(input.fd);
-    input.fd = spool;
-    input.owned = true;
+    input.stream = std::move(spool);
 }
 
-void EncryptStream(Input& input, Output& output, const Secret& password) {
-    const TBytes salt = RandomBytes(kSaltSize);
-    TNX_rijndael cipher;
-    std::vector<std::uint8_t> buffer(kChunk);
-    {
-        ContainerKeyScope key(cipher, password, salt);
-        for (;;) {
-            const std::size_t n = ReadFully(input.fd, buffer.data(), buffer.size(), input.name);
-            if (n == 0) break;
-            cipher.EncryptBuffer(buffer.data(), buffer.data(), static_cast<std::uint32_t>(n));
-            WriteFully(output.Descriptor(), buffer.data(), n, output.Name());
-            if (n < buffer.size()) break;
-        }
-    }
-    SecureWipe(buffer);
-    WriteFully(output.Descriptor(), salt.data(), salt.size(), output.Name());
+void EncryptStream(Input& input, TStream& out, const Secret& password) {
+    BufferedWriter writer(out);
+    WriteContainer(*input.stream, writer, password, kToTheEnd);
+    writer.Flush();
 }
 
-void DecryptStream(Input& input, Output& output, const Secret& password) {
+void DecryptStream(Input& input, TStream& out, const Secret& password) {
     MakeSeekable(input);
-    const off_t size = ::lseek(input.fd, 0, SEEK_END);
-    if (size < kSaltSize) {
-        throw std::runtime_error(input.name + " is too short to be an encrypted file");
-    }
-    TBytes salt(kSaltSize);
-    if (::pread(input.fd, salt.data(), salt.size(), size - kSaltSize) != kSaltSize)
-        Fail(input.name, errno != 0 ? errno : EIO);
-    if (::lseek(input.fd, 0, SEEK_SET) != 0) Fail(input.name, errno);
-    TNX_rijndael cipher;
-    std::vector<std::uint8_t> buffer(kChunk);
-    {
-        ContainerKeyScope key(cipher, password, salt);
-        for (std::int64_t left = size - kSaltSize; left > 0;) {
-            const auto want = static_cast<std::size_t>(
-                std::min<std::int64_t>(left, static_cast<std::int64_t>(buffer.size())));
-            const std::size_t n = ReadFully(input.fd, buffer.data(), want, input.name);
-            if (n != want) throw std::runtime_error(input.name + " ended early");
-            cipher.DecryptBuffer(buffer.data(), buffer.data(), static_cast<std::uint32_t>(n));
-            WriteFully(output.Descriptor(), buffer.data(), n, output.Name());
-            left -= static_cast<std::int64_t>(n);
-        }
-    }
-    SecureWipe(buffer);
+    // A trailer is recognised exactly as the batch recognises it: a container whose name was
+    // hidden decrypts to its original bytes here too.
+    const std::optional<ContainerLayout> layout =
+        ReadContainerLayout(*input.stream, password, TrailerRule::kRecognise, input.file_name);
+    if (!layout) throw std::runtime_error(input.name + " is too short to be an encrypted file");
+    input.stream->SetPosition(0);
+    BufferedWriter writer(out);
+    ReadContainer(*input.stream, *layout, writer, password);
+    writer.Flush();
 }
 
 }  // namespace
@@ -188,15 +147,20 @@ int RunStream(const Options& options, const Secret& password) {
             stderr);
         return 1;
     }
-    const std::unique_ptr<Input> input = OpenInput(options.operands.front());
-    if (out_path != "-" && EntryExists(out_path)) Fail(PrintableText(out_path), EEXIST);
+    Input input = OpenInput(options.operands.front());
     Output output(out_path);
-    if (encrypt) {
-        EncryptStream(*input, output, password);
-    } else {
-        DecryptStream(*input, output, password);
+    try {
+        if (encrypt) {
+            EncryptStream(input, output.Stream(), password);
+        } else {
+            DecryptStream(input, output.Stream(), password);
+        }
+        output.Finish(NewFilePermissions(input.mode));
+    } catch (const EWriteError& e) {
+        Fail("write error on " +
+                 std::string(out_path == "-" ? "standard output" : PrintableText(out_path)),
+             e.ErrorCode() != 0 ? e.ErrorCode() : EIO);
     }
-    output.Finish(NewFilePermissions(input->mode));
     return 0;
 }
 

@@ -1,68 +1,102 @@
 #include "container/editor_container.h"
 
+#include <algorithm>
+
 #include "base/secure_wipe.h"
-#include "container/key_derivation.h"
-#include "container/stream_transform.h"
-#include "hashing/converters.h"
-#include "os/random_bytes.h"
 
 namespace nyx {
+namespace {
 
-bool EditorContainer::EncryptEditorText(const std::string& text, const Secret& password) {
+constexpr std::size_t kPieceBytes = std::size_t{1} << 20;  // a whole number of cipher blocks
+
+// Turns decrypted bytes into code units as they pass on their way to a sink.
+class TextDecoder final : public TStream {
+  public:
+    explicit TextDecoder(const TextSink& sink) : sink_(sink), units_(kPieceBytes / 2, u'\0') {}
+    ~TextDecoder() override {
+        SecureWipe(units_.data(), units_.size() * sizeof(char16_t));
+        SecureWipe(&low_, 1);
+    }
+
+    std::size_t Read(void*, std::size_t) override { throw EReadError(); }
+    void Write(const void* buffer, std::size_t count) override {
+        const auto* bytes = static_cast<const std::uint8_t*>(buffer);
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!half_) {
+                low_ = bytes[i];
+                half_ = true;
+                continue;
+            }
+            units_[n++] = static_cast<char16_t>(low_ | (bytes[i] << 8));
+            half_ = false;
+            if (n == units_.size()) {
+                sink_(std::u16string_view(units_.data(), n));
+                n = 0;
+            }
+        }
+        if (n > 0) sink_(std::u16string_view(units_.data(), n));
+    }
+    std::int64_t Seek(std::int64_t, SeekOrigin) override { return 0; }
+    std::int64_t Size() override { return 0; }
+    void SetSize(std::int64_t) override { throw EWriteError(); }
+
+    // True when no half code unit was left over.
+    bool Whole() const { return !half_; }
+
+  private:
+    const TextSink& sink_;
+    std::u16string units_;
+    std::uint8_t low_ = 0;
+    bool half_ = false;
+};
+
+}  // namespace
+
+NoteWriter::NoteWriter(TStream& out, const Secret& password)
+    : out_(out), encryptor_(password), buffer_(std::make_unique<std::uint8_t[]>(kPieceBytes)) {}
+
+NoteWriter::~NoteWriter() {
+    SecureWipe(buffer_.get(), kPieceBytes);
+}
+
+void NoteWriter::Append(std::u16string_view text) {
+    for (const char16_t unit : text) {
+        buffer_[used_++] = static_cast<std::uint8_t>(unit & 0xFF);
+        buffer_[used_++] = static_cast<std::uint8_t>(unit >> 8);
+        if (used_ == kPieceBytes) WritePending();
+    }
+    units_ += static_cast<std::int64_t>(text.size());
+}
+
+void NoteWriter::WritePending() {
+    encryptor_.Encrypt(buffer_.get(), used_);
+    out_.Write(buffer_.get(), used_);
+    SecureWipe(buffer_.get(), used_);
+    used_ = 0;
+}
+
+void NoteWriter::Finish() {
+    if (used_ > 0) WritePending();
+    out_.Write(encryptor_.Salt().data(), encryptor_.Salt().size());
+}
+
+bool EncryptEditorText(std::u16string_view text, TStream& out, const Secret& password) {
     if (text.empty()) return false;
-    TBytes plain = StringToBytes(text, TEncoding::Unicode());
-    const TBytes salt = RandomBytes(kSaltSize);
-    buffer_.Clear();
-    TMemoryStream temporary;
-    temporary.Write(plain.data(), plain.size());
-    SecureWipe(plain);
-    temporary.SetPosition(0);
-    {
-        ContainerKeyScope key(cipher_, password, salt);
-        TransformStreamData(cipher_, Direction::Encrypt, temporary, buffer_, temporary.Size());
-    }
-    AppendSalt(salt);
+    NoteWriter writer(out, password);
+    writer.Append(text);
+    writer.Finish();
     return true;
 }
 
-void EditorContainer::AppendSalt(const TBytes& salt) {
-    const std::int64_t n = buffer_.Size();
-    buffer_.SetSize(n + static_cast<std::int64_t>(salt.size()));
-    buffer_.SetPosition(n);
-    buffer_.Write(salt.data(), salt.size());
-    buffer_.SetPosition(0);
-}
-
-bool EditorContainer::DecryptEditorStream(TStream& output, const Secret& password) {
-    TBytes salt(kSaltSize);
-    const std::int64_t size = buffer_.Size();
-    if (size < kSaltSize) throw EReadError();
-    buffer_.SetPosition(size - kSaltSize);
-    buffer_.ReadBuffer(salt.data(), salt.size());
-
-    buffer_.SetPosition(0);
-    TMemoryStream temporary;
-    temporary.CopyFrom(buffer_, size - kSaltSize);
-    {
-        ContainerKeyScope key(cipher_, password, salt);
-        output.SetPosition(0);
-        temporary.SetPosition(0);
-        TransformStreamData(cipher_, Direction::Decrypt, temporary, output, temporary.Size());
-        buffer_.Clear();
-    }
-    return true;
-}
-
-std::string DecodeEditorPlaintext(TMemoryStream& plaintext, bool* well_formed) {
-    TBytes bytes(static_cast<std::size_t>(plaintext.Size()));
-    plaintext.SetPosition(0);
-    plaintext.ReadBuffer(bytes.data(), bytes.size());
-    std::u16string text = TEncoding::Unicode()->GetString(bytes);
-    SecureWipe(bytes);
-    if (well_formed != nullptr) *well_formed = IsWellFormedUtf16(text);
-    std::string utf8 = Utf16ToUtf8(text);
-    SecureWipe(text.data(), text.size() * sizeof(char16_t));
-    return utf8;
+bool DecryptEditorStream(TStream& container, const Secret& password, const TextSink& sink) {
+    const std::optional<ContainerLayout> layout =
+        ReadContainerLayout(container, password, TrailerRule::kNone);
+    if (!layout) throw EReadError();
+    container.SetPosition(0);
+    TextDecoder decoder(sink);
+    ReadContainer(container, *layout, decoder, password);
+    return decoder.Whole();
 }
 
 }  // namespace nyx

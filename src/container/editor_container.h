@@ -1,38 +1,52 @@
 #pragma once
 
-#include <string>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
 
-#include "base/memory_stream.h"
 #include "base/secret.h"
-#include "cipher/nx_rijndael.h"
-#include "hashing/hash_types.h"
+#include "base/stream.h"
+#include "container/container_codec.h"
 
 namespace nyx {
 
-// The editor's containers: the text as UTF-16LE (no byte-order mark), encrypted with the
-// container key, then the 128 salt bytes. Works on the window's shared cipher and its
-// ContainerBuffer; the editor hands its text in and takes the plaintext stream out.
-class EditorContainer {
-  public:
-    EditorContainer(TNX_rijndael& cipher, TMemoryStream& container_buffer)
-        : cipher_(cipher), buffer_(container_buffer) {}
+// The editor's notes: the text as UTF-16LE code units (no byte-order mark, no terminator) in a
+// container that never has a name trailer. Both directions work in pieces, so a note never
+// needs a second whole copy of its text in memory.
 
-    // Encrypts the UTF-8 editor text into the buffer; false (buffer untouched) for empty text.
-    bool EncryptEditorText(const std::string& text, const Secret& password);
-    // Appends the salt to the buffer and rewinds it.
-    void AppendSalt(const TBytes& salt);
-    // Decrypts the container in the buffer into output (the UTF-16LE bytes of the text) and
-    // empties the buffer. A buffer shorter than the salt raises "Stream read error" before
-    // anything changes.
-    bool DecryptEditorStream(TStream& output, const Secret& password);
+// Writes a note's container to out as its text arrives, in pieces of any size.
+class NoteWriter {
+  public:
+    NoteWriter(TStream& out, const Secret& password);
+    ~NoteWriter();
+    NoteWriter(const NoteWriter&) = delete;
+    NoteWriter& operator=(const NoteWriter&) = delete;
+
+    void Append(std::u16string_view text);
+    // Encrypts the rest and writes the salt: the container in out is complete.
+    void Finish();
+    // The code units appended so far.
+    std::int64_t Units() const { return units_; }
 
   private:
-    TNX_rijndael& cipher_;
-    TMemoryStream& buffer_;
+    void WritePending();
+
+    TStream& out_;
+    ContainerEncryptor encryptor_;
+    std::unique_ptr<std::uint8_t[]> buffer_;
+    std::size_t used_ = 0;
+    std::int64_t units_ = 0;
 };
 
-// Decodes UTF-16LE plaintext into UTF-8 text; reports through well_formed whether every
-// surrogate was paired (a wrong password usually leaves unpaired ones).
-std::string DecodeEditorPlaintext(TMemoryStream& plaintext, bool* well_formed = nullptr);
+// The whole text at once; false, writing nothing, for an empty text.
+bool EncryptEditorText(std::u16string_view text, TStream& out, const Secret& password);
+
+// Decrypts the note in container and hands its text to sink in pieces of whole code units.
+// Raises "Stream read error", before anything is decrypted, for a container shorter than its
+// salt. Returns false when the plaintext's length is odd (it cannot be UTF-16 text: a foreign
+// file); its last byte is then dropped.
+using TextSink = std::function<void(std::u16string_view)>;
+bool DecryptEditorStream(TStream& container, const Secret& password, const TextSink& sink);
 
 }  // namespace nyx

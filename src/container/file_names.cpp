@@ -8,6 +8,7 @@
 #include "base/secure_wipe.h"
 #include "cipher/nx_rijndael.h"
 #include "cipher/nx_sha1.h"
+#include "container/container_codec.h"
 #include "container/key_derivation.h"
 #include "hashing/converters.h"
 #include "os/path_helpers.h"
@@ -16,6 +17,8 @@
 
 namespace nyx {
 namespace {
+
+constexpr std::size_t kNameSaltSize = 12;
 
 // Keys a fresh cipher from SHA-1(UTF-16LE password) as lower-case hex followed by the salt.
 void InitNameKey(TNX_rijndael& cipher, const Secret& password, const TBytes& salt) {
@@ -117,18 +120,13 @@ std::string NewGuidName() {
     return "{" + uuid + "}";
 }
 
-bool NameFitsTrailer(const std::string& path) {
-    return FileNamePart(path).size() <= kMaxHiddenNameLength;
-}
-
 std::string EncryptFileNameOnDisk(const std::string& path, const Secret& password) {
-    if (!NameFitsTrailer(path)) return path;
     const std::string name = FileNamePart(path);
+    if (!NameFitsTrailer(name)) return path;
     TFileStream file(path, FileMode::Write, {.follow_symlinks = false});
     const std::int64_t original_size = file.Size();
     try {
-        TBytes trailer = EncryptName(password, name);
-        trailer.push_back(static_cast<std::uint8_t>(trailer.size()));
+        const TBytes trailer = MakeNameTrailer(password, name);
         file.Seek(0, SeekOrigin::End);
         file.Write(trailer.data(), trailer.size());
         file.Sync();
@@ -152,24 +150,15 @@ std::string EncryptFileNameOnDisk(const std::string& path, const Secret& passwor
 NameRestore DecryptFileNameOnDisk(const std::string& path, const Secret& password) {
     NameRestore result;
     result.OldPath = path;
-    std::string name;
-    std::uint8_t n = 0;
+    std::optional<StoredName> stored;
     {
         TFileStream file(path, FileMode::ReadWrite, {.follow_symlinks = false});
-        const std::int64_t size = file.Size();
-        if (size < 1) throw EReadError();
-        file.Seek(-1, SeekOrigin::End);
-        file.ReadBuffer(&n, 1);
-        if (n < size) {
-            TBytes block(n);
-            file.Seek(-1 - static_cast<std::int64_t>(n), SeekOrigin::End);
-            file.ReadBuffer(block.data(), block.size());
-            name = DecryptName(password, block);
-        }
+        stored = ReadNameTrailer(file, password);
     }
-    if (!IsSafeRestoredName(name)) return result;
-    result.NewPath = RenameToFreeName(path, IncludeTrailingSlash(DirectoryPart(path)) + name);
-    result.TrailerSize = n + 1;
+    if (!stored || !IsSafeRestoredName(stored->name)) return result;
+    result.NewPath =
+        RenameToFreeName(path, IncludeTrailingSlash(DirectoryPart(path)) + stored->name);
+    result.TrailerSize = static_cast<std::int32_t>(stored->trailer);
     return result;
 }
 

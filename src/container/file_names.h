@@ -9,13 +9,9 @@
 namespace nyx {
 
 // Hidden file names. The visible name of a container is encrypted under a key made from the
-// SHA-1 of the password (as UTF-16LE) and a 12-byte salt, appended to the file as
-//   name ciphertext (m bytes) | name salt (12 bytes) | length byte (m + 12)
-// and the file is renamed to a braced random GUID.
-
-constexpr std::size_t kNameSaltSize = 12;
-// The length byte holds m + 12, so longer names stay visible.
-constexpr std::size_t kMaxHiddenNameLength = 255 - kNameSaltSize;
+// SHA-1 of the password (as UTF-16LE) and a 12-byte salt of its own; the name block (the
+// encrypted name followed by that salt) goes into the container's name trailer, and the file is
+// renamed to a braced random GUID.
 
 struct NameRestore {
     std::string NewPath;           // where the file lies now; empty when no name was restored
@@ -36,8 +32,6 @@ bool IsSafeRestoredName(const std::string& name);
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" from the kernel's random UUID.
 std::string NewGuidName();
 
-// True when the file name of path fits the trailer (at most kMaxHiddenNameLength bytes).
-bool NameFitsTrailer(const std::string& path);
 // Appends the name trailer to a container just written and moves it to a GUID name; returns
 // the new path. A name that does not fit the trailer stays visible and the path is returned
 // unchanged. Every write is checked and flushed before the rename; on failure the file keeps

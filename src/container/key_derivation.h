@@ -10,7 +10,6 @@
 
 namespace nyx {
 
-constexpr std::int32_t kSaltSize = 128;
 constexpr std::int32_t kKeyIterations = 1000;
 
 std::string BytesToRawString(const TBytes& bytes);
@@ -26,8 +25,8 @@ Secret DeriveKeyBytes(const Secret& password, const std::string& salt_text,
 // InitFromText with SHA-256, then wipes the key text (also when keying fails).
 void InitFromKeyText(TNX_rijndael& cipher, Secret& key_text);
 
-// The container key set-up: salt -> upper-case hex text -> PBKDF2 (1000) -> raw key text ->
-// InitFromText with SHA-256, so the cipher holds AES-256 with IV = AES(key, 0). The caller
+// The container key set-up: the container's salt -> upper-case hex text -> PBKDF2 (1000) -> raw key
+// text -> InitFromText with SHA-256, so the cipher holds AES-256 with IV = AES(key, 0). The caller
 // transforms one stream, then calls ResetChain and Wipe (ContainerKeyScope does both).
 void SetUpContainerKey(TNX_rijndael& cipher, const Secret& password, const TBytes& salt);
 

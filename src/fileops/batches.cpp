@@ -1,8 +1,31 @@
+#include <new>
+
 #include "base/stream.h"
 #include "fileops/file_operations.h"
 #include "os/path_helpers.h"
+#include "os/random_bytes.h"
 
 namespace nyx {
+namespace {
+
+// "[a], [b], [c]": the files a batch left untouched.
+std::string NameList(const std::vector<std::string>& files, std::size_t from) {
+    std::string list;
+    for (std::size_t i = from; i < files.size(); ++i) {
+        if (!list.empty()) list += ", ";
+        list += "[" + FileNamePart(files[i]) + "]";
+    }
+    return list;
+}
+
+}  // namespace
+
+bool EndsTheBatch(const std::exception& error) {
+    return dynamic_cast<const EOperationStopped*>(&error) != nullptr ||
+           dynamic_cast<const EBatchEnded*>(&error) != nullptr ||
+           dynamic_cast<const ERandomSourceFailed*>(&error) != nullptr ||
+           dynamic_cast<const std::bad_alloc*>(&error) != nullptr;
+}
 
 FileOperations::~FileOperations() {
     SyncChangedFolders();
@@ -19,101 +42,79 @@ void FileOperations::SyncChangedFolders() noexcept {
     folders_to_sync_.clear();
 }
 
-BatchResult FileOperations::RunBatch(
-    const std::vector<std::string>& files,
-    const std::function<FileOutcome(const std::string&)>& per_file) {
+BatchResult FileOperations::RunBatch(const std::vector<std::string>& files, const char* failed_verb,
+                                     const PerFile& per_file) {
     struct EndOfBatch {
         FileOperations& operations;
-        ~EndOfBatch() {
-            operations.SyncChangedFolders();
-            operations.services_.SetProgressVisible(false);
-        }
+        ~EndOfBatch() { operations.SyncChangedFolders(); }
     } end_of_batch{*this};
     BatchResult result;
-    result.ran = true;
     const int last = static_cast<int>(files.size()) - 1;
-    for (int i = 0; i <= last; ++i) {
-        if (services_.StopRequested()) {
-            services_.LogMessage("Stopped: " + std::to_string(last - i + 1) +
-                                 " files were left as they were.");
-            break;
+    int i = 0;
+    try {
+        for (; i <= last; ++i) {
+            if (reporter_.StopRequested()) throw EOperationStopped();
+            reporter_.StartingFile(i, last);
+            const std::string& path = files[static_cast<std::size_t>(i)];
+            FileOutcome outcome = FileOutcome::Failed;
+            try {
+                outcome = per_file(path);
+            } catch (const std::exception& e) {
+                if (EndsTheBatch(e)) throw;
+                reporter_.Error("Error: [" + FileNamePart(path) + "] could not be " + failed_verb +
+                                ": " + e.what());
+            }
+            switch (outcome) {
+                case FileOutcome::Done:
+                    ++result.done;
+                    break;
+                case FileOutcome::Skipped:
+                    ++result.skipped;
+                    break;
+                case FileOutcome::Failed:
+                    ++result.failed;
+                    break;
+            }
+            reporter_.FinishedFile(i, last);
         }
-        services_.StartingFile(i, last);
-        switch (per_file(files[static_cast<std::size_t>(i)])) {
-            case FileOutcome::Done:
-                ++result.done;
-                break;
-            case FileOutcome::Skipped:
-                ++result.skipped;
-                break;
-            case FileOutcome::Failed:
-                ++result.failed;
-                break;
-        }
-        services_.ShowProgress(i, last);
+    } catch (const EOperationStopped&) {
+        // The file in hand was given up whole, so it is among those left as they were.
+        result.not_processed = last - i + 1;
+        reporter_.Warning(
+            "Stopped: " + std::to_string(result.not_processed) +
+            " files were left as they were: " + NameList(files, static_cast<std::size_t>(i)));
+    } catch (const std::exception& e) {
+        result.not_processed = last - i + 1;
+        reporter_.Report({Severity::kError,
+                          {std::string("Error: The batch ended: ") + e.what(),
+                           "Not processed: " + NameList(files, static_cast<std::size_t>(i))}});
     }
     return result;
 }
 
-BatchResult FileOperations::EncryptBatch() {
-    if (services_.PasswordMissing() || !services_.ConfirmPassword()) return {};
-    std::vector<std::string> files;
-    if (!chooser_.ChooseFiles("All Files (*.*)|*", 1, files)) return {};
-    return RunEncryption(files);
+BatchResult FileOperations::EncryptFiles(const std::vector<std::string>& files,
+                                         const Secret& password, BatchSettings settings) {
+    return RunBatch(files, "encrypted", [&](const std::string& path) {
+        return EncryptOneFile(path, password, settings);
+    });
 }
 
-BatchResult FileOperations::EncryptFiles(const std::vector<std::string>& files) {
-    if (services_.PasswordMissing() || !services_.ConfirmPassword()) return {};
-    return RunEncryption(files);
-}
-
-BatchResult FileOperations::RunEncryption(const std::vector<std::string>& files) {
-    services_.SetProgressVisible(true);
-    return RunBatch(files, [this](const std::string& path) { return EncryptOneFile(path); });
-}
-
-BatchResult FileOperations::DecryptBatch() {
-    if (services_.PasswordMissing()) return {};
-    services_.SetProgressVisible(true);
-    std::vector<std::string> files;
-    // Hidden names carry no ".nyx", so with the option on the dialog opens on all files.
-    const int index = services_.EncryptFileNames() ? 2 : 1;
-    if (!chooser_.ChooseFiles("Encrypted Files (*.nyx)|*.nyx|All Files (*.*)|*", index, files))
-        return {};
-    return RunBatch(files, [this](const std::string& path) { return DecryptOneFile(path); });
-}
-
-BatchResult FileOperations::DecryptFiles(const std::vector<std::string>& files) {
-    if (services_.PasswordMissing()) return {};
-    services_.SetProgressVisible(true);
-    return RunBatch(files, [this](const std::string& path) { return DecryptOneFile(path); });
-}
-
-BatchResult FileOperations::SecureDeleteBatch() {
-    services_.SetProgressVisible(true);
-    std::vector<std::string> files;
-    if (!chooser_.ChooseFiles("All Files (*.*)|*", 0, files) || files.empty()) return {};
-    return SecureDeleteFiles(files);
+BatchResult FileOperations::DecryptFiles(const std::vector<std::string>& files,
+                                         const Secret& password, BatchSettings settings) {
+    return RunBatch(files, "decrypted", [&](const std::string& path) {
+        return DecryptOneFile(path, password, settings);
+    });
 }
 
 BatchResult FileOperations::SecureDeleteFiles(const std::vector<std::string>& files) {
-    if (files.empty()) return {};
-    const std::size_t n = files.size();
-    std::string question = "Do you realy want to delete " + FileNamePart(files.front());
-    if (n >= 2) question += " plus " + std::to_string(n - 1) + " other files";
-    if (!chooser_.AskYesNo(question)) {
-        services_.LogMessage("secure delete canceled");
-        return {};
-    }
-    services_.SetProgressVisible(true);
     WarnWhereOverwritingFails(files);
     int count = 0;
     struct LogCount {
-        IWindowServices& services;
+        IReporter& reporter;
         int& count;
-        ~LogCount() { services.LogMessage(std::to_string(count) + " files deleted"); }
-    } log_count{services_, count};
-    return RunBatch(files, [&](const std::string& path) {
+        ~LogCount() { reporter.Information(std::to_string(count) + " files deleted"); }
+    } log_count{reporter_, count};
+    return RunBatch(files, "deleted", [&](const std::string& path) {
         const FileOutcome outcome = SecureDeleteFile(path);
         if (outcome == FileOutcome::Done) ++count;  // a file that stays is not deleted
         return outcome;

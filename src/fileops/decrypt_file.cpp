@@ -1,16 +1,13 @@
-#include <unistd.h>
-
 #include <memory>
 #include <optional>
 #include <utility>
 
 #include "base/file_stream.h"
+#include "container/container_codec.h"
 #include "container/file_names.h"
-#include "container/key_derivation.h"
 #include "fileops/file_operations.h"
 #include "fileops/note_file.h"
 #include "fileops/present_file.h"
-#include "fileops/scoped_flag.h"
 #include "fileops/transform_file.h"
 #include "os/path_helpers.h"
 #include "os/pending_file.h"
@@ -19,69 +16,42 @@
 namespace nyx {
 namespace {
 
-// A trailer left on a container that kept (or got back) a visible name: a crash between hiding
-// and renaming, or a name restored by an earlier run that did not decrypt, perhaps numbered
-// because the stored name was taken. The name block then decrypts to a container name (ending
-// in ".nyx"), which unrelated ciphertext does about once in four billion files.
-std::int32_t RecognisedTrailer(TFileStream& container, const Secret& password,
-                               const std::string& name) {
-    const std::int64_t size = container.Size();
-    if (size < kSaltSize + 14) return 0;
-    std::uint8_t n = 0;
-    container.SetPosition(size - 1);
-    container.ReadBuffer(&n, 1);
-    if (n <= kNameSaltSize || n + 1 + kSaltSize > size) return 0;
-    TBytes block(n);
-    container.SetPosition(size - 1 - n);
-    container.ReadBuffer(block.data(), block.size());
-    const std::string stored = DecryptName(password, block);
-    return stored == name || IsSafeRestoredName(stored) ? n + 1 : 0;
-}
-
 // Where a container stands after its hidden name (if any) has been given back.
 struct NamedContainer {
     std::string path;
-    std::string hidden_path;   // the GUID name it had; empty when its name was visible
-    std::int64_t trailer = 0;  // name trailer after the salt
+    std::string hidden_path;  // the GUID name it had; empty when its name was visible
 };
 
-// Gives a hidden-name container its stored name back; nothing (after the three warnings) when
-// the trailer holds no name under this password.
+// Gives a hidden-name container its stored name back; nothing (after the three-line warning)
+// when the trailer holds no name under this password.
 std::optional<NamedContainer> RestoreName(const std::string& path, const Secret& password,
-                                          IWindowServices& services) {
+                                          IReporter& reporter) {
     const NameRestore restore = DecryptFileNameOnDisk(path, password);
     if (restore.TrailerSize == 0) {
         const std::string n = FileNamePart(path);
-        services.LogMessage("WARNING: Either " + n + " is not an encrypted file.");
-        services.LogMessage("or the wrong password was used.");
-        services.LogMessage(n + " has not been decrypted.");
+        reporter.Report({Severity::kWarning,
+                         {"WARNING: Either " + n + " is not an encrypted file.",
+                          "or the wrong password was used.", n + " has not been decrypted."}});
         return std::nullopt;
     }
-    return NamedContainer{restore.NewPath, restore.OldPath, restore.TrailerSize};
+    return NamedContainer{restore.NewPath, restore.OldPath};
 }
 
 // True for names batch decryption takes: a ".nyx" container that is not an editor note.
-bool IsBatchContainerName(const std::string& path, IWindowServices& services) {
+bool IsBatchContainerName(const std::string& path, IReporter& reporter) {
     if (IsPartialFileName(path)) {
-        services.LogMessage("Skipping [" + FileNamePart(path) +
-                            "], a partial file left by an interrupted run");
+        reporter.Note("Skipping [" + FileNamePart(path) +
+                      "], a partial file left by an interrupted run");
         return false;
     }
     if (ExtensionOf(path) != ".nyx") {
-        services.LogMessage("Skipping decryption of unencrypted file [" + path + "]");
+        reporter.Note("Skipping decryption of unencrypted file [" + path + "]");
         return false;
     }
     if (IsContainerName(path)) {
-        services.LogMessage("Skipping decryption of encrypted text file [" + path + "]");
-        services.LogMessage("Open this file in the text editor");
-        return false;
-    }
-    return true;
-}
-
-bool HasDecryptableSize(const std::string& path, std::int64_t size, IWindowServices& services) {
-    if (size == 0) {
-        services.LogMessage("Note: Skipping empty file. [" + FileNamePart(path) + "]");
+        reporter.Report({Severity::kNote,
+                         {"Skipping decryption of encrypted text file [" + path + "]",
+                          "Open this file in the text editor"}});
         return false;
     }
     return true;
@@ -96,94 +66,86 @@ std::string DecryptedTargetName(const std::string& container) {
 }
 
 // Moves target to a free numbered variant when its name is taken, and says so.
-void TakeFreeName(std::string& target, IWindowServices& services) {
+void TakeFreeName(std::string& target, IReporter& reporter) {
     if (MakeNameUnique(target)) {
-        services.LogMessage("Note: Decrypted file already exists.");
-        services.LogMessage("Decrypted file will be renamed to " + target);
+        reporter.Report({Severity::kNote,
+                         {"Note: Decrypted file already exists.",
+                          "Decrypted file will be renamed to " + target}});
     }
-}
-
-TBytes ReadSalt(TFileStream& container, std::int64_t length) {
-    TBytes salt(kSaltSize);
-    container.SetPosition(length);
-    container.ReadBuffer(salt.data(), salt.size());
-    container.SetPosition(0);
-    return salt;
 }
 
 }  // namespace
 
-FileOutcome FileOperations::DecryptOneFile(const std::string& given_path) {
-    const std::optional<bool> present = IsPresentFile(given_path, services_);
+FileOutcome FileOperations::DecryptOneFile(const std::string& given_path, const Secret& password,
+                                           BatchSettings settings) {
+    const std::optional<bool> present = IsPresentFile(given_path, reporter_);
     if (!present) return FileOutcome::Failed;
-    if (services_.BusyDecrypting || !*present || services_.PasswordMissing()) {
-        return FileOutcome::Skipped;
-    }
-    ScopedFlag busy(services_.BusyDecrypting);
-    const Secret& password = services_.Password();
+    if (!*present) return FileOutcome::Skipped;  // gone meanwhile, or a folder: passed over
 
-    NamedContainer named{given_path, {}, 0};
-    if (services_.EncryptFileNames() && IsBracedName(given_path)) {
-        std::optional<NamedContainer> restored = RestoreName(given_path, password, services_);
+    NamedContainer named{given_path, {}};
+    if (settings.hide_names && IsBracedName(given_path)) {
+        std::optional<NamedContainer> restored = RestoreName(given_path, password, reporter_);
         if (!restored) return FileOutcome::Skipped;
         named = std::move(*restored);
     }
     const std::string& path = named.path;
-    if (!IsBatchContainerName(path, services_)) return FileOutcome::Skipped;
+    if (!IsBatchContainerName(path, reporter_)) return FileOutcome::Skipped;
     const std::int64_t size = FileSizeOf(path);
-    if (!HasDecryptableSize(path, size, services_)) return FileOutcome::Skipped;
+    if (size == 0) {
+        reporter_.Note("Note: Skipping empty file. [" + FileNamePart(path) + "]");
+        return FileOutcome::Skipped;
+    }
 
     std::unique_ptr<TFileStream> container;
     try {
         container = std::make_unique<TFileStream>(path, FileMode::Read,
                                                   FileOpenOptions{.lock = FileLock::Exclusive});
     } catch (const EStreamError&) {
-        services_.LogMessage("Error: " + path + " appears to be locked or not readable");
+        reporter_.Error("Error: " + path + " appears to be locked or not readable");
         return FileOutcome::Failed;
     }
-    if (named.trailer == 0)
-        named.trailer = RecognisedTrailer(*container, password, FileNamePart(path));
-    if (size < kSaltSize + named.trailer) {
-        services_.LogMessage("Error: [" + FileNamePart(path) +
-                             "] is too short to be an encrypted file; it has not been decrypted.");
+    // A trailer is recognised here whether or not the name was hidden in this run: a crash
+    // between hiding and renaming, or a name restored by an earlier run that did not decrypt,
+    // leaves one under a visible (perhaps numbered) name.
+    const std::optional<ContainerLayout> layout =
+        ReadContainerLayout(*container, password, TrailerRule::kRecognise, FileNamePart(path));
+    if (!layout || (!named.hidden_path.empty() && layout->trailer == 0)) {
+        reporter_.Error("Error: [" + FileNamePart(path) +
+                        "] is too short to be an encrypted file; it has not been decrypted.");
         return FileOutcome::Failed;
     }
-    const std::int64_t length = size - kSaltSize - named.trailer;
 
     std::string target = DecryptedTargetName(path);
     const std::string target_name = FileNamePart(target);
-    TakeFreeName(target, services_);
-    const TBytes salt = ReadSalt(*container, length);
+    TakeFreeName(target, reporter_);
 
     const std::string shown = named.hidden_path.empty()
                                   ? target_name
                                   : FileNamePart(named.hidden_path) + " [" + target_name + "]";
-    services_.LogMessage("Decrypting " + shown);
+    reporter_.Progress("Decrypting " + shown);
     try {
         // Decrypted as an unnamed file (mode 0600 meanwhile) that gets its name, with the
         // container's permission bits, only when it is complete and flushed.
         PendingFile output(DirectoryPart(target));
-        {
-            ContainerKeyScope key(cipher_, password, salt);
-            TransformFile(cipher_, Direction::Decrypt, *container, output.Stream(), length,
-                          services_);
-        }
+        DecryptFileData(*container, *layout, output.Stream(), password, reporter_);
         const mode_t permissions = container->Identity().mode & 07777;
         while (!output.Commit(target, permissions)) MakeNameUnique(target);  // taken meanwhile
     } catch (const std::exception& e) {
-        services_.LogMessage("Error: Unable to decrypt - " + path + " ");
-        services_.LogMessage(std::string("Error: ") + e.what());
+        if (EndsTheBatch(e)) throw;
+        reporter_.Report(
+            {Severity::kError,
+             {"Error: Unable to decrypt - " + path + " ", std::string("Error: ") + e.what()}});
         return FileOutcome::Failed;  // nothing was named; the container stays
     }
     container.reset();
 
     // A wrong password cannot be detected, so the container is not destroyed: it goes to the
     // trash, from where the user can take it back (or stays, when originals are kept).
-    if (!services_.KeepOriginals() && !MoveToTrash(path)) {
-        services_.LogMessage("Note: [" + FileNamePart(path) +
-                             "] could not be moved to the trash and was kept.");
+    if (!settings.keep_originals && !MoveToTrash(path)) {
+        reporter_.Warning("Note: [" + FileNamePart(path) +
+                          "] could not be moved to the trash and was kept.");
     }
-    services_.LogMessage("Finished Decrypting " + shown);
+    reporter_.Progress("Finished Decrypting " + shown);
     return FileOutcome::Done;
 }
 

@@ -1,85 +1,101 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "base/file_stream.h"
-#include "cipher/nx_rijndael.h"
-#include "fileops/file_chooser.h"
-#include "fileops/window_services.h"
+#include "base/secret.h"
+#include "fileops/reporter.h"
 
 namespace nyx {
 
-// How one file of a batch ended, for callers that report a summary (the command line).
+// How one file of a batch ended.
 enum class FileOutcome { Done, Skipped, Failed };
 
 struct BatchResult {
-    bool ran = false;  // false: no password, or the dialog or question was declined
     int done = 0;
     int skipped = 0;
     int failed = 0;
+    int not_processed = 0;  // left untouched because the batch ended early
+    bool AllDone() const { return skipped == 0 && failed == 0 && not_processed == 0; }
 };
 
-// Batch encryption, decryption and secure delete. One set of routines serves the window, the
-// command line and the tests; they report through IWindowServices and ask through IFileChooser.
+// True for the failures that make going on with a batch meaningless: a stop asked for, the
+// random source failing, memory running out.
+bool EndsTheBatch(const std::exception& error);
+
+// The choices a batch runs with, fixed when it starts.
+struct BatchSettings {
+    bool hide_names = false;      // hide container names behind GUIDs (and restore them)
+    bool keep_originals = false;  // destroy nothing: sources and containers stay in place
+};
+
+// Batch encryption, decryption and secure delete: one set of routines for the window, the
+// command line and the tests. They take the files already chosen and the password as it was
+// when the batch started, and report through IReporter.
+//
+// Every failure that concerns one file is that file's outcome: reported with its reason,
+// counted as failed, and the batch goes on. Only a failure that makes going on meaningless (a
+// stop asked for, the random source failing, memory running out) ends a batch, and then the
+// files not yet processed are named.
 //
 // Whatever happens, one complete copy of every file's content stays on disk: the source until
 // its container is complete and flushed, the container until the decrypted file is complete and
 // flushed (and the container then goes to the trash, since a wrong password cannot be told).
 class FileOperations {
   public:
-    FileOperations(IWindowServices& services, IFileChooser& chooser, TNX_rijndael& cipher)
-        : services_(services), chooser_(chooser), cipher_(cipher) {}
+    explicit FileOperations(IReporter& reporter) : reporter_(reporter) {}
     ~FileOperations();
     FileOperations(const FileOperations&) = delete;
     FileOperations& operator=(const FileOperations&) = delete;
 
-    // Flushes the folders whose entries changed without a flush of their own (the removal of
-    // encrypted sources); done after every batch.
-    void SyncChangedFolders() noexcept;
-
-    // The three batches, from the file dialog on.
-    BatchResult EncryptBatch();
-    BatchResult DecryptBatch();
-    BatchResult SecureDeleteBatch();
-    // The same batches for files already chosen (dropped on the window): the password checks,
-    // and the secure delete's question, still come first.
-    BatchResult EncryptFiles(const std::vector<std::string>& files);
-    BatchResult DecryptFiles(const std::vector<std::string>& files);
+    BatchResult EncryptFiles(const std::vector<std::string>& files, const Secret& password,
+                             BatchSettings settings = {});
+    BatchResult DecryptFiles(const std::vector<std::string>& files, const Secret& password,
+                             BatchSettings settings = {});
+    // Closes with the count of files deleted ("N files deleted").
     BatchResult SecureDeleteFiles(const std::vector<std::string>& files);
 
-    FileOutcome EncryptOneFile(const std::string& path);
-    FileOutcome DecryptOneFile(const std::string& path);
+    // One file each; a failure that concerns only this file raises, and the batch routines above
+    // turn it into the file's outcome.
+    FileOutcome EncryptOneFile(const std::string& path, const Secret& password,
+                               BatchSettings settings);
+    FileOutcome DecryptOneFile(const std::string& path, const Secret& password,
+                               BatchSettings settings);
     FileOutcome SecureDeleteFile(const std::string& path);
 
     // name + ROT13(extension) + ".nyx", or name + ".noext.nyx" for a file without extension.
     static std::string EncryptedTargetName(const std::string& path);
     // True for files that are not to be encrypted again.
-    bool LooksEncrypted(const std::string& path);
+    static bool LooksEncrypted(const std::string& path, bool hide_names);
 
-    // Called before a secure-delete batch: one warning when overwriting cannot reach the data.
-    void WarnWhereOverwritingFails(const std::vector<std::string>& paths);
+    // Flushes the folders whose entries changed without a flush of their own (the removal of
+    // encrypted sources); done after every batch.
+    void SyncChangedFolders() noexcept;
 
   private:
-    // Hides the progress bar when a batch ends, also when an error leaves it.
-    BatchResult RunBatch(const std::vector<std::string>& files,
-                         const std::function<FileOutcome(const std::string&)>& per_file);
-    BatchResult RunEncryption(const std::vector<std::string>& files);
+    using PerFile = std::function<FileOutcome(const std::string&)>;
+    BatchResult RunBatch(const std::vector<std::string>& files, const char* failed_verb,
+                         const PerFile& per_file);
+    void WarnWhereOverwritingFails(const std::vector<std::string>& paths);
     bool IsEncryptableEntry(const std::string& path, const FileIdentity& entry);
     FileOutcome WriteContainer(TFileStream& source, const std::string& path,
-                               const std::string& target, std::int64_t size, mode_t permissions);
+                               const std::string& target, const FileIdentity& source_identity,
+                               const Secret& password);
     bool IsUnchanged(TFileStream& source, const std::string& path, const FileIdentity& before);
     FileOutcome KeepChangedSource(const std::string& path,
                                   const std::optional<std::string>& container);
     void DestroySource(TFileStream& source, const std::string& path, const std::string& container);
-    void HideFileName(const std::string& container);
+    void HideFileName(const std::string& container, const Secret& password);
 
-    IWindowServices& services_;
-    IFileChooser& chooser_;
-    TNX_rijndael& cipher_;
+    IReporter& reporter_;
     std::set<std::string> folders_to_sync_;
 };
 

@@ -1,17 +1,18 @@
 #pragma once
 
-#include <optional>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
-#include "base/memory_stream.h"
 #include "base/secret.h"
-#include "cipher/nx_rijndael.h"
-#include "fileops/window_services.h"
+#include "container/editor_container.h"
+#include "fileops/reporter.h"
+#include "os/pending_file.h"
 
 namespace nyx {
 
 // Notes: the editor's encrypted text files, opened and saved the same way by the window and
-// the command line.
+// the command line, in pieces, so that no second whole copy of a text is ever made.
 
 // An editor container name: extension exactly ".nyx" and no second extension in front of it.
 bool IsContainerName(const std::string& name);
@@ -19,23 +20,39 @@ bool IsContainerName(const std::string& name);
 // path with its last extension (if any) replaced by ".nyx": the note a text is saved as.
 std::string NoteNameFor(const std::string& path);
 
-struct OpenedNote {
-    std::string text;  // UTF-8; the caller wipes it when done
-    bool well_formed = true;
+// Saves a note at path as its text arrives. The note is written as a new file beside the old
+// one and flushed; only Commit puts it in place, in one step, so an interrupted save leaves the
+// old note as it was and nothing else. A symbolic link at path is followed and its target
+// replaced, as editors do. Refuses (EInOutError) to replace an existing file that is not a note
+// (a batch container such as "report.gkg.nyx" may be the only copy of someone's file).
+class NoteSaver {
+  public:
+    NoteSaver(const std::string& path, const Secret& password);
+
+    void Append(std::u16string_view text) { writer_.Append(text); }
+    // Puts the note in place, with the replaced file's permission bits (a new note gets 0666
+    // less the umask). False, and nothing is saved, when no text was appended.
+    bool Commit();
+
+  private:
+    std::string target_;
+    PendingFile pending_;
+    NoteWriter writer_;
 };
 
-// Reads the container at path into container_buffer and decrypts it; nothing for an empty file. A
-// text that does not decode cleanly is returned all the same, after the WARNING that the password
-// may be wrong has been logged.
-std::optional<OpenedNote> OpenNote(const std::string& path, const Secret& password,
-                                   TNX_rijndael& cipher, TMemoryStream& container_buffer,
-                                   IWindowServices& services);
+// The whole text at once; false (nothing written) for an empty text.
+bool SaveNote(const std::string& path, std::u16string_view text, const Secret& password);
 
-// Encrypts the UTF-8 text into container_buffer and saves it at path (AtomicSaveFile). Returns
-// false, writing nothing, for an empty text; raises EInOutError, writing nothing, when path
-// leads to an existing file that is not a note (not IsContainerName), so no batch container is
-// ever replaced by a note.
-bool SaveNote(const std::string& path, const std::string& text, const Secret& password,
-              TNX_rijndael& cipher, TMemoryStream& container_buffer);
+struct OpenedNote {
+    bool empty = false;       // the file was empty: no text, nothing decrypted
+    bool well_formed = true;  // the text decoded cleanly
+    std::int64_t units = 0;   // UTF-16 code units handed to the sink
+};
+
+// Opens the note at path (regular files only) and hands its text to sink in pieces. A text that
+// does not decode cleanly is handed over all the same, after the WARNING that the password may
+// be wrong. Raises for a file shorter than its salt.
+OpenedNote OpenNote(const std::string& path, const Secret& password, const TextSink& sink,
+                    IReporter& reporter);
 
 }  // namespace nyx

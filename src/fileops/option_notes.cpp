@@ -2,12 +2,13 @@
 
 namespace nyx {
 
-void EncryptFileNamesToggled(bool now_checked, IWindowServices& services) {
+void EncryptFileNamesToggled(bool now_checked, IReporter& reporter) {
     if (!now_checked) return;
-    services.LogMessage(
-        "Note: File names will have no indication of their contents, including whether they "
-        "are encrypted or not.");
-    services.LogNote("Take care not to encrypt files more than once.");
+    reporter.Report({Severity::kNote,
+                     {"Note: File names will have no indication of their contents, including "
+                      "whether they are encrypted or not.",
+                      "Take care not to encrypt files more than once."},
+                     true});
 }
 
 }  // namespace nyx

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "fileops/window_services.h"
+#include "fileops/reporter.h"
 
 namespace nyx {
 
 // The "Encrypt File Names" option was toggled: checking it logs what hidden names mean.
-void EncryptFileNamesToggled(bool now_checked, IWindowServices& services);
+void EncryptFileNamesToggled(bool now_checked, IReporter& reporter);
 
 }  // namespace nyx

@@ -7,12 +7,12 @@
 
 namespace nyx {
 
-std::optional<bool> IsPresentFile(const std::string& path, IWindowServices& services) {
+std::optional<bool> IsPresentFile(const std::string& path, IReporter& reporter) {
     try {
         return FileExists(path) && !DirectoryExists(path);
     } catch (const EInOutError& e) {
-        services.LogMessage("Error: [" + FileNamePart(path) +
-                            "] cannot be examined: " + std::strerror(e.ErrorCode()));
+        reporter.Error("Error: [" + FileNamePart(path) +
+                       "] cannot be examined: " + std::strerror(e.ErrorCode()));
         return std::nullopt;
     }
 }

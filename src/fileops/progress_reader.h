@@ -3,20 +3,20 @@
 #include <cstdint>
 
 #include "base/stream.h"
-#include "fileops/window_services.h"
+#include "fileops/reporter.h"
 
 namespace nyx {
 
 // Files at least this long report how far their encryption or decryption has come.
 constexpr std::int64_t kLongFileBytes = 8 << 20;
 
-// Reads through to another stream and tells the services, in whole percent, how much of a long
+// Reads through to another stream and tells the reporter, in whole percent, how much of a long
 // file has been read each time the figure changes, and lets their events run at least every
-// kEventInterval bytes. Shorter files report nothing. When the services ask to stop, the read
+// kEventInterval bytes. Shorter files report nothing. When a stop is asked for, the read
 // raises EOperationStopped.
 class ProgressReader final : public TStream {
   public:
-    ProgressReader(TStream& source, std::int64_t total, IWindowServices& services);
+    ProgressReader(TStream& source, std::int64_t total, IReporter& reporter);
 
     std::size_t Read(void* buffer, std::size_t count) override;
     void Write(const void*, std::size_t) override { throw EWriteError(); }
@@ -27,8 +27,11 @@ class ProgressReader final : public TStream {
     void SetSize(std::int64_t) override { throw EWriteError(); }
 
   private:
+    void Advance(std::int64_t n);
+
+    static constexpr std::size_t kStep = 64 << 10;
     TStream& source_;
-    IWindowServices& services_;
+    IReporter& reporter_;
     const std::int64_t total_;
     std::int64_t read_ = 0;
     static constexpr std::int64_t kEventInterval = 4 << 20;

@@ -25,13 +25,13 @@ void TruncateFile(const std::string& path) {
 }
 
 // Removes the file now at path (shown under its original name); an Error line when it stays.
-bool Remove(const std::string& path, const std::string& original, IWindowServices& services) {
+bool Remove(const std::string& path, const std::string& original, IReporter& reporter) {
     if (::unlink(path.c_str()) == 0) {
         SyncDirectory(DirectoryPart(path));
         return true;
     }
-    services.LogMessage("Error: [" + FileNamePart(original) +
-                        "] could not be removed: " + std::strerror(errno));
+    reporter.Error("Error: [" + FileNamePart(original) +
+                   "] could not be removed: " + std::strerror(errno));
     return false;
 }
 
@@ -53,60 +53,57 @@ void FileOperations::WarnWhereOverwritingFails(const std::vector<std::string>& p
     for (const auto& path : paths) {
         const std::string reason = OverwriteLimitation(path);
         if (reason.empty()) continue;
-        services_.LogMessage("WARNING: [" + FileNamePart(path) + "] lies on " + reason +
-                             ", where overwriting may leave the old content on the device. "
-                             "Use full-disk encryption to protect such data.");
+        reporter_.Warning("WARNING: [" + FileNamePart(path) + "] lies on " + reason +
+                          ", where overwriting may leave the old content on the device. "
+                          "Use full-disk encryption to protect such data.");
         return;
     }
 }
 
 FileOutcome FileOperations::SecureDeleteFile(const std::string& path) {
-    return SecureDeleteOneFile(path, services_);
+    return SecureDeleteOneFile(path, reporter_);
 }
 
-FileOutcome SecureDeleteOneFile(const std::string& path, IWindowServices& services) {
+FileOutcome SecureDeleteOneFile(const std::string& path, IReporter& reporter) {
     const std::string name = FileNamePart(path);
     FileIdentity entry;
     if (!IdentityOfEntry(path, entry)) return FileOutcome::Skipped;
     if (!S_ISREG(entry.mode)) {
-        services.LogMessage("Error: [" + name + "] is " +
-                            (S_ISLNK(entry.mode) ? "a symbolic link" : "not a regular file") +
-                            " and was not deleted.");
+        reporter.Error("Error: [" + name + "] is " +
+                       (S_ISLNK(entry.mode) ? "a symbolic link" : "not a regular file") +
+                       " and was not deleted.");
         return FileOutcome::Failed;
     }
     const TBytes block = RandomBytes(kShredBlockSize);
     const std::int64_t size = FileSizeOf(path);
     const bool reports_progress = size / 1048576 > 100;
     if (size == 0) {
-        if (!Remove(path, path, services)) return FileOutcome::Failed;
-        services.LogMessage("Deleted empty file " + name);
+        if (!Remove(path, path, reporter)) return FileOutcome::Failed;
+        reporter.Progress("Deleted empty file " + name);
         return FileOutcome::Done;
     }
 
     TFileStream file(path, FileMode::ReadWrite,
                      {.lock = FileLock::Exclusive, .follow_symlinks = false, .regular_only = true});
-    // Progress is reported in int; above 2 GiB both numbers are scaled down alike.
-    const std::int64_t scale = size / INT_MAX + 1;
     try {
         const std::int64_t piece = std::min<std::int64_t>(kShredBlockSize, size);
         file.SetPosition(0);
         for (std::int64_t position = 0; position < size;) {
             const std::int64_t n = std::min(piece, size - position);
             if (reports_progress && n == piece) {
-                services.ShowProgress(static_cast<int>(position / scale),
-                                      static_cast<int>((size - 1) / scale));
+                reporter.FileProgress(static_cast<int>(position * 100 / size));
             }
             file.Write(block.data(), static_cast<std::size_t>(n));
             position += n;
             if (n == piece && (size - position >= piece || size == position))
-                services.ProcessEvents();
+                reporter.KeepResponsive();
         }
         // Without this the overwrite may never reach the device before the file is removed.
         file.Sync();
         file.Close();
     } catch (const std::exception& e) {
-        services.LogMessage("Error: [" + name +
-                            "] could not be overwritten and was not deleted: " + e.what());
+        reporter.Error("Error: [" + name +
+                       "] could not be overwritten and was not deleted: " + e.what());
         return FileOutcome::Failed;
     }
 
@@ -119,14 +116,14 @@ FileOutcome SecureDeleteOneFile(const std::string& path, IWindowServices& servic
             if (RenameNoReplace(path, candidate)) final_path = candidate;
         }
     } catch (const EStreamError& e) {
-        services.LogMessage("Error: [" + name +
-                            "] was overwritten but could not be renamed: " + e.what());
+        reporter.Error("Error: [" + name +
+                       "] was overwritten but could not be renamed: " + e.what());
         return FileOutcome::Failed;
     }
     if (final_path.empty()) final_path = path;
     TruncateFile(final_path);
-    if (!Remove(final_path, path, services)) return FileOutcome::Failed;
-    services.LogMessage("Securely Deleted " + name);
+    if (!Remove(final_path, path, reporter)) return FileOutcome::Failed;
+    reporter.Progress("Securely Deleted " + name);
     return FileOutcome::Done;
 }
 

@@ -6,17 +6,30 @@
 #include "fileops/progress_reader.h"
 
 namespace nyx {
+namespace {
 
-void TransformFile(TNX_cipher& cipher, Direction direction, TStream& source, TStream& destination,
-                   std::int64_t length, IWindowServices& services) {
-    // The cipher works in small pieces; the buffers turn them into large file operations.
-    // A small file gets buffers its own size: no megabytes to map and fault in for 4 KiB.
-    const auto capacity = static_cast<std::size_t>(
-        std::clamp<std::int64_t>(length, 1, BufferedReader::kDefaultCapacity));
-    BufferedReader buffered_source(source, capacity);
-    ProgressReader reader(buffered_source, length, services);
-    BufferedWriter writer(destination, capacity);
-    TransformStreamData(cipher, direction, reader, writer, length);
+// A small file gets a buffer its own size: no megabytes to map and fault in for 4 KiB.
+std::size_t WriteBehindCapacity(std::int64_t length) {
+    return static_cast<std::size_t>(
+        std::clamp<std::int64_t>(length + 256, 1, BufferedWriter::kDefaultCapacity));
+}
+
+}  // namespace
+
+void EncryptFileData(TStream& source, std::int64_t length, TStream& destination,
+                     const Secret& password, IReporter& reporter) {
+    ProgressReader reader(source, length, reporter);
+    BufferedWriter writer(destination, WriteBehindCapacity(length));
+    WriteContainer(reader, writer, password, length);
+    writer.Flush();
+}
+
+void DecryptFileData(TStream& container, const ContainerLayout& layout, TStream& destination,
+                     const Secret& password, IReporter& reporter) {
+    container.SetPosition(0);
+    ProgressReader reader(container, layout.CiphertextLength(), reporter);
+    BufferedWriter writer(destination, WriteBehindCapacity(layout.CiphertextLength()));
+    ReadContainer(reader, layout, writer, password);
     writer.Flush();
 }
 

@@ -2,17 +2,22 @@
 
 #include <cstdint>
 
+#include "base/secret.h"
 #include "base/stream.h"
-#include "cipher/nx_cipher.h"
-#include "container/stream_transform.h"
-#include "fileops/window_services.h"
+#include "container/container_codec.h"
+#include "fileops/reporter.h"
 
 namespace nyx {
 
-// Runs the keyed cipher over length bytes from the source's position to the destination's,
-// with large reads and writes of the files and progress reported within long files. Raises
-// when the source ends early or a write fails; the destination then holds a partial result.
-void TransformFile(TNX_cipher& cipher, Direction direction, TStream& source, TStream& destination,
-                   std::int64_t length, IWindowServices& services);
+// The codec on files: large writes made behind the cipher's back, and progress (with the
+// window's events let run) within long files. Both raise when the source ends early, a write
+// fails or a stop is asked for; the destination then holds a partial result.
+
+// Writes the whole container of length bytes from source's position into destination.
+void EncryptFileData(TStream& source, std::int64_t length, TStream& destination,
+                     const Secret& password, IReporter& reporter);
+// Writes the plaintext of the container laid out as layout, read from container's start.
+void DecryptFileData(TStream& container, const ContainerLayout& layout, TStream& destination,
+                     const Secret& password, IReporter& reporter);
 
 }  // namespace nyx

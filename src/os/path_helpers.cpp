@@ -1,6 +1,7 @@
 #include "os/path_helpers.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -163,6 +164,20 @@ bool MakeNameUnique(std::string& path) {
     const bool changed = candidate != path;
     path = candidate;
     return changed;
+}
+
+std::string FollowLinks(const std::string& path) {
+    std::string current = path;
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+        char target[PATH_MAX];
+        const ssize_t n = ::readlink(current.c_str(), target, sizeof target - 1);
+        if (n < 0) return current;
+        const std::string link(target, static_cast<std::size_t>(n));
+        current = link.front() == '/' ? link : DirectoryPart(current) + link;
+    }
+    throw EInOutError("Cannot follow \"" + path + "\". " + std::strerror(ELOOP), ELOOP);
 }
 
 }  // namespace nyx

@@ -38,4 +38,9 @@ bool EntryExists(const std::string& path);
 // and returns false.
 bool MakeNameUnique(std::string& path);
 
+// Where path leads once every symbolic link on its last component is followed (up to 40); a
+// link to a file that does not exist yet leads to where that file would be. Raises EInOutError
+// for a loop of links.
+std::string FollowLinks(const std::string& path);
+
 }  // namespace nyx

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "os/path_helpers.h"
@@ -16,7 +17,9 @@ namespace nyx {
 namespace {
 
 // Names of the partial files that exist right now, for RemovePendingFilesNow: fixed slots, so
-// a signal handler can read them without allocating or locking.
+// a signal handler can read them without allocating or locking. A file that finds no free slot
+// (a process has one or two at a time) is still removed when its PendingFile goes, only not by
+// an interrupt.
 constexpr int kSlots = 64;
 constexpr std::size_t kSlotLength = 4096;
 char g_names[kSlots][kSlotLength];
@@ -28,9 +31,13 @@ int Remember(const std::string& path) {
     for (int i = 0; i < kSlots; ++i) {
         bool expected = false;
         if (g_used[i].compare_exchange_strong(expected, true)) {
-            // Claimed but not yet readable: the name goes in while the slot reads as empty.
+            // Claimed but not yet readable: the name goes in while the slot reads as empty, and
+            // its first byte, which makes it readable, goes in last.
             g_names[i][0] = '\0';
-            std::memcpy(g_names[i], path.c_str(), path.size() + 1);
+            std::atomic_signal_fence(std::memory_order_seq_cst);
+            std::memcpy(g_names[i] + 1, path.c_str() + 1, path.size());
+            std::atomic_signal_fence(std::memory_order_seq_cst);
+            g_names[i][0] = path[0];
             return i;
         }
     }
@@ -102,14 +109,23 @@ PendingFile::~PendingFile() {
     }
 }
 
-bool PendingFile::Commit(const std::string& path, mode_t permissions) {
-    if (!permissions_set_) {
-        if (::fchmod(stream_->Descriptor(), permissions & 07777) != 0) {
-            Fail("Cannot set the permissions of", path, errno);
-        }
-        stream_->Sync();
-        permissions_set_ = true;
+void PendingFile::Flush(const std::string& path, mode_t permissions) {
+    if (permissions_set_) return;
+    if (::fchmod(stream_->Descriptor(), permissions & 07777) != 0) {
+        Fail("Cannot set the permissions of", path, errno);
     }
+    stream_->Sync();
+    permissions_set_ = true;
+}
+
+void PendingFile::Finish(const std::string& path) {
+    committed_ = true;
+    stream_->Close();
+    SyncDirectory(DirectoryPart(path));
+}
+
+bool PendingFile::Commit(const std::string& path, mode_t permissions) {
+    Flush(path, permissions);
     if (temporary_.empty()) {
         const std::string self = "/proc/self/fd/" + std::to_string(stream_->Descriptor());
         if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0) {
@@ -120,10 +136,35 @@ bool PendingFile::Commit(const std::string& path, mode_t permissions) {
         if (!RenameNoReplace(temporary_, path)) return false;
         Forget(temporary_);
     }
-    committed_ = true;
-    stream_->Close();
-    SyncDirectory(DirectoryPart(path));
+    Finish(path);
     return true;
+}
+
+void PendingFile::CommitReplacing(const std::string& path, mode_t permissions) {
+    Flush(path, permissions);
+    if (temporary_.empty()) {
+        // An unnamed file cannot replace a name in one step: it gets a partial name first,
+        // which the rename then moves over the old file.
+        for (int attempt = 0; temporary_.empty(); ++attempt) {
+            const std::string partial =
+                IncludeTrailingSlash(DirectoryPart(path)) + kPartialFilePrefix + RandomHex(8);
+            Remember(partial);
+            const std::string self = "/proc/self/fd/" + std::to_string(stream_->Descriptor());
+            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, partial.c_str(), AT_SYMLINK_FOLLOW) ==
+                0) {
+                temporary_ = partial;
+                break;
+            }
+            const int error = errno;
+            Forget(partial);
+            if (error != EEXIST || attempt == 100) Fail("Cannot create file", path, error);
+        }
+    }
+    if (std::rename(temporary_.c_str(), path.c_str()) != 0) {
+        Fail("Cannot replace", path, errno);
+    }
+    Forget(temporary_);
+    Finish(path);
 }
 
 }  // namespace nyx

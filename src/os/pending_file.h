@@ -13,7 +13,7 @@ namespace nyx {
 // an unnamed file in the target folder (O_TMPFILE): a process killed before Commit leaves
 // nothing behind. Elsewhere it is created exclusively under a hidden, recognisable name
 // (".nyxpad-partial-XXXXXXXX") that no batch takes for a container or a decrypted file, and
-// that the command line removes on SIGINT and SIGTERM. Either way it is created with mode
+// that the programs remove on SIGINT, SIGTERM and SIGHUP. Either way it is created with mode
 // 0600; Commit sets the final permission bits, flushes, and names the file without replacing
 // anything. A file never committed is removed when the PendingFile goes.
 class PendingFile {
@@ -33,8 +33,14 @@ class PendingFile {
     // Flushes the data, sets the permission bits and links the file at path. False (and the
     // file stays pending) when path is taken; raises on any other failure.
     bool Commit(const std::string& path, mode_t permissions);
+    // The same, but an existing file at path is replaced in one step (a note saved again):
+    // readers see the old file or the new one, never neither nor a mix.
+    void CommitReplacing(const std::string& path, mode_t permissions);
 
   private:
+    void Flush(const std::string& path, mode_t permissions);
+    void Finish(const std::string& path);
+
     std::unique_ptr<TFileStream> stream_;
     std::string folder_;
     std::string temporary_;  // the partial name, when the file system has no unnamed files

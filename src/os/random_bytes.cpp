@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <stdexcept>
 
 #include "base/secure_wipe.h"
 
@@ -16,8 +15,8 @@ void SystemRandom(void* buffer, std::size_t size) {
         const ssize_t got = ::getrandom(out, size, 0);
         if (got < 0) {
             if (errno == EINTR) continue;
-            throw std::runtime_error(std::string("The system's random source failed: ") +
-                                     std::strerror(errno));
+            throw ERandomSourceFailed(std::string("The system's random source failed: ") +
+                                      std::strerror(errno));
         }
         out += got;
         size -= static_cast<std::size_t>(got);

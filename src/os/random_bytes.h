@@ -1,11 +1,19 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 #include "base/bytes.h"
 
 namespace nyx {
+
+// Without the kernel's random source no salt or name can be made safely: whatever was going on
+// stops.
+class ERandomSourceFailed : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
 
 // count bytes from the kernel's random source, each in 0..254 (the container format never
 // holds the byte 0xFF in a salt), without bias.

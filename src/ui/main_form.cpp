@@ -26,6 +26,7 @@
 #include "base/utf8.h"
 #include "base/version.h"
 #include "fileops/option_notes.h"
+#include "fileops/password_rules.h"
 #include "os/path_helpers.h"
 #include "ui/about_form.h"
 #include "ui/alt_key_guard.h"
@@ -246,8 +247,9 @@ void TMainForm::BuildMenu() {
     add(file, "MenuSaveAs", "Save &As", &TMainForm::MenuSaveAsClick, QKeySequence::SaveAs);
     add(file, "MenuCloseFile", "&Close File", &TMainForm::MenuCloseFileClick);
     file->addSeparator()->setObjectName("Separator1");
-    add(file, "MenuEncryptFile", "&Encrypt File", &TMainForm::btnEncryptClick);
-    add(file, "MenuDecryptFile", "&Decrypt File", &TMainForm::btnDecryptFilesClick);
+    MenuEncryptFile_ = add(file, "MenuEncryptFile", "&Encrypt File", &TMainForm::btnEncryptClick);
+    MenuDecryptFile_ =
+        add(file, "MenuDecryptFile", "&Decrypt File", &TMainForm::btnDecryptFilesClick);
     file->addSeparator()->setObjectName("Separator3");
     add(file, "mnuClose", "E&xit", &QWidget::close, QKeySequence(QStringLiteral("Ctrl+Q")));
 
@@ -335,6 +337,17 @@ void TMainForm::LogNote(const std::string& text) {
                               " ");
 }
 
+void TMainForm::Report(const Message& message) {
+    for (std::size_t i = 0; i < message.lines.size(); ++i) {
+        const bool last = i + 1 == message.lines.size();
+        if (last && message.separator_after) {
+            LogNote(message.lines[i]);
+        } else {
+            LogMessage(message.lines[i]);
+        }
+    }
+}
+
 void TMainForm::UpdateTitle(const QString& name) {
     QString suffix = " (not modified) ", separator = " - ";
     if (!name.isEmpty()) {
@@ -365,16 +378,12 @@ void TMainForm::ShowProgress(int index, int last_index) {
     ProcessEvents();
 }
 
-void TMainForm::SetProgressVisible(bool visible) {
-    ProgressBar1_->setVisible(visible);
-}
-
 void TMainForm::StartingFile(int index, int last_index) {
     batch_file_ = index;
     batch_last_ = last_index;
 }
 
-void TMainForm::ShowFileProgress(int percent) {
+void TMainForm::FileProgress(int percent) {
     // The bar moves within a long file too: the files before it plus this file's share.
     const double done = (batch_file_ + percent / 100.0) / (batch_last_ + 1);
     ProgressBar1_->setVisible(true);
@@ -382,12 +391,13 @@ void TMainForm::ShowFileProgress(int percent) {
     ProcessEvents();
 }
 
-const Secret& TMainForm::Password() {
+Secret TMainForm::Password() const {
     // The field's text goes straight into the secret; the one UTF-8 copy on the way is wiped.
     QByteArray utf8 = pwEdit_->text().toUtf8();
-    password_.Assign(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+    Secret password;
+    password.Assign(utf8.constData(), static_cast<std::size_t>(utf8.size()));
     SecureWipe(utf8.data(), static_cast<std::size_t>(utf8.size()));
-    return password_;
+    return password;
 }
 
 bool TMainForm::ConfirmPassword() {
@@ -406,7 +416,7 @@ void TMainForm::pwEditChange() {
     password_confirmed_ = false;  // a new password has to be confirmed anew
 }
 
-bool TMainForm::EncryptFileNames() {
+bool TMainForm::EncryptFileNames() const {
     return mnuEncryptFileNames_->isChecked();
 }
 
@@ -414,27 +424,35 @@ void TMainForm::ProcessEvents() {
     QApplication::processEvents();
 }
 
-bool TMainForm::ChooseFiles(const std::string& filter, int filter_index,
-                            std::vector<std::string>& files) {
+std::vector<std::string> TMainForm::ChooseFiles(const QString& filter, int filter_index) {
     open_filter_index_ = filter_index > 0 ? filter_index : open_filter_index_;
     const QStringList chosen =
-        dialogs_.OpenFiles(this, Utf8(filter), open_filter_index_, QString(), true);
-    if (chosen.isEmpty()) return false;
-    files.clear();
+        dialogs_.OpenFiles(this, filter, open_filter_index_, QString(), true);
+    std::vector<std::string> files;
     for (const QString& path : chosen) files.push_back(PathBytes(path));
-    return true;
+    return files;
 }
 
-bool TMainForm::AskYesNo(const std::string& question) {
-    return dialogs_.AskYesNo(this, Utf8(question));
+void TMainForm::SetBatchControlsEnabled(bool enabled) {
+    for (QWidget* button : {btnEncrypt_, btnDecryptFiles_, btnSecureDelete_}) {
+        button->setEnabled(enabled);
+    }
+    MenuEncryptFile_->setEnabled(enabled);
+    MenuDecryptFile_->setEnabled(enabled);
+    mnuEncryptFileNames_->setEnabled(enabled);
+    // The batch works with its own copy of the password: an edit now would only mislead.
+    pwEdit_->setReadOnly(!enabled);
 }
 
 template <typename Operation>
 void TMainForm::RunOperation(Operation operation) {
     ++operations_running_;
+    SetBatchControlsEnabled(false);
     struct Finished {
         TMainForm& form;
         ~Finished() {
+            form.SetBatchControlsEnabled(true);
+            form.ProgressBar1_->setVisible(false);
             if (--form.operations_running_ == 0 && form.stop_requested_) {
                 form.stop_requested_ = false;
                 // The close asked for during the batch, once its handler has returned.
@@ -445,23 +463,75 @@ void TMainForm::RunOperation(Operation operation) {
     operation();
 }
 
+// One batch at a time: while one runs, its buttons and menu entries are disabled, and these
+// handlers (reachable through drops and shortcuts) do nothing.
 void TMainForm::btnEncryptClick() {
-    RunOperation([this] { file_operations_.EncryptBatch(); });
+    if (operations_running_ > 0 || PasswordMissing() || !ConfirmPassword()) return;
+    const std::vector<std::string> files = ChooseFiles("All Files (*.*)|*", 1);
+    if (!files.empty()) EncryptChosenFiles(files);
 }
+
 void TMainForm::btnDecryptFilesClick() {
-    RunOperation([this] { file_operations_.DecryptBatch(); });
+    if (operations_running_ > 0 || PasswordMissing()) return;
+    ProgressBar1_->setVisible(true);
+    // Hidden names carry no ".nyx", so with the option on the dialog opens on all files.
+    const std::vector<std::string> files =
+        ChooseFiles("Encrypted Files (*.nyx)|*.nyx|All Files (*.*)|*", EncryptFileNames() ? 2 : 1);
+    if (!files.empty()) DecryptChosenFiles(files);
 }
+
 void TMainForm::btnSecureDeleteClick() {
-    RunOperation([this] { file_operations_.SecureDeleteBatch(); });
+    if (operations_running_ > 0) return;
+    ProgressBar1_->setVisible(true);
+    const std::vector<std::string> files = ChooseFiles("All Files (*.*)|*", 0);
+    if (!files.empty()) SecureDeleteChosenFiles(files);
 }
+
 void TMainForm::EncryptDroppedFiles(const std::vector<std::string>& files) {
-    RunOperation([&] { file_operations_.EncryptFiles(files); });
+    if (operations_running_ > 0 || PasswordMissing() || !ConfirmPassword()) return;
+    EncryptChosenFiles(files);
 }
+
 void TMainForm::DecryptDroppedFiles(const std::vector<std::string>& files) {
-    RunOperation([&] { file_operations_.DecryptFiles(files); });
+    if (operations_running_ > 0 || PasswordMissing()) return;
+    DecryptChosenFiles(files);
 }
+
 void TMainForm::SecureDeleteDroppedFiles(const std::vector<std::string>& files) {
-    RunOperation([&] { file_operations_.SecureDeleteFiles(files); });
+    if (operations_running_ > 0) return;
+    SecureDeleteChosenFiles(files);
+}
+
+void TMainForm::EncryptChosenFiles(const std::vector<std::string>& files) {
+    const Secret password = Password();
+    const BatchSettings settings{.hide_names = EncryptFileNames()};
+    RunOperation([&] {
+        ProgressBar1_->setVisible(true);
+        file_operations_.EncryptFiles(files, password, settings);
+    });
+}
+
+void TMainForm::DecryptChosenFiles(const std::vector<std::string>& files) {
+    const Secret password = Password();
+    const BatchSettings settings{.hide_names = EncryptFileNames()};
+    RunOperation([&] {
+        ProgressBar1_->setVisible(true);
+        file_operations_.DecryptFiles(files, password, settings);
+    });
+}
+
+void TMainForm::SecureDeleteChosenFiles(const std::vector<std::string>& files) {
+    const std::size_t n = files.size();
+    QString question = "Do you realy want to delete " + PathText(FileNamePart(files.front()));
+    if (n >= 2) question += " plus " + QString::number(n - 1) + " other files";
+    if (!dialogs_.AskYesNo(this, question)) {
+        LogMessage("secure delete canceled");
+        return;
+    }
+    RunOperation([&] {
+        ProgressBar1_->setVisible(true);
+        file_operations_.SecureDeleteFiles(files);
+    });
 }
 
 void TMainForm::AcceptDropsOn(QWidget* widget) {

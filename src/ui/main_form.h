@@ -4,12 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "base/memory_stream.h"
 #include "base/secret.h"
-#include "cipher/nx_rijndael.h"
-#include "fileops/file_chooser.h"
 #include "fileops/file_operations.h"
-#include "fileops/window_services.h"
+#include "fileops/reporter.h"
 #include "ui/dialogs.h"
 
 class QAction;
@@ -32,34 +29,40 @@ class EAbort : public std::exception {
     const char* what() const noexcept override { return "Operation aborted"; }
 };
 
-// The main window: the password field, the editor, the batch buttons, the log. It is the
-// window services of the file operations and answers their dialogs through IDialogs.
-class TMainForm final : public QMainWindow, public IWindowServices, public IFileChooser {
+// The main window: the password field, the editor, the batch buttons, the log. It chooses the
+// files for the batch operations, shows what they report, and asks its questions through
+// IDialogs.
+class TMainForm final : public QMainWindow, public IReporter {
   public:
     explicit TMainForm(IDialogs& dialogs, QWidget* parent = nullptr);
     ~TMainForm() override;
 
     void SetAboutForm(TAboutForm* about) { about_ = about; }
 
-    // Window services.
-    void LogMessage(const std::string& text) override;
-    void LogNote(const std::string& text) override;
-    bool PasswordMissing() override;
-    void ShowProgress(int index, int last_index) override;
-    void SetProgressVisible(bool visible) override;
+    // What the file operations report.
+    void Report(const Message& message) override;
     void StartingFile(int index, int last_index) override;
-    void ShowFileProgress(int percent) override;
-    const Secret& Password() override;
-    bool EncryptFileNames() override;
-    void ProcessEvents() override;
-    bool ConfirmPassword() override;
+    void FinishedFile(int index, int last_index) override { ShowProgress(index, last_index); }
+    void FileProgress(int percent) override;
+    void KeepResponsive() override { ProcessEvents(); }
     bool StopRequested() override { return stop_requested_; }
-    void UpdateTitle(const QString& name);
 
-    // The batch operations' dialogs.
-    bool ChooseFiles(const std::string& filter, int filter_index,
-                     std::vector<std::string>& files) override;
-    bool AskYesNo(const std::string& question) override;
+    // The window's services: a time-stamped log line (LogNote adds a separator line after it),
+    // the title, the password check and the progress bar.
+    void LogMessage(const std::string& text);
+    void LogNote(const std::string& text);
+    void UpdateTitle(const QString& name);
+    // True (after telling the user) when no password has been entered.
+    bool PasswordMissing();
+    // Progress after file index of a batch whose last index is last_index.
+    void ShowProgress(int index, int last_index);
+    void ProcessEvents();
+    // The field's password (UTF-8, exactly as typed); every operation takes its own copy.
+    Secret Password() const;
+    // Asked before originals are destroyed or a note is written under the password: false when
+    // the user could not confirm it.
+    bool ConfirmPassword();
+    bool EncryptFileNames() const;
 
     // Event handlers.
     void btnNewClick();
@@ -86,8 +89,6 @@ class TMainForm final : public QMainWindow, public IWindowServices, public IFile
     void SecureDeleteDroppedFiles(const std::vector<std::string>& files);
 
     const QString& CurrentFileName() const { return current_file_name_; }
-    TNX_rijndael& NX_rijndael() { return cipher_; }
-    TMemoryStream& ContainerBuffer() { return container_buffer_; }
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -95,9 +96,16 @@ class TMainForm final : public QMainWindow, public IWindowServices, public IFile
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    // Runs one batch operation; a close asked for meanwhile stops the batch and then closes.
+    // Runs one batch operation with the password as it is now; the field and the batch entries
+    // stay locked until it ends, and a close asked for meanwhile stops the batch and then closes.
     template <typename Operation>
     void RunOperation(Operation operation);
+    void SetBatchControlsEnabled(bool enabled);
+    // The batch dialog's files; an empty list when cancelled.
+    std::vector<std::string> ChooseFiles(const QString& filter, int filter_index);
+    void EncryptChosenFiles(const std::vector<std::string>& files);
+    void DecryptChosenFiles(const std::vector<std::string>& files);
+    void SecureDeleteChosenFiles(const std::vector<std::string>& files);
     // Asks before Save replaces a file whose text did not decrypt cleanly; false: do not save.
     bool MaySaveOver(const QString& path);
     // The editor's text is kept, saved or given up as the user answers; false: keep it and
@@ -120,10 +128,7 @@ class TMainForm final : public QMainWindow, public IWindowServices, public IFile
 
     IDialogs& dialogs_;
     TAboutForm* about_ = nullptr;
-    TNX_rijndael cipher_;
-    TMemoryStream container_buffer_;
-    Secret password_;  // what Password() last read from the field
-    FileOperations file_operations_{*this, *this, cipher_};
+    FileOperations file_operations_{*this};
     QString current_file_name_;
     int open_filter_index_ = 1;
     // The field's password was typed twice, or opened or saved a note, since it last changed.
@@ -142,6 +147,8 @@ class TMainForm final : public QMainWindow, public IWindowServices, public IFile
     QPushButton* btnEncrypt_ = nullptr;
     QPushButton* btnDecryptFiles_ = nullptr;
     QPushButton* btnSecureDelete_ = nullptr;
+    QAction* MenuEncryptFile_ = nullptr;
+    QAction* MenuDecryptFile_ = nullptr;
     QProgressBar* ProgressBar1_ = nullptr;
     QTabWidget* PageControl1_ = nullptr;
     QLabel* StatusBar1_ = nullptr;

@@ -24,6 +24,13 @@ bool IsTextFileName(const std::string& name) {
     return LowerExtension(name) == ".txt";
 }
 
+// Overwrites a text that held a note's plaintext before it is released.
+void WipeText(QString& text) {
+    if (text.isEmpty()) return;
+    text.fill(QChar(0));
+    text.clear();
+}
+
 QString NormaliseLineBreaks(QString text) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QChar('\r'), QChar('\n'));
@@ -119,13 +126,21 @@ void TMainForm::OpenInEditor(const QString& path) {
     }
     if (PasswordMissing()) return;
     if (!IsContainerName(bytes_path)) return;
-    std::optional<OpenedNote> note =
-        OpenNote(bytes_path, Password(), cipher_, container_buffer_, *this);
-    if (!note) return;
-    SetEditorText(NormaliseLineBreaks(Utf8(note->text)));
-    SecureWipe(note->text);
+    const Secret password = Password();
+    QString text;
+    const OpenedNote note = OpenNote(
+        bytes_path, password,
+        [&](std::u16string_view piece) {
+            text.append(reinterpret_cast<const QChar*>(piece.data()),
+                        static_cast<int>(piece.size()));
+        },
+        *this);
+    if (note.empty) return;
+    QString shown = NormaliseLineBreaks(std::move(text));
+    SetEditorText(shown);
+    WipeText(shown);
     // Clean text proves the password; text that is not may have come from a typo.
-    if (note->well_formed) {
+    if (note.well_formed) {
         password_confirmed_ = true;
         suspect_text_file_.clear();
     } else {
@@ -143,9 +158,12 @@ void TMainForm::btnSaveEditorClick() {
 }
 
 bool TMainForm::SaveEditorText(const QString& path) {
-    std::string text = ToUtf8(MemoEditor_->toPlainText());
-    const bool saved = SaveNote(PathBytes(path), text, Password(), cipher_, container_buffer_);
-    SecureWipe(text);
+    QString text = MemoEditor_->toPlainText();
+    const bool saved = SaveNote(PathBytes(path),
+                                std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                                    static_cast<std::size_t>(text.size())),
+                                Password());
+    WipeText(text);
     if (saved) {
         password_confirmed_ = true;
         suspect_text_file_.clear();

@@ -76,9 +76,9 @@ TEST_F(FileStreamTest, ExclusiveLockRefusesASecondHolder) {
     EXPECT_NO_THROW(TFileStream(Path("c"), FileMode::Read, {.lock = FileLock::Exclusive}));
 }
 
-// The copy runs in steps, with the caller's work (the window's repaint) between them, and
+// The overwrite runs in steps, with the caller's work (the window's repaint) between them, and
 // lands byte for byte, from the source's position on.
-TEST_F(FileStreamTest, CopyWithinFileSystemInStepsWithWorkBetween) {
+TEST_F(FileStreamTest, OverwriteRunsInStepsWithWorkBetween) {
     const std::int64_t size = TFileStream::kCopyStep + 4099;
     {
         std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
@@ -91,7 +91,7 @@ TEST_F(FileStreamTest, CopyWithinFileSystemInStepsWithWorkBetween) {
     source.SetPosition(3);
     TFileStream target(Path("target"), FileMode::CreateExclusive);
     int steps = 0;
-    target.CopyWithinFileSystem(source, size - 3, [&] { ++steps; });
+    target.OverwriteWith(source, size - 3, [&] { ++steps; });
     EXPECT_EQ(steps, 2);
     EXPECT_EQ(target.Size(), size - 3);
     target.Close();

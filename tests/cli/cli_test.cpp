@@ -12,14 +12,11 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "base/memory_stream.h"
-#include "cipher/nx_rijndael.h"
-#include "container/editor_container.h"
-#include "container/key_derivation.h"
 #include "fileops/file_operations.h"
+#include "fileops/note_file.h"
 #include "fileops/progress_reader.h"
-#include "support/fake_services.h"
-#include "support/scripted_chooser.h"
+#include "support/openssl_reference.h"
+#include "support/recording_reporter.h"
 #include "support/temp_dir.h"
 
 #ifndef NYX_CLI_PATH
@@ -145,16 +142,14 @@ TEST_F(CliTest, RoundTripsWithTheLibraryInBothDirections) {
     EXPECT_EQ(Visible(), (std::vector<std::string>{"a.cqs.nyx", "b\xFF.gkg.nyx"}));
 
     // The window's routines read what the command line wrote ...
-    test::FakeServices services;
-    services.password = Secret(password);
-    test::ScriptedChooser chooser;
-    TNX_rijndael cipher;
-    FileOperations ops(services, chooser, cipher);
-    EXPECT_EQ(ops.DecryptOneFile(dir / "a.cqs.nyx"), FileOutcome::Done);
+    test::RecordingReporter reporter;
+    FileOperations ops(reporter);
+    const Secret library_password(password);
+    EXPECT_EQ(ops.DecryptFiles({dir / "a.cqs.nyx"}, library_password).done, 1);
     EXPECT_EQ(test::ReadFile(dir / "a.pdf"), a);
 
     // ... and the command line reads what they wrote.
-    EXPECT_EQ(ops.EncryptOneFile(dir / "a.pdf"), FileOutcome::Done);
+    EXPECT_EQ(ops.EncryptFiles({dir / "a.pdf"}, library_password).done, 1);
     r = RunCli(dir.path(),
                {"decrypt", "--password-file", ".pw", "--", "a.cqs.nyx", "b\xFF.gkg.nyx"});
     EXPECT_EQ(r.status, 0) << r.err;
@@ -236,17 +231,16 @@ TEST_F(CliTest, SaveAndOpenShareTheEditorsContainers) {
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_TRUE(fs::exists(dir / "note.nyx")) << "\".nyx\" added";
 
-    TNX_rijndael cipher;
-    TMemoryStream buffer;
+    // The window's routines read the note, and write one for the command line.
     const Bytes stored = test::ReadFile(dir / "note.nyx");
-    buffer.Write(stored.data(), stored.size());
-    EditorContainer editor(cipher, buffer);
-    TMemoryStream plain;
-    ASSERT_TRUE(editor.DecryptEditorStream(plain, Secret(password)));
-    EXPECT_EQ(DecodeEditorPlaintext(plain), text);
-
-    ASSERT_TRUE(editor.EncryptEditorText("from the editor ✓", Secret(password)));
-    test::WriteFile(dir / "other.nyx", Bytes(buffer.Memory(), buffer.Memory() + buffer.Size()));
+    test::RecordingReporter reporter;
+    std::u16string units;
+    const OpenedNote note = OpenNote(
+        dir / "note.nyx", Secret(password), [&](std::u16string_view piece) { units.append(piece); },
+        reporter);
+    EXPECT_TRUE(note.well_formed);
+    EXPECT_EQ(units, u"Grüße, 世界\nzweite Zeile\n");
+    ASSERT_TRUE(SaveNote(dir / "other.nyx", u"from the editor ✓", Secret(password)));
     r = RunCli(dir.path(), {"open", "--password-file", ".pw", "other.nyx"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "from the editor ✓");
@@ -383,19 +377,10 @@ TEST_F(CliTest, TheProcessCannotBeDumpedOrTraced) {
     EXPECT_EQ(info.st_uid, 0u) << "the process is marked non-dumpable";
 }
 
-// The container of a stream, read back with the library: key from the salt at the end.
-Bytes OpenWithLibrary(const Bytes& container, const std::string& password) {
+// The container of a stream, read back independently: key from the salt at the end.
+Bytes OpenIndependently(const Bytes& container, const std::string& password) {
     if (container.size() < 128) return {};
-    const TBytes salt(container.end() - 128, container.end());
-    TMemoryStream in, out;
-    in.Write(container.data(), container.size() - 128);
-    in.SetPosition(0);
-    TNX_rijndael cipher;
-    {
-        ContainerKeyScope key(cipher, Secret(password), salt);
-        cipher.DecryptStreamData(in, out, static_cast<std::uint32_t>(container.size() - 128));
-    }
-    return Bytes(out.Memory(), out.Memory() + out.Size());
+    return test::OsslOpenContainer(container, password);
 }
 
 std::string HexOf(const std::string& s) {
@@ -410,7 +395,7 @@ TEST_F(CliTest, StreamsRoundTripThroughPipesAtEveryLength) {
         ASSERT_EQ(r.status, 0) << n << ": " << r.err;
         const Bytes container(r.out.begin(), r.out.end());
         ASSERT_EQ(container.size(), n + 128) << "ciphertext as long as the data, then the salt";
-        EXPECT_EQ(OpenWithLibrary(container, password), plain) << n;
+        EXPECT_EQ(OpenIndependently(container, password), plain) << n;
 
         r = RunCli(dir.path(), {"decrypt", "--password-file", ".pw", "-"}, r.out);
         ASSERT_EQ(r.status, 0) << n << ": " << r.err;

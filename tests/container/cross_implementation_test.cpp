@@ -7,11 +7,12 @@
 
 #include "base/file_stream.h"
 #include "base/memory_stream.h"
+#include "container/container_codec.h"
 #include "container/editor_container.h"
 #include "container/file_names.h"
-#include "container/key_derivation.h"
 #include "hashing/converters.h"
-#include "os/random_bytes.h"
+#include "hashing/encoding.h"
+#include "os/path_helpers.h"
 #include "support/temp_dir.h"
 
 #ifndef NYX_INDEPENDENT_CONTAINER
@@ -46,36 +47,28 @@ std::string Quoted(const std::string& path) {
     return "'" + path + "'";
 }
 
-// A file container as batch encryption lays it out: ciphertext, then the salt.
+// A file container as batch encryption writes it: our codec.
 void WriteFileContainer(const std::string& path, const Bytes& plain, const std::string& password) {
-    TNX_rijndael cipher;
     TMemoryStream source;
     source.Write(plain.data(), plain.size());
     source.SetPosition(0);
     TFileStream target(path, FileMode::CreateExclusive);
-    const TBytes salt = RandomBytes(kSaltSize);
-    {
-        ContainerKeyScope key(cipher, Secret(password), salt);
-        cipher.EncryptStreamData(source, target, static_cast<std::uint32_t>(plain.size()));
-    }
-    target.Write(salt.data(), salt.size());
+    WriteContainer(source, target, Secret(password));
     target.Close();
 }
 
+// Our codec reading a file container, its name trailer recognised as every route does.
 Bytes ReadFileContainer(const std::string& path, const std::string& password,
-                        std::int64_t trailer) {
-    TNX_rijndael cipher;
+                        std::int64_t expected_trailer) {
     TFileStream source(path, FileMode::Read);
-    const std::int64_t length = source.Size() - trailer - kSaltSize;
-    TBytes salt(kSaltSize);
-    source.SetPosition(length);
-    source.ReadBuffer(salt.data(), salt.size());
+    const auto layout =
+        ReadContainerLayout(source, Secret(password), TrailerRule::kRecognise, FileNamePart(path));
+    EXPECT_TRUE(layout.has_value());
+    if (!layout) return {};
+    EXPECT_EQ(layout->trailer, expected_trailer);
     source.SetPosition(0);
     TMemoryStream plain;
-    {
-        ContainerKeyScope key(cipher, Secret(password), salt);
-        cipher.DecryptStreamData(source, plain, static_cast<std::uint32_t>(length));
-    }
+    ReadContainer(source, *layout, plain, Secret(password));
     return Bytes(plain.Memory(), plain.Memory() + plain.Size());
 }
 
@@ -107,14 +100,14 @@ TEST(CrossImplementation, WeReadTheirFileContainers) {
 
 TEST(CrossImplementation, EditorTextsBothWays) {
     test::TempDir dir;
-    TNX_rijndael cipher;
-    TMemoryStream buffer;
-    EditorContainer editor(cipher, buffer);
     for (const std::string& text : {std::string("A"), std::string("Grüße, 世界! 𝄞\nzweite Zeile\n"),
                                     std::string(4100, 'x')}) {
-        ASSERT_TRUE(editor.EncryptEditorText(text, Secret(kPassword)));
+        const std::u16string units = Utf8ToUtf16(text);
         const std::string path = dir / "note.nyx";
-        test::WriteFile(path, Bytes(buffer.Memory(), buffer.Memory() + buffer.Size()));
+        {
+            TFileStream out(path, FileMode::CreateOrTruncate);
+            ASSERT_TRUE(EncryptEditorText(units, out, Secret(kPassword)));
+        }
         Independent("decrypt " + Quoted(path) + " " + Quoted(path + ".out") + " " + Hex(kPassword));
         const TBytes utf16 = StringToBytes(text, TEncoding::Unicode());
         EXPECT_EQ(test::ReadFile(path + ".out"), utf16);
@@ -122,12 +115,11 @@ TEST(CrossImplementation, EditorTextsBothWays) {
         test::WriteFile(dir / "plain.u16", utf16);
         Independent("encrypt " + Quoted(dir / "plain.u16") + " " + Quoted(dir / "theirs.nyx") +
                     " " + Hex(kPassword));
-        const Bytes theirs = test::ReadFile(dir / "theirs.nyx");
-        buffer.Clear();
-        buffer.Write(theirs.data(), theirs.size());
-        TMemoryStream plain;
-        ASSERT_TRUE(editor.DecryptEditorStream(plain, Secret(kPassword)));
-        EXPECT_EQ(DecodeEditorPlaintext(plain), text);
+        TFileStream theirs(dir / "theirs.nyx", FileMode::Read);
+        std::u16string read;
+        ASSERT_TRUE(DecryptEditorStream(theirs, Secret(kPassword),
+                                        [&](std::u16string_view piece) { read.append(piece); }));
+        EXPECT_EQ(read, units);
     }
 }
 
@@ -152,6 +144,7 @@ TEST(CrossImplementation, HiddenNameTrailersBothWays) {
         const NameRestore r = DecryptFileNameOnDisk(dir / "{THEIRS}", Secret(kPassword));
         EXPECT_EQ(r.NewPath, dir / name);
         EXPECT_EQ(ReadFileContainer(r.NewPath, kPassword, r.TrailerSize), plain);
+        EXPECT_EQ(r.TrailerSize, static_cast<std::int32_t>(name.size() + 13));
         std::filesystem::remove(r.NewPath);
     }
 }

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "container/key_derivation.h"
+#include "base/memory_stream.h"
+#include "base/utf8.h"
 #include "hashing/converters.h"
 #include "support/openssl_reference.h"
 #include "support/test_vectors.h"
@@ -24,83 +25,121 @@ Bytes ReferenceKey(const std::string& password, const Bytes& salt) {
                                                    Bytes(text.begin(), text.end()), 1000, 32));
 }
 
-class EditorContainerTest : public testing::Test {
-  protected:
-    TNX_rijndael cipher;
-    TMemoryStream buffer;
-    EditorContainer editor{cipher, buffer};
-};
+std::u16string U16(const std::string& text) {
+    std::u16string out;
+    Utf8Decoder decoder;
+    decoder.Feed(text, out);
+    return out;
+}
 
-TEST_F(EditorContainerTest, OneLetterGivesA130ByteContainer) {
-    ASSERT_TRUE(editor.EncryptEditorText("A", "pw"));
-    const Bytes container = Contents(buffer);
+// The text of a note, gathered from the pieces the reader hands over.
+std::u16string Read(TMemoryStream& container, const Secret& password, bool* whole = nullptr) {
+    std::u16string text;
+    container.SetPosition(0);
+    const bool w = DecryptEditorStream(container, password,
+                                       [&](std::u16string_view piece) { text.append(piece); });
+    if (whole != nullptr) *whole = w;
+    return text;
+}
+
+TEST(EditorContainer, OneLetterGivesA130ByteContainer) {
+    TMemoryStream out;
+    ASSERT_TRUE(EncryptEditorText(u"A", out, "pw"));
+    const Bytes container = Contents(out);
     ASSERT_EQ(container.size(), 130u);
-    EXPECT_EQ(buffer.Position(), 0);
     const Bytes salt(container.begin() + 2, container.end());
     const Bytes key = ReferenceKey("pw", salt);
     const Bytes pad = test::OsslAesBlock(key, test::OsslAesBlock(key, Bytes(16, 0)));
     EXPECT_EQ(container[0], 0x41 ^ pad[0]);
     EXPECT_EQ(container[1], 0x00 ^ pad[1]);
-    EXPECT_FALSE(cipher.Initialized()) << "no key stays in the shared cipher";
 }
 
-TEST_F(EditorContainerTest, RoundTripKeepsTheText) {
+TEST(EditorContainer, RoundTripKeepsTheTextAndOpenSslReadsIt) {
     for (const std::string& text : {std::string("A"), std::string("line one\nline two\n"),
-                                    std::string("Grüße 世界 𝄞"), std::string(5000, 'z')}) {
-        ASSERT_TRUE(editor.EncryptEditorText(text, "secret"));
-        EXPECT_EQ(buffer.Size(), static_cast<std::int64_t>(2 * Utf8ToUtf16(text).size() + 128));
-        TMemoryStream plain;
-        ASSERT_TRUE(editor.DecryptEditorStream(plain, "secret"));
-        EXPECT_EQ(buffer.Size(), 0) << "the buffer is emptied";
-        bool well_formed = false;
-        EXPECT_EQ(DecodeEditorPlaintext(plain, &well_formed), text);
-        EXPECT_TRUE(well_formed);
+                                    std::string("Grüße 世界 𝄞"), std::string(700000, 'z')}) {
+        TMemoryStream out;
+        const std::u16string units = U16(text);
+        ASSERT_TRUE(EncryptEditorText(units, out, "secret"));
+        EXPECT_EQ(out.Size(), static_cast<std::int64_t>(2 * units.size() + 128));
+        bool whole = false;
+        EXPECT_EQ(Read(out, "secret", &whole), units);
+        EXPECT_TRUE(whole);
+        // UTF-16LE with no byte-order mark, as an independent reader sees it.
+        Bytes le;
+        for (char16_t u : units) {
+            le.push_back(static_cast<std::uint8_t>(u & 0xFF));
+            le.push_back(static_cast<std::uint8_t>(u >> 8));
+        }
+        EXPECT_EQ(test::OsslOpenContainer(Contents(out), "secret"), le);
     }
 }
 
-TEST_F(EditorContainerTest, EmptyTextWritesNothing) {
-    buffer.Write("keep", 4);
-    EXPECT_FALSE(editor.EncryptEditorText("", "pw"));
-    EXPECT_EQ(Contents(buffer), Bytes({'k', 'e', 'e', 'p'}));
+// A note written in pieces of any size is the note written at once (the salt aside).
+TEST(EditorContainer, PiecesOfAnySizeGiveTheSameText) {
+    const std::u16string units = U16(std::string(3000, 'q') + "𝄞 and more" + std::string(9, 'r'));
+    for (const std::size_t piece : {1u, 7u, 8u, 1000u, 4096u}) {
+        TMemoryStream out;
+        NoteWriter writer(out, "pw");
+        for (std::size_t at = 0; at < units.size(); at += piece)
+            writer.Append(std::u16string_view(units).substr(at, piece));
+        writer.Finish();
+        EXPECT_EQ(writer.Units(), static_cast<std::int64_t>(units.size()));
+        EXPECT_EQ(Read(out, "pw"), units) << piece;
+    }
 }
 
-TEST_F(EditorContainerTest, SaltOnlyContainerIsEmptyText) {
+TEST(EditorContainer, EmptyTextWritesNothing) {
+    TMemoryStream out;
+    EXPECT_FALSE(EncryptEditorText(u"", out, "pw"));
+    EXPECT_EQ(out.Size(), 0);
+}
+
+TEST(EditorContainer, SaltOnlyContainerIsEmptyText) {
+    TMemoryStream container;
     const Bytes salt(128, 7);
-    buffer.Write(salt.data(), salt.size());
-    TMemoryStream plain;
-    EXPECT_TRUE(editor.DecryptEditorStream(plain, "pw"));
-    EXPECT_EQ(plain.Size(), 0);
+    container.Write(salt.data(), salt.size());
+    bool whole = false;
+    EXPECT_EQ(Read(container, "pw", &whole), u"");
+    EXPECT_TRUE(whole);
 }
 
-TEST_F(EditorContainerTest, ShortContainerRaisesAndChangesNothing) {
+TEST(EditorContainer, ShortContainerRaisesBeforeAnythingIsDecrypted) {
+    TMemoryStream container;
     const Bytes junk = test::RandomTestBytes(100, 1);
-    buffer.Write(junk.data(), junk.size());
-    TMemoryStream plain;
-    plain.Write("old", 3);
+    container.Write(junk.data(), junk.size());
+    int pieces = 0;
     try {
-        editor.DecryptEditorStream(plain, "pw");
+        DecryptEditorStream(container, "pw", [&](std::u16string_view) { ++pieces; });
         ADD_FAILURE();
     } catch (const EReadError& e) {
         EXPECT_STREQ(e.what(), "Stream read error");
     }
-    EXPECT_EQ(Contents(buffer), junk);
-    EXPECT_EQ(plain.Size(), 3);
-    EXPECT_FALSE(cipher.Initialized());
+    EXPECT_EQ(pieces, 0);
 }
 
-TEST_F(EditorContainerTest, WrongPasswordGivesTextOfTheSameLength) {
-    ASSERT_TRUE(editor.EncryptEditorText("a secret note", "right"));
-    TMemoryStream plain;
-    ASSERT_TRUE(editor.DecryptEditorStream(plain, "wrong"));
-    EXPECT_EQ(plain.Size(), 26);
-    EXPECT_NE(DecodeEditorPlaintext(plain), "a secret note");
+TEST(EditorContainer, WrongPasswordGivesTextOfTheSameLength) {
+    TMemoryStream out;
+    ASSERT_TRUE(EncryptEditorText(u"a secret note", out, "right"));
+    const std::u16string wrong = Read(out, "wrong");
+    EXPECT_EQ(wrong.size(), 13u);
+    EXPECT_NE(wrong, u"a secret note");
 }
 
-TEST_F(EditorContainerTest, SameTextAndPasswordGiveDifferentContainers) {
-    ASSERT_TRUE(editor.EncryptEditorText("same", "pw"));
-    const Bytes first = Contents(buffer);
-    ASSERT_TRUE(editor.EncryptEditorText("same", "pw"));
-    EXPECT_NE(Contents(buffer), first) << "every container gets a fresh salt";
+TEST(EditorContainer, OddPlaintextIsNotWholeText) {
+    // A container of 3 plaintext bytes cannot hold UTF-16 text: one unit, and a half.
+    TMemoryStream container;
+    const Bytes bytes = test::RandomTestBytes(131, 2);
+    container.Write(bytes.data(), bytes.size());
+    bool whole = true;
+    EXPECT_EQ(Read(container, "pw", &whole).size(), 1u);
+    EXPECT_FALSE(whole);
+}
+
+TEST(EditorContainer, SameTextAndPasswordGiveDifferentContainers) {
+    TMemoryStream first, second;
+    ASSERT_TRUE(EncryptEditorText(u"same", first, "pw"));
+    ASSERT_TRUE(EncryptEditorText(u"same", second, "pw"));
+    EXPECT_NE(Contents(first), Contents(second)) << "every container gets a fresh salt";
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 class DataSafetyTest : public test::FileOpsTest {
   protected:
     bool Logged(const std::string& start) const {
-        return std::any_of(services.log.begin(), services.log.end(),
+        return std::any_of(reporter.log.begin(), reporter.log.end(),
                            [&](const std::string& line) { return line.rfind(start, 0) == 0; });
     }
     static mode_t Mode(const std::string& path) {
@@ -63,15 +63,15 @@ TEST_F(DataSafetyTest, SourceChangedDuringEncryptionIsKept) {
     };
     for (const Case& c : cases) {
         for (const auto& n : Files()) fs::remove(In(n));
-        services.log.clear();
+        reporter.log.clear();
         Put("big.bin", 9 << 20, 5);
         bool changed = false;
-        services.on_file_progress = [&](int) {
+        reporter.on_file_progress = [&](int) {
             if (!changed) c.change(In("big.bin"));
             changed = true;
         };
         Encrypt({"big.bin"});
-        services.on_file_progress = nullptr;
+        reporter.on_file_progress = nullptr;
         ASSERT_TRUE(changed) << c.what;
         EXPECT_EQ(Files(), std::vector<std::string>{"big.bin"}) << c.what << ": no container";
         EXPECT_TRUE(Logged("Error: [big.bin] changed while it was being encrypted")) << c.what;
@@ -88,8 +88,7 @@ TEST_F(DataSafetyTest, LinksAndOddFilesAreRefusedAndLeftAlone) {
     fs::create_hard_link(In("shared.txt"), In("other-name.txt"));
     ASSERT_EQ(::mkfifo(In("pipe.txt").c_str(), 0600), 0);
 
-    const BatchResult r =
-        Run({"link.txt", "shared.txt", "pipe.txt"}, &FileOperations::EncryptBatch);
+    const BatchResult r = Encrypt({"link.txt", "shared.txt", "pipe.txt"});
     EXPECT_EQ(r.done, 0);
     EXPECT_EQ(r.failed + r.skipped, 3);
     EXPECT_TRUE(Logged("Error: [link.txt] is a symbolic link"));
@@ -105,13 +104,13 @@ TEST_F(DataSafetyTest, LinksAndOddFilesAreRefusedAndLeftAlone) {
 // support, any file of 2 GiB or more) is an error of that file, never "no such file".
 TEST_F(DataSafetyTest, NamesThatCannotBeExaminedAreReportedNotSkipped) {
     fs::create_symlink(In("loop.txt"), In("loop.txt"));
-    for (const auto batch : {&FileOperations::EncryptBatch, &FileOperations::DecryptBatch}) {
-        services.log.clear();
-        const BatchResult r = Run({"loop.txt"}, batch);
+    for (const bool encrypt : {true, false}) {
+        reporter.log.clear();
+        const BatchResult r = encrypt ? Encrypt({"loop.txt"}) : Decrypt({"loop.txt"});
         EXPECT_EQ(r.failed, 1);
         EXPECT_TRUE(
             Logged("Error: [loop.txt] cannot be examined: Too many levels of symbolic links"))
-            << (services.log.empty() ? "" : services.log.front());
+            << (reporter.log.empty() ? "" : reporter.log.front());
     }
     EXPECT_TRUE(fs::is_symlink(In("loop.txt")));
 }
@@ -131,7 +130,7 @@ TEST_F(DataSafetyTest, PermissionsTravelWithTheFile) {
 }
 
 TEST_F(DataSafetyTest, WrongPasswordWithHiddenNamesRenamesNothing) {
-    services.encrypt_file_names = true;
+    settings.hide_names = true;
     std::vector<Bytes> originals;
     for (const char* n : {"a.pdf", "b.txt", "c"})
         originals.push_back(Put(n, 100 + originals.size()));
@@ -139,32 +138,32 @@ TEST_F(DataSafetyTest, WrongPasswordWithHiddenNamesRenamesNothing) {
     const std::vector<std::string> hidden = Files();
     ASSERT_EQ(hidden.size(), 3u);
 
-    services.password = "wrong password";
-    services.log.clear();
-    const BatchResult wrong = Run(hidden, &FileOperations::DecryptBatch);
+    password = "wrong password";
+    reporter.log.clear();
+    const BatchResult wrong = Decrypt(hidden);
     EXPECT_EQ(wrong.done, 0);
     EXPECT_EQ(Files(), hidden) << "every GUID name stays";
     EXPECT_EQ(
-        std::count_if(services.log.begin(), services.log.end(),
+        std::count_if(reporter.log.begin(), reporter.log.end(),
                       [](const std::string& l) { return l.rfind("WARNING: Either ", 0) == 0; }),
         3);
 
-    services.password = "correct horse";
-    Run(hidden, &FileOperations::DecryptBatch);
+    password = "correct horse";
+    Decrypt(hidden);
     EXPECT_EQ(Files(), (std::vector<std::string>{"a.pdf", "b.txt", "c"}));
     EXPECT_EQ(test::ReadFile(In("c")), originals[2]);
 }
 
 TEST_F(DataSafetyTest, TrailerUnderANumberedVisibleNameIsRecognised) {
     // The stored name was taken when an earlier run restored it, so it got a number.
-    services.encrypt_file_names = true;
+    settings.hide_names = true;
     const Bytes original = Put("report.pdf", 2000);
     Encrypt({"report.pdf"});
     const std::string hidden = Files().at(0);
     test::WriteFile(In("report.cqs.nyx"), "someone else's file");
-    const NameRestore restore = DecryptFileNameOnDisk(In(hidden), services.password);
+    const NameRestore restore = DecryptFileNameOnDisk(In(hidden), password);
     ASSERT_EQ(restore.NewPath, In("report-001.cqs.nyx"));
-    services.encrypt_file_names = false;
+    settings.hide_names = false;
     Decrypt({"report-001.cqs.nyx"});
     EXPECT_EQ(test::ReadFile(In("report-001.pdf")), original) << "no trailer bytes decrypted";
 }
@@ -184,7 +183,7 @@ TEST_F(DataSafetyTest, FoldersAndDanglingLinksAtTheTargetNameCountAsTaken) {
     Encrypt({"one.txt", "two.txt"});
     fs::create_directory(In("one.txt"));
     fs::create_symlink(In("nowhere"), In("two.txt"));
-    const BatchResult r = Run({"one.gkg.nyx", "two.gkg.nyx"}, &FileOperations::DecryptBatch);
+    const BatchResult r = Decrypt({"one.gkg.nyx", "two.gkg.nyx"});
     EXPECT_EQ(r.done, 2);
     EXPECT_EQ(test::ReadFile(In("one-001.txt")), one);
     EXPECT_EQ(test::ReadFile(In("two-001.txt")), two);
@@ -228,7 +227,7 @@ TEST_F(DataSafetyTest, SecureDeleteRefusesWhatIsNotARegularFile) {
     std::strcpy(address.sun_path, socket_path.c_str());
     ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     for (const char* n : {"link", "fifo", "sock"}) {
-        EXPECT_EQ(SecureDeleteOneFile(In(n), services), FileOutcome::Failed) << n;
+        EXPECT_EQ(SecureDeleteOneFile(In(n), reporter), FileOutcome::Failed) << n;
     }
     ::close(sock);
     EXPECT_EQ(Files(), (std::vector<std::string>{"fifo", "link", "sock", "target.txt"}));
@@ -247,7 +246,7 @@ TEST_F(DataSafetyTest, SecureDeleteThatCannotRemoveTheFileSaysSo) {
     ::chmod(dir.path().c_str(), 0755);
     ::chmod(work.c_str(), 0755);
     const int status = test::RunUnprivileged([&] {
-        test::FakeServices child;
+        test::RecordingReporter child;
         const FileOutcome outcome = SecureDeleteOneFile(folder + "/f.txt", child);
         const bool said =
             child.log.size() == 1 && child.log[0].rfind(

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <regex>
 
+#include "base/memory_stream.h"
+#include "cipher/nx_rijndael.h"
 #include "cipher/nx_sha256.h"
 #include "container/file_names.h"
 #include "container/stream_transform.h"
@@ -39,7 +41,7 @@ TEST_F(EncryptDecryptTest, RoundTripsEveryLengthAndName) {
     const std::string names[] = {"report.txt", "archive.tar.gz",  "README",  ".bashrc",
                                  "Grüße.pdf",  "raw\xFF\xFE.bin", "x.abrkg", "backup.001"};
     for (bool hidden : {false, true}) {
-        services.encrypt_file_names = hidden;
+        settings.hide_names = hidden;
         std::map<std::string, Bytes> originals;
         for (std::size_t i = 0; i < std::size(names); ++i) {
             // x.abrkg is named x.noext.nyx, which comes back as plain x.
@@ -80,17 +82,13 @@ TEST_F(EncryptDecryptTest, LogLinesOfARoundTrip) {
     Put("a.txt", 10);
     Put("b.txt", 10);
     Encrypt({"a.txt", "b.txt"});
-    EXPECT_EQ(services.log, (std::vector<std::string>{"Encrypting a.gkg.nyx [a.txt]",
+    EXPECT_EQ(reporter.log, (std::vector<std::string>{"Encrypting a.gkg.nyx [a.txt]",
                                                       "Encrypting b.gkg.nyx [b.txt]"}));
-    EXPECT_EQ(services.progress, (std::vector<std::pair<int, int>>{{0, 1}, {1, 1}}));
-    EXPECT_FALSE(services.progress_visible);
-    EXPECT_EQ(chooser.last_filter, "All Files (*.*)|*") << "* also shows files without a dot";
-    services.log.clear();
+    EXPECT_EQ(reporter.progress, (std::vector<std::pair<int, int>>{{0, 1}, {1, 1}}));
+    reporter.log.clear();
     Decrypt({"a.gkg.nyx"});
-    EXPECT_EQ(services.log,
+    EXPECT_EQ(reporter.log,
               (std::vector<std::string>{"Decrypting a.txt", "Finished Decrypting a.txt"}));
-    EXPECT_EQ(chooser.last_filter, "Encrypted Files (*.nyx)|*.nyx|All Files (*.*)|*");
-    EXPECT_EQ(chooser.last_filter_index, 1);
 }
 
 // Long files report their progress in whole percent, rising to 100; short ones stay quiet.
@@ -99,7 +97,7 @@ TEST_F(EncryptDecryptTest, LongFilesReportProgressWithinTheFile) {
     const Bytes content = Put("long.bin", long_size);
     Put("short.bin", static_cast<std::size_t>(kLongFileBytes) - 1);
     auto expect_rising_to_100 = [&](const char* what) {
-        const auto& p = services.file_progress;
+        const auto& p = reporter.file_progress;
         ASSERT_GT(p.size(), 50u) << what;
         EXPECT_TRUE(std::is_sorted(p.begin(), p.end())) << what;
         EXPECT_EQ(std::adjacent_find(p.begin(), p.end()), p.end()) << what << ": no repeats";
@@ -107,37 +105,36 @@ TEST_F(EncryptDecryptTest, LongFilesReportProgressWithinTheFile) {
     };
     Encrypt({"long.bin"});
     expect_rising_to_100("encryption");
-    services.file_progress.clear();
+    reporter.file_progress.clear();
     Decrypt({"long.ova.nyx"});
     expect_rising_to_100("decryption");
     EXPECT_EQ(test::ReadFile(In("long.bin")), content);
 
-    services.file_progress.clear();
+    reporter.file_progress.clear();
     Encrypt({"short.bin"});
     Decrypt({"short.ova.nyx"});
-    EXPECT_TRUE(services.file_progress.empty());
+    EXPECT_TRUE(reporter.file_progress.empty());
 }
 
 TEST_F(EncryptDecryptTest, HiddenNameLogLinesNameBothFiles) {
-    services.encrypt_file_names = true;
+    settings.hide_names = true;
     Put("report.pdf", 50);
     Encrypt({"report.pdf"});
     const std::string hidden = Files().at(0);
-    services.log.clear();
+    reporter.log.clear();
     Decrypt({hidden});
-    EXPECT_EQ(chooser.last_filter_index, 2);
-    EXPECT_EQ(services.log,
+    EXPECT_EQ(reporter.log,
               (std::vector<std::string>{"Decrypting " + hidden + " [report.pdf]",
                                         "Finished Decrypting " + hidden + " [report.pdf]"}));
 }
 
 TEST_F(EncryptDecryptTest, NameTooLongToHideStaysVisibleWithANote) {
-    services.encrypt_file_names = true;
+    settings.hide_names = true;
     const std::string name = std::string(236, 'n') + ".pdf";  // its container name: 244 bytes
     Put(name, 50);
     Encrypt({name});
     EXPECT_EQ(Files(), std::vector<std::string>{std::string(236, 'n') + ".cqs.nyx"});
-    EXPECT_EQ(std::count_if(services.log.begin(), services.log.end(),
+    EXPECT_EQ(std::count_if(reporter.log.begin(), reporter.log.end(),
                             [](const std::string& line) {
                                 return line.rfind("Note: The name of [", 0) == 0 &&
                                        line.find("stays visible") != std::string::npos;
@@ -146,12 +143,12 @@ TEST_F(EncryptDecryptTest, NameTooLongToHideStaysVisibleWithANote) {
 }
 
 TEST(OptionNotes, CheckingEncryptFileNamesLogsTheNotes) {
-    test::FakeServices services;
-    EncryptFileNamesToggled(false, services);
-    EXPECT_TRUE(services.log.empty());
-    EncryptFileNamesToggled(true, services);
+    test::RecordingReporter reporter;
+    EncryptFileNamesToggled(false, reporter);
+    EXPECT_TRUE(reporter.log.empty());
+    EncryptFileNamesToggled(true, reporter);
     EXPECT_EQ(
-        services.log,
+        reporter.log,
         (std::vector<std::string>{
             "Note: File names will have no indication of their contents, including whether "
             "they are encrypted or not.",
@@ -163,19 +160,19 @@ TEST_F(EncryptDecryptTest, EncryptionSkips) {
     test::WriteFile(In("empty.txt"), "");
     const std::string braced = "{0B1C2D3E-4F50-6172-8394-A5B6C7D8E9F0}";
     Put(braced, 30);
-    services.encrypt_file_names = true;
+    settings.hide_names = true;
     Encrypt({"notes.nyx", "NOTES.NYX", "notes.txt.nyx", "empty.txt", braced});
-    EXPECT_EQ(services.log,
+    EXPECT_EQ(reporter.log,
               (std::vector<std::string>{"Skipping encryption of notes.nyx",
                                         "Skipping encryption of NOTES.NYX",
                                         "Skipping encryption of notes.txt.nyx",
                                         "Skipping encryption of empty file - \"empty.txt\"",
                                         "Skipping encryption of " + braced}));
     EXPECT_EQ(Files().size(), 5u) << "nothing created, nothing removed";
-    services.encrypt_file_names = false;
-    services.log.clear();
+    settings.hide_names = false;
+    reporter.log.clear();
     Encrypt({braced});
-    EXPECT_EQ(services.log,
+    EXPECT_EQ(reporter.log,
               std::vector<std::string>{"Encrypting " + braced + ".noext.nyx [" + braced + "]"});
 }
 
@@ -185,7 +182,7 @@ TEST_F(EncryptDecryptTest, DecryptionSkips) {
     Put("x.nyx.bak", 200);
     test::WriteFile(In("report.cqs.nyx"), "");
     Decrypt({"notes.nyx", "X.NYX", "x.nyx.bak", "report.cqs.nyx", "missing.gkg.nyx"});
-    EXPECT_EQ(services.log,
+    EXPECT_EQ(reporter.log,
               (std::vector<std::string>{
                   "Skipping decryption of encrypted text file [" + In("notes.nyx") + "]",
                   "Open this file in the text editor",
@@ -199,29 +196,29 @@ TEST_F(EncryptDecryptTest, BracedNameWithoutTrailerGivesThreeWarnings) {
     Bytes data = Put("{ABC}", 300);
     data.back() = 0;
     test::WriteFile(In("{ABC}"), data);
-    services.encrypt_file_names = true;
+    settings.hide_names = true;
     Decrypt({"{ABC}"});
-    EXPECT_EQ(services.log,
+    EXPECT_EQ(reporter.log,
               (std::vector<std::string>{"WARNING: Either {ABC} is not an encrypted file.",
                                         "or the wrong password was used.",
                                         "{ABC} has not been decrypted."}));
-    services.encrypt_file_names = false;
-    services.log.clear();
+    settings.hide_names = false;
+    reporter.log.clear();
     Decrypt({"{ABC}"});
-    EXPECT_EQ(services.log, std::vector<std::string>{"Skipping decryption of unencrypted file [" +
+    EXPECT_EQ(reporter.log, std::vector<std::string>{"Skipping decryption of unencrypted file [" +
                                                      In("{ABC}") + "]"});
     EXPECT_EQ(test::ReadFile(In("{ABC}")), data);
 }
 
 TEST_F(EncryptDecryptTest, TrailerThatDecodesToDotDotRestoresNothing) {
     Bytes data = test::RandomTestBytes(200, 4);
-    const TBytes block = EncryptName(services.password, "../x");
+    const TBytes block = EncryptName(password, "../x");
     data.insert(data.end(), block.begin(), block.end());
     data.push_back(static_cast<std::uint8_t>(block.size()));
     test::WriteFile(In("{EVIL}"), data);
-    services.encrypt_file_names = true;
+    settings.hide_names = true;
     Decrypt({"{EVIL}"});
-    EXPECT_EQ(services.log.at(0), "WARNING: Either {EVIL} is not an encrypted file.");
+    EXPECT_EQ(reporter.log.at(0), "WARNING: Either {EVIL} is not an encrypted file.");
     EXPECT_EQ(Files(), std::vector<std::string>{"{EVIL}"});
     EXPECT_FALSE(fs::exists(dir / "x"));
 }
@@ -230,9 +227,9 @@ TEST_F(EncryptDecryptTest, ExistingTargetGetsANumberedName) {
     const Bytes original = Put("report.pdf", 10000);
     Encrypt({"report.pdf"});
     const Bytes other = Put("report.pdf", 77, 9);
-    services.log.clear();
+    reporter.log.clear();
     Decrypt({"report.cqs.nyx"});
-    EXPECT_EQ(services.log, (std::vector<std::string>{
+    EXPECT_EQ(reporter.log, (std::vector<std::string>{
                                 "Note: Decrypted file already exists.",
                                 "Decrypted file will be renamed to " + In("report-001.pdf"),
                                 "Decrypting report.pdf", "Finished Decrypting report.pdf"}));
@@ -244,9 +241,9 @@ TEST_F(EncryptDecryptTest, ExistingContainerIsNeverReplaced) {
     const Bytes source = Put("report.txt", 100);
     const Bytes earlier = Put("report.gkg.nyx", 300, 5);
     Encrypt({"report.txt"});
-    ASSERT_EQ(services.log.size(), 1u);
-    EXPECT_EQ(services.log[0].rfind("Error: [report.gkg.nyx] already exists", 0), 0u)
-        << services.log[0];
+    ASSERT_EQ(reporter.log.size(), 1u);
+    EXPECT_EQ(reporter.log[0].rfind("Error: [report.gkg.nyx] already exists", 0), 0u)
+        << reporter.log[0];
     EXPECT_EQ(test::ReadFile(In("report.txt")), source);
     EXPECT_EQ(test::ReadFile(In("report.gkg.nyx")), earlier);
 }
@@ -270,28 +267,11 @@ TEST(StreamTransform, LongLengthsRunInPiecesThatKeepTheChain) {
     EXPECT_EQ(encrypt(2 * 8192), whole);
 }
 
-TEST_F(EncryptDecryptTest, BusyFlagsAndBlankPasswordStopSilently) {
-    Put("a.txt", 10);
-    services.BusyDecrypting = true;
-    EXPECT_EQ(ops.EncryptOneFile(In("a.txt")), FileOutcome::Skipped);
-    services.BusyDecrypting = false;
-    services.BusyEncrypting = true;
-    EXPECT_EQ(ops.EncryptOneFile(In("a.txt")), FileOutcome::Skipped);
-    services.BusyEncrypting = false;
-    services.password = "  \t";
-    Encrypt({"a.txt"});
-    EXPECT_EQ(services.password_prompts, 1);
-    EXPECT_TRUE(chooser.last_filter.empty()) << "the dialog never opened";
-    EXPECT_EQ(Files(), std::vector<std::string>{"a.txt"});
-    EXPECT_TRUE(services.log.empty());
-    EXPECT_FALSE(services.BusyEncrypting);
-}
-
 TEST_F(EncryptDecryptTest, WrongPasswordLosesNothing) {
     const Bytes original = Put("report.pdf", 5000);
     Encrypt({"report.pdf"});
     const Bytes container = test::ReadFile(In("report.cqs.nyx"));
-    services.password = "wrong";
+    password = "wrong";
     Decrypt({"report.cqs.nyx"});
     EXPECT_NE(test::ReadFile(In("report.pdf")), original);
     EXPECT_EQ(fs::file_size(In("report.pdf")), 5000u);
@@ -306,8 +286,8 @@ TEST_F(EncryptDecryptTest, WrongPasswordLosesNothing) {
 TEST_F(EncryptDecryptTest, TruncatedContainerIsRefused) {
     Put("short.gkg.nyx", 100);
     Decrypt({"short.gkg.nyx"});
-    ASSERT_EQ(services.log.size(), 1u);
-    EXPECT_NE(services.log[0].find("too short"), std::string::npos);
+    ASSERT_EQ(reporter.log.size(), 1u);
+    EXPECT_NE(reporter.log[0].find("too short"), std::string::npos);
     EXPECT_EQ(Files(), std::vector<std::string>{"short.gkg.nyx"});
 }
 
@@ -316,31 +296,48 @@ TEST_F(EncryptDecryptTest, LockedContainerIsReported) {
     Encrypt({"a.txt"});
     const int fd = ::open(In("a.gkg.nyx").c_str(), O_RDONLY);
     ASSERT_EQ(::flock(fd, LOCK_EX), 0);
-    services.log.clear();
+    reporter.log.clear();
     Decrypt({"a.gkg.nyx"});
     ::close(fd);
-    EXPECT_EQ(services.log, std::vector<std::string>{"Error: " + In("a.gkg.nyx") +
+    EXPECT_EQ(reporter.log, std::vector<std::string>{"Error: " + In("a.gkg.nyx") +
                                                      " appears to be locked or not readable"});
     EXPECT_EQ(Files(), std::vector<std::string>{"a.gkg.nyx"});
 }
 
-TEST_F(EncryptDecryptTest, LockedSourceEndsTheBatchAndLeavesNoContainer) {
-    const Bytes source = Put("a.txt", 10);
-    const int fd = ::open(In("a.txt").c_str(), O_RDONLY);
+// A file that cannot be opened is that file's failure, named with its reason; the files after
+// it are still done, in both directions.
+TEST_F(EncryptDecryptTest, AFileThatCannotBeOpenedFailsAloneAndTheBatchGoesOn) {
+    Put("a.txt", 10, 1);
+    const Bytes b = Put("b.txt", 20, 2), c = Put("c.txt", 30, 3);
+    const int fd = ::open(In("b.txt").c_str(), O_RDONLY);
     ASSERT_EQ(::flock(fd, LOCK_EX), 0);
-    EXPECT_THROW(Encrypt({"a.txt"}), EInOutError);
+    const BatchResult encrypted = Encrypt({"a.txt", "b.txt", "c.txt"});
     ::close(fd);
-    EXPECT_EQ(Files(), std::vector<std::string>{"a.txt"});
-    EXPECT_EQ(test::ReadFile(In("a.txt")), source);
-    EXPECT_FALSE(services.progress_visible);
-    EXPECT_FALSE(services.BusyEncrypting);
+    EXPECT_EQ(encrypted.done, 2);
+    EXPECT_EQ(encrypted.failed, 1);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"a.gkg.nyx", "b.txt", "c.gkg.nyx"}));
+    EXPECT_EQ(test::ReadFile(In("b.txt")), b);
+    const auto error = std::find_if(reporter.log.begin(), reporter.log.end(), [](auto& line) {
+        return line.rfind("Error: [b.txt] could not be encrypted: ", 0) == 0;
+    });
+    ASSERT_NE(error, reporter.log.end()) << testing::PrintToString(reporter.log);
+    EXPECT_NE(error->find("Resource temporarily unavailable"), std::string::npos) << *error;
+
+    const int lock = ::open(In("a.gkg.nyx").c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    const BatchResult decrypted = Decrypt({"a.gkg.nyx", "c.gkg.nyx"});
+    ::close(lock);
+    EXPECT_EQ(decrypted.done, 1);
+    EXPECT_EQ(decrypted.failed, 1);
+    EXPECT_EQ(test::ReadFile(In("c.txt")), c);
+    EXPECT_TRUE(fs::exists(In("a.gkg.nyx")));
 }
 
 TEST_F(EncryptDecryptTest, TrailerLeftUnderAVisibleNameIsRecognised) {
     // As after a crash between writing the trailer and renaming to the hidden name.
     const Bytes original = Put("report.pdf", 1000);
     Encrypt({"report.pdf"});
-    const TBytes block = EncryptName(services.password, "report.cqs.nyx");
+    const TBytes block = EncryptName(password, "report.cqs.nyx");
     Bytes data = test::ReadFile(In("report.cqs.nyx"));
     data.insert(data.end(), block.begin(), block.end());
     data.push_back(static_cast<std::uint8_t>(block.size()));

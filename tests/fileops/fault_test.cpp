@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "base/file_stream.h"
-#include "container/key_derivation.h"
 #include "fileops/fileops_fixture.h"
+#include "support/openssl_reference.h"
 
 namespace nyx {
 namespace {
@@ -41,22 +41,11 @@ int InChildWithFileLimit(rlim_t limit, Body&& body) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Decrypts a plain container (no name trailer) with our library, as a check of completeness.
+// Decrypts a plain container (no name trailer) independently, as a check of completeness.
 Bytes OpenContainer(const std::string& path, const Secret& password) {
-    TFileStream in(path, FileMode::Read);
-    const std::int64_t length = in.Size() - kSaltSize;
-    if (length < 0) return {};
-    TBytes salt(kSaltSize);
-    in.SetPosition(length);
-    in.ReadBuffer(salt.data(), salt.size());
-    in.SetPosition(0);
-    TNX_rijndael cipher;
-    TMemoryStream out;
-    {
-        ContainerKeyScope key(cipher, password, salt);
-        cipher.DecryptStreamData(in, out, static_cast<std::uint32_t>(length));
-    }
-    return Bytes(out.Memory(), out.Memory() + out.Size());
+    const Bytes container = test::ReadFile(path);
+    if (container.size() < 128) return {};
+    return test::OsslOpenContainer(container, std::string(password.view()));
 }
 
 class FaultTest : public test::FileOpsTest {};
@@ -66,9 +55,9 @@ TEST_F(FaultTest, FullDiskWhileEncryptingKeepsTheSource) {
     const int status = InChildWithFileLimit(100000, [&] {
         Encrypt({"data.bin"});
         const bool logged =
-            services.log.size() == 3 &&
-            services.log[1] == "Error: Unable to encrypt - " + In("data.bin") + " " &&
-            services.log[2] == "Error: Stream write error";
+            reporter.log.size() == 3 &&
+            reporter.log[1] == "Error: Unable to encrypt - " + In("data.bin") + " " &&
+            reporter.log[2] == "Error: Stream write error";
         return logged ? 0 : 1;
     });
     EXPECT_EQ(status, 0) << "the failure is logged with the stream's message";
@@ -81,12 +70,12 @@ TEST_F(FaultTest, FullDiskWhileDecryptingKeepsTheContainer) {
     Encrypt({"data.bin"});
     const Bytes container = test::ReadFile(In("data.ova.nyx"));
     const int status = InChildWithFileLimit(100000, [&] {
-        services.log.clear();
+        reporter.log.clear();
         Decrypt({"data.ova.nyx"});
         const bool logged =
-            services.log.size() == 3 &&
-            services.log[1] == "Error: Unable to decrypt - " + In("data.ova.nyx") + " " &&
-            services.log[2] == "Error: Stream write error";
+            reporter.log.size() == 3 &&
+            reporter.log[1] == "Error: Unable to decrypt - " + In("data.ova.nyx") + " " &&
+            reporter.log[2] == "Error: Stream write error";
         return logged ? 0 : 1;
     });
     EXPECT_EQ(status, 0) << "the failure is logged and the batch goes on";
@@ -138,12 +127,15 @@ TEST_F(FaultTest, KilledEncryptionLeavesOneCompleteCopy) {
         },
         [&] { Encrypt({"data.bin"}); },
         [&](int trial) {
-            if (fs::exists(In("data.bin")) && test::ReadFile(In("data.bin")) == original) {
+            // Under the source's name there is the untouched source or nothing: never a file
+            // that is part ciphertext, part plaintext.
+            if (fs::exists(In("data.bin"))) {
+                EXPECT_EQ(test::ReadFile(In("data.bin")), original) << "trial " << trial;
                 ++untouched;
                 return;
             }
             ASSERT_TRUE(fs::exists(In("data.ova.nyx"))) << "trial " << trial;
-            EXPECT_EQ(OpenContainer(In("data.ova.nyx"), services.password), original)
+            EXPECT_EQ(OpenContainer(In("data.ova.nyx"), password), original)
                 << "trial " << trial << ": the source is gone but the container is incomplete";
             ++finished;
         });

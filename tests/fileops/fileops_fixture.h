@@ -7,17 +7,14 @@
 #include <filesystem>
 #include <optional>
 
-#include "base/memory_stream.h"
-#include "cipher/nx_rijndael.h"
 #include "fileops/file_operations.h"
-#include "support/fake_services.h"
-#include "support/scripted_chooser.h"
+#include "support/recording_reporter.h"
 #include "support/temp_dir.h"
 
 namespace nyx::test {
 
-// A folder of files to work on, a private trash (XDG_DATA_HOME) and the operations wired to
-// recording services and a scripted chooser.
+// A folder of files to work on, a private trash (XDG_DATA_HOME) and the operations wired to a
+// recording reporter.
 class FileOpsTest : public testing::Test {
   protected:
     void SetUp() override {
@@ -45,6 +42,11 @@ class FileOpsTest : public testing::Test {
     }
 
     std::string In(const std::string& name) const { return work + "/" + name; }
+    std::vector<std::string> Paths(const std::vector<std::string>& names) const {
+        std::vector<std::string> paths;
+        for (const auto& n : names) paths.push_back(In(n));
+        return paths;
+    }
     std::vector<std::string> Files() const { return Listing(work); }
     std::vector<std::string> Trash() const {
         const std::string files = dir / "data/Trash/files";
@@ -55,25 +57,23 @@ class FileOpsTest : public testing::Test {
         WriteFile(In(name), content);
         return content;
     }
-    void Encrypt(const std::vector<std::string>& names) {
-        Run(names, &FileOperations::EncryptBatch);
+    BatchResult Encrypt(const std::vector<std::string>& names) {
+        return ops.EncryptFiles(Paths(names), password, settings);
     }
-    void Decrypt(const std::vector<std::string>& names) {
-        Run(names, &FileOperations::DecryptBatch);
+    BatchResult Decrypt(const std::vector<std::string>& names) {
+        return ops.DecryptFiles(Paths(names), password, settings);
     }
-    BatchResult Run(const std::vector<std::string>& names, BatchResult (FileOperations::*batch)()) {
-        chooser.next_files.clear();
-        for (const auto& n : names) chooser.next_files.push_back(In(n));
-        return (ops.*batch)();
+    BatchResult Shred(const std::vector<std::string>& names) {
+        return ops.SecureDeleteFiles(Paths(names));
     }
 
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_env_;
     TempDir dir;
     std::string work;
-    FakeServices services;
-    ScriptedChooser chooser;
-    TNX_rijndael cipher;
-    FileOperations ops{services, chooser, cipher};
+    Secret password = "correct horse";
+    BatchSettings settings;
+    RecordingReporter reporter;
+    FileOperations ops{reporter};
 };
 
 }  // namespace nyx::test

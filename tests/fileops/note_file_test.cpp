@@ -6,8 +6,8 @@
 
 #include <filesystem>
 
-#include "container/editor_container.h"
-#include "support/fake_services.h"
+#include "base/utf8.h"
+#include "support/recording_reporter.h"
 #include "support/temp_dir.h"
 
 namespace nyx {
@@ -37,50 +37,63 @@ TEST(NoteFile, NoteNameReplacesTheLastExtension) {
     for (const auto& [given, expected] : cases) EXPECT_EQ(NoteNameFor(given), expected) << given;
 }
 
+std::u16string U16(const std::string& text) {
+    std::u16string out;
+    Utf8Decoder decoder;
+    decoder.Feed(text, out);
+    return out;
+}
+
 class NoteFileTest : public testing::Test {
   protected:
     std::string SaveText(const std::string& path, const std::string& text) {
-        EXPECT_TRUE(SaveNote(path, text, password, cipher, buffer));
+        EXPECT_TRUE(SaveNote(path, U16(text), password));
         return path;
     }
-    std::optional<OpenedNote> Open(const std::string& path, const Secret& with) {
-        return OpenNote(path, with, cipher, buffer, services);
+    struct Opened {
+        OpenedNote note;
+        std::string text;
+    };
+    Opened Open(const std::string& path, const Secret& with) {
+        Opened opened;
+        Utf16Encoder encoder;
+        opened.note = OpenNote(
+            path, with, [&](std::u16string_view piece) { encoder.Feed(piece, opened.text); },
+            reporter);
+        encoder.Finish(opened.text);
+        return opened;
     }
 
     test::TempDir dir;
     Secret password = "note password";
-    TNX_rijndael cipher;
-    TMemoryStream buffer;
-    test::FakeServices services;
+    test::RecordingReporter reporter;
 };
 
 TEST_F(NoteFileTest, SavedNotesOpenAgainAndAWrongPasswordIsWarnedOnce) {
     const std::string path = SaveText(dir / "n.nyx", "Grüße\nline two 𝄞");
     EXPECT_EQ(fs::file_size(path), 2u * 17u + 128u) << "UTF-16LE text, then the salt";
-    const auto note = Open(path, password);
-    ASSERT_TRUE(note.has_value());
-    EXPECT_EQ(note->text, "Grüße\nline two 𝄞");
-    EXPECT_TRUE(note->well_formed);
-    EXPECT_TRUE(services.log.empty());
+    const Opened opened = Open(path, password);
+    EXPECT_FALSE(opened.note.empty);
+    EXPECT_EQ(opened.text, "Grüße\nline two 𝄞");
+    EXPECT_TRUE(opened.note.well_formed);
+    EXPECT_TRUE(reporter.log.empty());
 
     // Twenty texts of surrogates: at least one decrypts to an unpaired one under a wrong key.
     int warned = 0;
     for (int i = 0; i < 20 && warned == 0; ++i) {
         SaveText(path, std::string(40, 'x') + "𝄞𝄞𝄞𝄞" + std::to_string(i));
-        const auto wrong = Open(path, "other password");
-        ASSERT_TRUE(wrong.has_value());
-        if (!wrong->well_formed) ++warned;
+        if (!Open(path, "other password").note.well_formed) ++warned;
     }
     EXPECT_EQ(warned, 1);
-    EXPECT_EQ(services.log, std::vector<std::string>{
+    EXPECT_EQ(reporter.log, std::vector<std::string>{
                                 "WARNING: The decrypted text is not valid; the password may be "
                                 "wrong."});
 }
 
 TEST_F(NoteFileTest, EmptyFileOpensAsNothingAndEmptyTextSavesNothing) {
     test::WriteFile(dir / "empty.nyx", Bytes{});
-    EXPECT_FALSE(Open(dir / "empty.nyx", password).has_value());
-    EXPECT_FALSE(SaveNote(dir / "new.nyx", "", password, cipher, buffer));
+    EXPECT_TRUE(Open(dir / "empty.nyx", password).note.empty);
+    EXPECT_FALSE(SaveNote(dir / "new.nyx", u"", password));
     EXPECT_FALSE(fs::exists(dir / "new.nyx"));
 }
 
@@ -91,7 +104,7 @@ TEST_F(NoteFileTest, SavingThroughASymbolicLinkReplacesItsTargetAndKeepsTheLink)
     fs::create_symlink("real/note.nyx", dir / "link.nyx");
     SaveText(dir / "link.nyx", "second");
     EXPECT_TRUE(fs::is_symlink(dir / "link.nyx"));
-    EXPECT_EQ(Open(target, password)->text, "second");
+    EXPECT_EQ(Open(target, password).text, "second");
     EXPECT_EQ(fs::status(target).permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read)
         << "the replaced file's permissions stay";
@@ -102,7 +115,7 @@ TEST_F(NoteFileTest, SavingThroughASymbolicLinkReplacesItsTargetAndKeepsTheLink)
     fs::create_symlink("real/later.nyx", dir / "later.nyx");
     SaveText(dir / "later.nyx", "third");
     EXPECT_TRUE(fs::is_symlink(dir / "later.nyx"));
-    EXPECT_EQ(Open(dir / "real/later.nyx", password)->text, "third");
+    EXPECT_EQ(Open(dir / "real/later.nyx", password).text, "third");
 }
 
 }  // namespace

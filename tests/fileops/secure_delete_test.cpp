@@ -14,13 +14,10 @@ using test::Bytes;
 
 class SecureDeleteTest : public test::FileOpsTest {
   protected:
-    void Shred(const std::vector<std::string>& names) {
-        Run(names, &FileOperations::SecureDeleteBatch);
-    }
     // Log lines other than the storage warning, which depends on the machine's disks.
     std::vector<std::string> Log() const {
         std::vector<std::string> lines;
-        for (const auto& l : services.log) {
+        for (const auto& l : reporter.log) {
             if (l.rfind("WARNING: ", 0) != 0) lines.push_back(l);
         }
         return lines;
@@ -33,42 +30,30 @@ TEST_F(SecureDeleteTest, DeletesEveryFileAndCounts) {
     Put("c.bin", 1000001);
     test::WriteFile(In("empty"), "");
     Shred({"a.txt", "b.bin", "c.bin", "empty"});
-    EXPECT_EQ(chooser.questions,
-              std::vector<std::string>{"Do you realy want to delete a.txt plus 3 other files"});
     EXPECT_EQ(Log(), (std::vector<std::string>{"Securely Deleted a.txt", "Securely Deleted b.bin",
                                                "Securely Deleted c.bin", "Deleted empty file empty",
                                                "4 files deleted"}));
     EXPECT_TRUE(Files().empty()) << "no renamed leftovers";
-    EXPECT_FALSE(services.progress_visible);
-    EXPECT_EQ(chooser.last_filter, "All Files (*.*)|*") << "* also shows files without a dot";
 }
 
-TEST_F(SecureDeleteTest, SingleFileQuestionAndNoAnswer) {
-    const Bytes content = Put("only.txt", 10);
-    chooser.answer_yes = false;
-    Shred({"only.txt"});
-    EXPECT_EQ(chooser.questions, std::vector<std::string>{"Do you realy want to delete only.txt"});
-    EXPECT_EQ(services.log, std::vector<std::string>{"secure delete canceled"});
-    EXPECT_EQ(test::ReadFile(In("only.txt")), content);
-    EXPECT_TRUE(services.progress_visible) << "the bar stays visible after a No";
-    chooser.answer_yes = true;
-    services.log.clear();
-    Shred({"only.txt"});
-    EXPECT_EQ(Log(), (std::vector<std::string>{"Securely Deleted only.txt", "1 files deleted"}));
-}
-
-TEST_F(SecureDeleteTest, ALockedFileStopsTheBatchAndIsKept) {
+TEST_F(SecureDeleteTest, ALockedFileFailsAloneAndIsKept) {
     Put("first", 10);
     const Bytes locked = Put("locked", 10);
-    const Bytes after = Put("after", 10);
+    Put("after", 10);
     const int fd = ::open(In("locked").c_str(), O_RDONLY);
     ASSERT_EQ(::flock(fd, LOCK_EX), 0);
-    EXPECT_THROW(Shred({"first", "locked", "after"}), EInOutError);
+    const BatchResult r = Shred({"first", "locked", "after"});
     ::close(fd);
-    EXPECT_EQ(Log(), (std::vector<std::string>{"Securely Deleted first", "1 files deleted"}));
+    EXPECT_EQ(r.done, 2);
+    EXPECT_EQ(r.failed, 1);
+    const std::vector<std::string> log = Log();
+    ASSERT_EQ(log.size(), 4u) << testing::PrintToString(log);
+    EXPECT_EQ(log[0], "Securely Deleted first");
+    EXPECT_EQ(log[1].rfind("Error: [locked] could not be deleted: ", 0), 0u) << log[1];
+    EXPECT_EQ(log[2], "Securely Deleted after");
+    EXPECT_EQ(log[3], "2 files deleted");
+    EXPECT_EQ(Files(), std::vector<std::string>{"locked"});
     EXPECT_EQ(test::ReadFile(In("locked")), locked);
-    EXPECT_EQ(test::ReadFile(In("after")), after);
-    EXPECT_FALSE(services.progress_visible);
 }
 
 TEST_F(SecureDeleteTest, OverwritesTheWholeFileBeforeRemovingIt) {
@@ -77,7 +62,7 @@ TEST_F(SecureDeleteTest, OverwritesTheWholeFileBeforeRemovingIt) {
     const Bytes original = Put("big", 2500000);
     ASSERT_EQ(::link(In("big").c_str(), (dir / "observer").c_str()), 0);
     std::vector<Bytes> seen;
-    services.on_process_events = [&] { seen.push_back(test::ReadFile(dir / "observer")); };
+    reporter.on_keep_responsive = [&] { seen.push_back(test::ReadFile(dir / "observer")); };
     Shred({"big"});
     ASSERT_EQ(seen.size(), 1u)
         << "after the first full block only: the second is followed by the tail";

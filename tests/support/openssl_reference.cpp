@@ -66,4 +66,29 @@ Bytes OsslPbkdf2Sha256(const Bytes& password, const Bytes& salt, int iterations,
     return out;
 }
 
+Bytes OsslOpenContainer(const Bytes& container, const std::string& password, std::size_t trailer) {
+    constexpr std::size_t kSalt = 128;
+    if (container.size() < kSalt + trailer) throw std::runtime_error("too short for a salt");
+    const std::size_t length = container.size() - kSalt - trailer;
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    Bytes salt_text;
+    for (std::size_t i = length; i < length + kSalt; ++i) {
+        salt_text.push_back(static_cast<std::uint8_t>(kHex[container[i] >> 4]));
+        salt_text.push_back(static_cast<std::uint8_t>(kHex[container[i] & 15]));
+    }
+    const Bytes key = OsslDigest(
+        "SHA256", OsslPbkdf2Sha256(Bytes(password.begin(), password.end()), salt_text, 1000, 32));
+    const Bytes iv = OsslAesBlock(key, Bytes(16, 0));
+    const std::size_t full = length / 16 * 16;
+    const Bytes body(container.begin(), container.begin() + static_cast<std::ptrdiff_t>(full));
+    Bytes plain = full > 0 ? OsslCipher("aes-256-cbc", key, iv, body, false) : Bytes{};
+    if (full < length) {
+        // The partial last block: XORed with the encryption of the last ciphertext block.
+        const Bytes chain = full > 0 ? Bytes(body.end() - 16, body.end()) : iv;
+        const Bytes pad = OsslAesBlock(key, chain);
+        for (std::size_t i = full; i < length; ++i) plain.push_back(container[i] ^ pad[i - full]);
+    }
+    return plain;
+}
+
 }  // namespace nyx::test

@@ -15,4 +15,10 @@ Bytes OsslDigest(const std::string& digest_name, const Bytes& data);  // "SHA256
 Bytes OsslHmacSha256(const Bytes& key, const Bytes& data);
 Bytes OsslPbkdf2Sha256(const Bytes& password, const Bytes& salt, int iterations, int length);
 
+// An independent reader of the container format, on OpenSSL alone: the plaintext of a container
+// given whole, with trailer bytes after its salt. It shares no code with the program, so it
+// checks the program's bytes.
+Bytes OsslOpenContainer(const Bytes& container, const std::string& password,
+                        std::size_t trailer = 0);
+
 }  // namespace nyx::test

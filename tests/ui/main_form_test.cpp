@@ -57,10 +57,10 @@ TEST_F(MainFormTest, BlankPasswordStopsTheBatch) {
 
 TEST_F(MainFormTest, ShowProgressRounding) {
     auto* bar = Find<QProgressBar>("ProgressBar1");
-    form.SetProgressVisible(true);
+    bar->setVisible(true);
     form.ShowProgress(0, 5);
     EXPECT_FALSE(bar->isVisible());
-    form.SetProgressVisible(true);
+    bar->setVisible(true);
     const std::pair<std::pair<int, int>, int> cases[] = {
         {{1, 0}, 100}, {{1, 8}, 12}, {{3, 8}, 38}, {{8, 8}, 100}};
     for (const auto& [args, value] : cases) {

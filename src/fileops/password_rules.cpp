@@ -1,4 +1,4 @@
-#include "fileops/window_services.h"
+#include "fileops/password_rules.h"
 
 namespace nyx {
 

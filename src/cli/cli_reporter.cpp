@@ -1,6 +1,5 @@
-#include "cli/cli_services.h"
+#include "cli/cli_reporter.h"
 
-#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -14,7 +13,6 @@
 #include "base/utf8.h"
 
 namespace nyx::cli {
-
 namespace {
 
 // SIGWINCH only marks the width as stale; it is read again before the next bar.
@@ -34,15 +32,18 @@ int TerminalWidth() {
     return width;
 }
 
-bool IsLogLineKeptWhenQuiet(const std::string& text) {
-    return text.rfind("Error", 0) == 0 || text.rfind("WARNING", 0) == 0 ||
-           text.find("Error:") != std::string::npos;
+std::string TimeStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char stamp[16];
+    std::strftime(stamp, sizeof stamp, "%H:%M:%S", &local);
+    return stamp;
 }
 
 }  // namespace
 
-CliServices::CliServices(Secret password, CliSettings settings, std::vector<std::string> files)
-    : password_(std::move(password)), settings_(settings), files_(std::move(files)) {
+CliReporter::CliReporter(bool quiet) : quiet_(quiet) {
     const char* term = std::getenv("TERM");
     bar_allowed_ =
         ::isatty(STDERR_FILENO) != 0 && !(term != nullptr && std::strcmp(term, "dumb") == 0);
@@ -55,41 +56,32 @@ CliServices::CliServices(Secret password, CliSettings settings, std::vector<std:
     }
 }
 
-CliServices::~CliServices() {
+CliReporter::~CliReporter() {
     ClearProgress();
 }
 
-void CliServices::ClearProgress() {
+bool CliReporter::Shows(Severity severity) const {
+    return !quiet_ || severity == Severity::kError || severity == Severity::kWarning;
+}
+
+void CliReporter::ClearProgress() {
     if (!progress_shown_) return;
     std::fputs("\r\033[K", stderr);
     progress_shown_ = false;
 }
 
-void CliServices::LogMessage(const std::string& text) {
-    if (settings_.quiet && !IsLogLineKeptWhenQuiet(text)) return;
+void CliReporter::Report(const Message& message) {
+    if (!Shows(message.severity)) return;
     ClearProgress();
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
-    char stamp[16];
-    std::strftime(stamp, sizeof stamp, "%H:%M:%S", &local);
+    const std::string stamp = TimeStamp();
     // File names may hold line breaks or escape sequences: shown escaped, never raw.
-    std::fprintf(stderr, "%s - %s\n", stamp, PrintableText(text).c_str());
+    for (const std::string& line : message.lines) {
+        std::fprintf(stderr, "%s - %s\n", stamp.c_str(), PrintableText(line).c_str());
+    }
 }
 
-void CliServices::LogNote(const std::string& text) {
-    LogMessage(text);
-}
-
-bool CliServices::PasswordMissing() {
-    if (!IsBlankPassword(password_.view())) return false;
-    ClearProgress();
-    std::fputs("nyxpad-cli: Please enter a password\n", stderr);
-    return true;
-}
-
-void CliServices::DrawBar(int percent, const char* what) {
-    if (!bar_allowed_ || settings_.quiet) return;
+void CliReporter::DrawBar(int percent, const char* what) {
+    if (!bar_allowed_ || quiet_) return;
     // "[###   ] 100% of this file" fitted into one line of the terminal, so it never wraps.
     const int room = TerminalWidth() - 1 - static_cast<int>(std::strlen(what)) - 8;
     const int width = std::clamp(room, 0, 30);
@@ -102,36 +94,15 @@ void CliServices::DrawBar(int percent, const char* what) {
     progress_shown_ = true;
 }
 
-void CliServices::ShowProgress(int index, int last_index) {
+void CliReporter::FinishedFile(int index, int last_index) {
     if (last_index <= 0) return;
     DrawBar(static_cast<int>(100.0 * index / last_index + 0.5), "");
     if (index >= last_index) ClearProgress();
 }
 
-void CliServices::ShowFileProgress(int percent) {
+void CliReporter::FileProgress(int percent) {
     DrawBar(percent, " of this file");
     if (percent >= 100) ClearProgress();
-}
-
-bool CliServices::ChooseFiles(const std::string&, int, std::vector<std::string>& files) {
-    files = files_;
-    return !files.empty();
-}
-
-bool CliServices::AskYesNo(const std::string& question) {
-    if (settings_.assume_yes) return true;
-    const int fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        std::fputs("nyxpad-cli: No terminal to confirm on; use --yes to delete without asking.\n",
-                   stderr);
-        return false;
-    }
-    const std::string prompt = PrintableText(question) + "? [y/N] ";
-    (void)!::write(fd, prompt.data(), prompt.size());
-    char answer[16] = {};
-    const ssize_t n = ::read(fd, answer, sizeof answer - 1);
-    ::close(fd);
-    return n > 0 && (answer[0] == 'y' || answer[0] == 'Y');
 }
 
 }  // namespace nyx::cli

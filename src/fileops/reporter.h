@@ -1,0 +1,72 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace nyx {
+
+// How much a message matters. Each front end shows it in its own way; the command line's -q
+// keeps only errors and warnings.
+enum class Severity {
+    kError,        // something the user asked for was not done
+    kWarning,      // the user must know, whatever else they skip (a wrong password, a kept file)
+    kNote,         // worth knowing: a skipped file, a numbered name
+    kProgress,     // what is being done now: "Encrypting ..."
+    kInformation,  // what came of it: "File saved as ...", the counts after a batch
+};
+
+// One whole message: lines that belong together stay together.
+struct Message {
+    Severity severity = Severity::kInformation;
+    std::vector<std::string> lines;
+    bool separator_after = false;  // a separator line closes it in the log
+};
+
+// What the file operations tell whoever drives them. The window, the command line and the tests
+// each implement it; nothing here knows of widgets, dialogs or terminals.
+class IReporter {
+  public:
+    virtual ~IReporter() = default;
+
+    virtual void Report(const Message& message) = 0;
+    // Around each file of a batch; index counts from 0 up to last_index.
+    virtual void StartingFile(int index, int last_index) {
+        (void)index;
+        (void)last_index;
+    }
+    virtual void FinishedFile(int index, int last_index) {
+        (void)index;
+        (void)last_index;
+    }
+    // How far a long file has come, 0..100.
+    virtual void FileProgress(int percent) { (void)percent; }
+    // Lets the window's events run during long work.
+    virtual void KeepResponsive() {}
+    // True once the user asked to stop: a batch ends before its next file, and a long file being
+    // transformed is given up, leaving nothing behind.
+    virtual bool StopRequested() { return false; }
+
+    void Error(std::string line) { Report({Severity::kError, {std::move(line)}}); }
+    void Warning(std::string line) { Report({Severity::kWarning, {std::move(line)}}); }
+    void Note(std::string line) { Report({Severity::kNote, {std::move(line)}}); }
+    void Progress(std::string line) { Report({Severity::kProgress, {std::move(line)}}); }
+    void Information(std::string line) { Report({Severity::kInformation, {std::move(line)}}); }
+};
+
+// Raised inside a long file when StopRequested(): the file is not done, and its partial output
+// is discarded like that of any other failure; the batch then ends.
+class EOperationStopped : public std::runtime_error {
+  public:
+    EOperationStopped() : std::runtime_error("The operation was stopped.") {}
+};
+
+// Raised when going on with a batch would be meaningless (the system's random source failed,
+// memory ran out): the batch ends, and the files not yet processed are named.
+class EBatchEnded : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+}  // namespace nyx

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fileops/reporter.h"
+
+namespace nyx::test {
+
+// A reporter for tests: records every message, and its lines as the log would show them
+// (without the time stamp, a separator line after a message that asks for one), and the
+// progress it was told.
+class RecordingReporter : public IReporter {
+  public:
+    void Report(const Message& message) override {
+        messages.push_back(message);
+        for (const auto& line : message.lines) log.push_back(line);
+        if (message.separator_after) log.push_back(" " + std::string(55, '-') + " ");
+    }
+    void FinishedFile(int index, int last_index) override {
+        progress.emplace_back(index, last_index);
+    }
+    void FileProgress(int percent) override {
+        file_progress.push_back(percent);
+        if (on_file_progress) on_file_progress(percent);
+    }
+    void KeepResponsive() override {
+        if (on_keep_responsive) on_keep_responsive();
+    }
+    bool StopRequested() override { return stop_requested; }
+
+    bool stop_requested = false;
+    std::function<void()> on_keep_responsive;
+    std::function<void(int)> on_file_progress;
+    std::vector<Message> messages;
+    std::vector<std::string> log;
+    std::vector<std::pair<int, int>> progress;
+    std::vector<int> file_progress;
+};
+
+}  // namespace nyx::test
