@@ -52,10 +52,10 @@ class CliRoutesTest : public testing::Test {
 TEST_F(CliRoutesTest, ATrailerBearingContainerThroughEveryDecryptRoute) {
     const Bytes original = test::RandomTestBytes(70000, 12);
     test::WriteFile(dir / "report.pdf", original);
-    ASSERT_EQ(RunCli(dir.path(), {"encrypt", "--hide-names", "--password-file", ".pw",
-                                  "report.pdf"})
-                  .status,
-              0);
+    ASSERT_EQ(
+        RunCli(dir.path(), {"encrypt", "--hide-names", "--password-file", ".pw", "report.pdf"})
+            .status,
+        0);
     ASSERT_EQ(Visible().size(), 1u);
     const std::string hidden = Visible()[0];
     ASSERT_EQ(hidden.front(), '{');
@@ -73,13 +73,19 @@ TEST_F(CliRoutesTest, ATrailerBearingContainerThroughEveryDecryptRoute) {
     const Route routes[] = {
         {"-o FILE", {"decrypt", "--password-file", ".pw", "-o", "out.bin", hidden}, "", "out.bin"},
         {"-o -", {"decrypt", "--password-file", ".pw", "-o", "-", hidden}, "", ""},
-        {"-o - with --hide-names", {"decrypt", "--hide-names", "--password-file", ".pw", "-o", "-",
-                                    hidden}, "", ""},
+        {"-o - with --hide-names",
+         {"decrypt", "--hide-names", "--password-file", ".pw", "-o", "-", hidden},
+         "",
+         ""},
         {"standard input", {"decrypt", "--password-file", ".pw", "-"}, as_text, ""},
-        {"-o - of a restored name", {"decrypt", "--password-file", ".pw", "-o", "-",
-                                     "report-001.cqs.nyx"}, "", ""},
-        {"batch of a restored name", {"decrypt", "-k", "--password-file", ".pw",
-                                      "report-001.cqs.nyx"}, "", "report-001.pdf"},
+        {"-o - of a restored name",
+         {"decrypt", "--password-file", ".pw", "-o", "-", "report-001.cqs.nyx"},
+         "",
+         ""},
+        {"batch of a restored name",
+         {"decrypt", "-k", "--password-file", ".pw", "report-001.cqs.nyx"},
+         "",
+         "report-001.pdf"},
         {"batch", {"decrypt", "--hide-names", "--password-file", ".pw", hidden}, "", "report.pdf"},
     };
     for (const Route& route : routes) {
@@ -127,9 +133,9 @@ TEST_F(CliRoutesTest, AFileThatCannotBeOpenedFailsAloneAndTheBatchGoesOn) {
             lock = ::open((dir / c.blocked).c_str(), O_RDONLY);
             ASSERT_EQ(::flock(lock, LOCK_EX), 0);
         }
-        const Result r = RunCli(dir.path(),
-                                {"encrypt", "--password-file", ".pw", "a.txt", c.blocked, "c.txt"},
-                                "", nullptr, false, c.as_nobody);
+        const Result r =
+            RunCli(dir.path(), {"encrypt", "--password-file", ".pw", "a.txt", c.blocked, "c.txt"},
+                   "", nullptr, false, c.as_nobody);
         if (lock >= 0) ::close(lock);
         if (r.status == test::kCannotDropPrivileges) GTEST_SKIP() << "cannot become nobody";
         EXPECT_EQ(r.status, 1) << c.what << ": " << r.err;
@@ -166,12 +172,12 @@ TEST_F(CliRoutesTest, UsageErrorsNameTheWordTyped) {
 // -q keeps a warning whole: all three lines of the wrong-password warning.
 TEST_F(CliRoutesTest, QuietKeepsTheWholeWarning) {
     test::WriteFile(dir / "a.txt", "text");
-    ASSERT_EQ(RunCli(dir.path(), {"encrypt", "--hide-names", "--password-file", ".pw", "a.txt"})
-                  .status,
-              0);
+    ASSERT_EQ(
+        RunCli(dir.path(), {"encrypt", "--hide-names", "--password-file", ".pw", "a.txt"}).status,
+        0);
     const std::string hidden = Visible().at(0);
-    const Result r = RunCli(dir.path(), {"decrypt", "-q", "--hide-names", "--password-file",
-                                         ".wrong", hidden});
+    const Result r =
+        RunCli(dir.path(), {"decrypt", "-q", "--hide-names", "--password-file", ".wrong", hidden});
     EXPECT_EQ(r.status, 1);
     for (const std::string& line :
          {"WARNING: Either " + hidden + " is not an encrypted file.",

@@ -12,20 +12,20 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "cli/cli_runner.h"
 #include "fileops/file_operations.h"
 #include "fileops/note_file.h"
 #include "fileops/progress_reader.h"
 #include "support/openssl_reference.h"
 #include "support/recording_reporter.h"
-#include "cli/cli_runner.h"
 #include "support/temp_dir.h"
 
 namespace nyx {
 namespace {
 
 using test::Bytes;
-using test::Result;
 using test::ExecCli;
+using test::Result;
 using test::RunCli;
 namespace fs = std::filesystem;
 

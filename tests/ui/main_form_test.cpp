@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <csignal>
 
 #include "support/temp_dir.h"
@@ -195,6 +196,58 @@ TEST_F(MainFormTest, BatchButtonsOnRealFiles) {
     EXPECT_EQ(dialogs.questions, QStringList{"Do you realy want to delete r.txt"});
     EXPECT_FALSE(std::filesystem::exists(dir / "r.txt"));
     EXPECT_EQ(LogLines().last(), "1 files deleted");
+}
+
+// What the window itself decides around a batch: the dialogs' filters, the secure delete's
+// question and its No, and the progress bar.
+TEST_F(MainFormTest, TheWindowsOwnPartsOfTheBatches) {
+    TypePassword("pw");
+    dialogs.retyped.push_back("pw");
+    Click("btnEncrypt");  // cancelled in the dialog
+    Click("btnDecryptFiles");
+    ASSERT_EQ(dialogs.opened_with.size(), 2);
+    EXPECT_EQ(dialogs.opened_with[0], "All Files (*.*)|*") << "* also shows files without a dot";
+    EXPECT_EQ(dialogs.opened_with[1], "Encrypted Files (*.nyx)|*.nyx|All Files (*.*)|*");
+    EXPECT_EQ(dialogs.last_filter_index, 1);
+
+    for (const char* n : {"a.txt", "b.txt", "c.txt"}) test::WriteFile(dir / n, "x");
+    dialogs.open_answers.push_back({QString::fromStdString(dir / "a.txt"),
+                                    QString::fromStdString(dir / "b.txt"),
+                                    QString::fromStdString(dir / "c.txt")});
+    dialogs.yes_no = false;
+    Click("btnSecureDelete");
+    EXPECT_EQ(dialogs.questions,
+              QStringList{"Do you realy want to delete a.txt plus 2 other files"});
+    EXPECT_EQ(LogLines().last(), "secure delete canceled");
+    EXPECT_TRUE(std::filesystem::exists(dir / "b.txt"));
+    EXPECT_FALSE(Find<QProgressBar>("ProgressBar1")->isHidden()) << "the bar stays after a No";
+    EXPECT_EQ(dialogs.opened_with.last(), "All Files (*.*)|*");
+}
+
+// While a batch runs, its password is fixed: the field is read-only and no second batch can
+// start; afterwards both are as before.
+TEST_F(MainFormTest, ABatchLocksThePasswordAndTheBatchControls) {
+    TypePassword("pw");
+    dialogs.retyped.push_back("pw");
+    test::WriteFile(dir / "big.bin", Bytes(24 << 20, 7));
+    dialogs.open_answers.push_back({QString::fromStdString(dir / "big.bin")});
+    bool seen_locked = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (Find<QLineEdit>("pwEdit")->isReadOnly()) {
+            seen_locked = !Find<QPushButton>("btnEncrypt")->isEnabled() &&
+                          !Find<QPushButton>("btnDecryptFiles")->isEnabled() &&
+                          !Find<QPushButton>("btnSecureDelete")->isEnabled() &&
+                          !Find<QAction>("MenuEncryptFile")->isEnabled();
+        }
+    });
+    timer.start(0);
+    Click("btnEncrypt");
+    timer.stop();
+    EXPECT_TRUE(seen_locked);
+    EXPECT_TRUE(std::filesystem::exists(dir / "big.ova.nyx"));
+    EXPECT_FALSE(Find<QLineEdit>("pwEdit")->isReadOnly());
+    EXPECT_TRUE(Find<QPushButton>("btnEncrypt")->isEnabled());
 }
 
 TEST_F(MainFormTest, EncryptFileNamesToggleAndDecryptFilter) {
