@@ -24,6 +24,7 @@ bool HasDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    nyx::OpenClosedStandardDescriptors();
     nyx::MakeProcessNonDumpable();
     if (!HasDisplay()) {
         std::fputs(

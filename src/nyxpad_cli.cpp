@@ -3,6 +3,7 @@
 #include "os/process_guard.h"
 
 int main(int argc, char** argv) {
+    nyx::OpenClosedStandardDescriptors();
     nyx::MakeProcessNonDumpable();
     return nyx::cli::RunCli(argc, argv);
 }

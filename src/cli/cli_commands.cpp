@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "base/secure_wipe.h"
@@ -23,6 +24,7 @@
 #include "fileops/file_operations.h"
 #include "fileops/note_file.h"
 #include "fileops/password_rules.h"
+#include "os/path_helpers.h"
 #include "os/process_guard.h"
 
 namespace nyx::cli {
@@ -73,11 +75,16 @@ bool ConfirmShred(const std::vector<std::string>& files, const Options& options)
 }
 
 int RunBatch(const Options& options) {
-    const CollectedFiles collected = CollectFiles(options.operands, options.recursive);
+    const CollectedFiles collected =
+        CollectFiles(options.operands, options.recursive, options.quiet);
     if (collected.files.empty()) return 1;
     CliReporter reporter(options.quiet);
     FileOperations operations(reporter);
     BatchResult result;
+    // A password file named among the operands, or met in a walk, stays as it is.
+    const auto protect_password_file = [&] {
+        if (const auto file = PasswordFileIdentity()) operations.ProtectPasswordFile(*file);
+    };
     if (options.command == "shred") {
         if (!ConfirmShred(collected.files, options)) {
             reporter.Information("secure delete canceled");
@@ -88,15 +95,42 @@ int RunBatch(const Options& options) {
         const bool encrypt = options.command == "encrypt";
         const std::optional<Secret> password = UsablePassword(options, encrypt);
         if (!password) return 1;
+        protect_password_file();
         const BatchSettings settings{.hide_names = options.hide_names,
                                      .keep_originals = options.keep};
         result = encrypt ? operations.EncryptFiles(collected.files, *password, settings)
                          : operations.DecryptFiles(collected.files, *password, settings);
     }
-    return result.AllDone() && collected.refused == 0 ? 0 : 1;
+    // Files a walk found already in the wanted state are what a re-run expects; a file the user
+    // named that was not changed is not.
+    bool named_unchanged = false;
+    for (const int i : reporter.AlreadyDone()) {
+        named_unchanged = named_unchanged || collected.named[static_cast<std::size_t>(i)];
+    }
+    return result.AllDone() && !named_unchanged && collected.refused == 0 ? 0 : 1;
+}
+
+// An operand "-" (or -o -) that names a descriptor closed when the program started would read
+// nothing or throw the output away: refused before anything is done.
+bool StandardStreamsUsable(const Options& options, bool reads_stdin, bool writes_stdout) {
+    for (const auto& [fd, used, name] : {std::tuple{0, reads_stdin, "standard input"},
+                                         std::tuple{1, writes_stdout, "standard output"}}) {
+        if (used && WasClosedAtStart(fd)) {
+            std::fprintf(stderr, "nyxpad-cli: %s is closed; nothing was %s.\n", name,
+                         options.command == "encrypt"   ? "encrypted"
+                         : options.command == "decrypt" ? "decrypted"
+                         : options.command == "save"    ? "saved"
+                                                        : "written");
+            return false;
+        }
+    }
+    return true;
 }
 
 int RunStreamCommand(const Options& options) {
+    const bool from_stdin = options.operands.front() == "-";
+    const bool to_stdout = options.output.value_or("-") == "-";
+    if (!StandardStreamsUsable(options, from_stdin, to_stdout)) return 1;
     const std::optional<Secret> password = UsablePassword(options, options.command == "encrypt");
     if (!password) return 1;
     return RunStream(options, *password);
@@ -112,6 +146,7 @@ int RunOpen(const Options& options) {
                      PrintableText(path).c_str());
         return 1;
     }
+    if (!StandardStreamsUsable(options, false, true)) return 1;
     const std::optional<Secret> password = UsablePassword(options, false);
     if (!password) return 1;
     CliReporter reporter(options.quiet);
@@ -166,6 +201,7 @@ int RunSave(const Options& options) {
                      PrintableText(path).c_str());
         return 1;
     }
+    if (!StandardStreamsUsable(options, true, false)) return 1;
     const auto read_piece = [](std::string& piece) {
         piece.resize(1 << 16);
         std::size_t got = 0;
@@ -189,6 +225,16 @@ int RunSave(const Options& options) {
     if (!password) {
         SecureWipe(piece);
         return 1;
+    }
+    if (const auto file = PasswordFileIdentity()) {
+        FileIdentity target;
+        if (IdentityOfEntry(FollowLinks(path), target) && target.device == file->device &&
+            target.inode == file->inode) {
+            std::fprintf(stderr,
+                         "nyxpad-cli: [%s] holds the password in use; it was not replaced.\n",
+                         PrintableText(path).c_str());
+            return 1;
+        }
     }
     NoteSaver saver(path, *password);
     Utf8Decoder decoder;

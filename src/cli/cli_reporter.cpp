@@ -94,7 +94,8 @@ void CliReporter::DrawBar(int percent, const char* what) {
     progress_shown_ = true;
 }
 
-void CliReporter::FinishedFile(int index, int last_index) {
+void CliReporter::FinishedFile(int index, int last_index, FileOutcome outcome) {
+    if (outcome == FileOutcome::AlreadyDone) already_done_.push_back(index);
     if (last_index <= 0) return;
     DrawBar(static_cast<int>(100.0 * index / last_index + 0.5), "");
     if (index >= last_index) ClearProgress();

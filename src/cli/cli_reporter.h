@@ -1,7 +1,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "fileops/file_operations.h"
 #include "fileops/reporter.h"
 
 namespace nyx::cli {
@@ -17,17 +19,20 @@ class CliReporter final : public IReporter {
     CliReporter& operator=(const CliReporter&) = delete;
 
     void Report(const Message& message) override;
-    void FinishedFile(int index, int last_index) override;
+    void FinishedFile(int index, int last_index, FileOutcome outcome) override;
     void FileProgress(int percent) override;
 
     // True when a message of this severity is shown.
     bool Shows(Severity severity) const;
+    // The files of the batch (by index) that were in the wanted state already.
+    const std::vector<int>& AlreadyDone() const { return already_done_; }
 
   private:
     void DrawBar(int percent, const char* what);
     void ClearProgress();
 
     bool quiet_;
+    std::vector<int> already_done_;
     bool progress_shown_ = false;
     bool bar_allowed_;
 };

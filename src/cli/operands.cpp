@@ -10,6 +10,7 @@
 
 #include "base/utf8.h"
 #include "os/path_helpers.h"
+#include "os/trash.h"
 
 namespace nyx::cli {
 namespace {
@@ -19,7 +20,17 @@ void Report(const std::string& name, const std::string& why, CollectedFiles& out
     ++out.refused;
 }
 
-void Walk(const std::string& folder, CollectedFiles& out) {
+// Trash folders are passed over with one line each, which is no refusal.
+bool IsPassedOverTrash(const std::string& folder, bool quiet) {
+    if (!IsTrashFolder(folder)) return false;
+    if (!quiet) {
+        std::fprintf(stderr, "nyxpad-cli: %s: a trash folder, not entered\n",
+                     PrintableText(folder).c_str());
+    }
+    return true;
+}
+
+void Walk(const std::string& folder, CollectedFiles& out, bool quiet) {
     DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr) {
         Report(folder, std::strerror(errno), out);
@@ -40,9 +51,10 @@ void Walk(const std::string& folder, CollectedFiles& out) {
         } else if (S_ISLNK(info.st_mode)) {
             Report(path, "symbolic link not followed", out);
         } else if (S_ISDIR(info.st_mode)) {
-            Walk(path, out);
+            if (!IsPassedOverTrash(path, quiet)) Walk(path, out, quiet);
         } else if (S_ISREG(info.st_mode)) {
             out.files.push_back(path);
+            out.named.push_back(false);
         } else {
             Report(path, "not a regular file", out);
         }
@@ -51,7 +63,7 @@ void Walk(const std::string& folder, CollectedFiles& out) {
 
 }  // namespace
 
-CollectedFiles CollectFiles(const std::vector<std::string>& operands, bool recursive) {
+CollectedFiles CollectFiles(const std::vector<std::string>& operands, bool recursive, bool quiet) {
     CollectedFiles out;
     for (const std::string& operand : operands) {
         struct stat info {};
@@ -59,13 +71,14 @@ CollectedFiles CollectFiles(const std::vector<std::string>& operands, bool recur
             Report(operand, std::strerror(errno), out);
         } else if (S_ISDIR(info.st_mode)) {
             if (recursive) {
-                Walk(operand, out);
+                if (!IsPassedOverTrash(operand, quiet)) Walk(operand, out, quiet);
             } else {
                 Report(operand, std::strerror(EISDIR), out);
             }
         } else {
             // Files, and links named on purpose: the batch itself says what it does with them.
             out.files.push_back(operand);
+            out.named.push_back(true);
         }
     }
     return out;

@@ -8,11 +8,14 @@ namespace nyx::cli {
 // The files a batch works on, from the operands as given. Every operand that cannot be taken
 // gets one line on standard error naming it ("nyxpad-cli: NAME: No such file or directory",
 // "...: Is a directory", "...: symbolic link not followed"); the rest go on. With recursive,
-// folders are walked in name order (files only; links inside them are reported, not followed).
+// folders are walked in name order (files only; links inside them are reported, not followed)
+// and the user's trash folders are not entered (a line says so unless quiet).
 struct CollectedFiles {
     std::vector<std::string> files;
-    int refused = 0;  // operands (or entries of folders) that were reported
+    std::vector<bool> named;  // per file: named as an operand, not found in a walk
+    int refused = 0;          // operands (or entries of folders) that were reported
 };
-CollectedFiles CollectFiles(const std::vector<std::string>& operands, bool recursive);
+CollectedFiles CollectFiles(const std::vector<std::string>& operands, bool recursive,
+                            bool quiet = false);
 
 }  // namespace nyx::cli

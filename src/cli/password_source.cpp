@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -16,6 +17,10 @@
 namespace nyx::cli {
 namespace {
 
+// Set by the stop handler when the prompt was shown anew: what was typed before the stop is
+// dropped, as the user starts again.
+volatile sig_atomic_t g_prompt_restarted = 0;
+
 // Reads up to the first line break; a trailing carriage return belongs to the break. A line
 // longer than kMaxPasswordBytes is refused (a password file of /dev/zero must end), and so are
 // bytes that are not UTF-8: two such passwords could otherwise become the same key.
@@ -24,7 +29,11 @@ Secret ReadLine(int fd) {
     char c = 0;
     for (;;) {
         const ssize_t n = ::read(fd, &c, 1);
-        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EINTR) {
+            if (g_prompt_restarted) line.Clear();
+            g_prompt_restarted = 0;
+            continue;
+        }
         if (n < 0)
             throw std::runtime_error(std::string("Cannot read the password: ") +
                                      std::strerror(errno));
@@ -43,28 +52,57 @@ Secret ReadLine(int fd) {
     return line;
 }
 
+std::optional<FileIdentity> g_password_file;
+
+void RememberIfRegularFile(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        FileIdentity id;
+        id.device = info.st_dev;
+        id.inode = info.st_ino;
+        id.mode = info.st_mode;
+        g_password_file = id;
+    }
+}
+
 // While echo is off, a signal that ends or stops the program must give the terminal its echo
 // back first: the state is kept where a handler can reach it.
 int g_tty_fd = -1;
 termios g_saved_tty{};
 termios g_quiet_tty{};
+const char* g_prompt = "";
+
+void WriteText(const char* text) {
+    (void)!::write(g_tty_fd, text, std::strlen(text));
+}
 
 void OnSignalAtPrompt(int signal_number) {
     const int saved_errno = errno;
     ::tcsetattr(g_tty_fd, TCSAFLUSH, &g_saved_tty);
     if (signal_number == SIGTSTP) {
-        // Stop as usual; when continued, take echo away again and wait for the password.
-        ::signal(SIGTSTP, SIG_DFL);
-        ::raise(SIGTSTP);
-        struct sigaction again {};
-        again.sa_handler = OnSignalAtPrompt;
-        ::sigemptyset(&again.sa_mask);
-        ::sigaction(SIGTSTP, &again, nullptr);
+        // Stop as the shell expects, with echo back on. This signal is blocked while its
+        // handler runs, so it is let through for the one raise; when the program is continued,
+        // echo goes off again and the prompt is shown anew.
+        struct sigaction stop {
+        }, mine{};
+        stop.sa_handler = SIG_DFL;
+        ::sigemptyset(&stop.sa_mask);
+        ::sigaction(SIGTSTP, &stop, &mine);
+        sigset_t just_this;
+        ::sigemptyset(&just_this);
+        ::sigaddset(&just_this, SIGTSTP);
+        ::sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
+        ::raise(SIGTSTP);  // stopped here until SIGCONT
+        ::sigprocmask(SIG_BLOCK, &just_this, nullptr);
+        ::sigaction(SIGTSTP, &mine, nullptr);
         ::tcsetattr(g_tty_fd, TCSAFLUSH, &g_quiet_tty);
+        WriteText("\n");
+        WriteText(g_prompt);
+        g_prompt_restarted = 1;
         errno = saved_errno;
         return;
     }
-    (void)!::write(g_tty_fd, "\n", 1);
+    WriteText("\n");
     RemovePendingFilesNow();
     ::signal(signal_number, SIG_DFL);
     ::raise(signal_number);
@@ -73,29 +111,31 @@ void OnSignalAtPrompt(int signal_number) {
 // Echo off for the length of one prompt, with the signal handlers that restore it.
 class QuietTerminal {
   public:
-    explicit QuietTerminal(int fd) {
+    QuietTerminal(int fd, const char* prompt) {
         if (::tcgetattr(fd, &g_saved_tty) != 0) return;
         active_ = true;
         g_tty_fd = fd;
+        g_prompt = prompt;
         g_quiet_tty = g_saved_tty;
         g_quiet_tty.c_lflag &= ~static_cast<tcflag_t>(ECHO);
         struct sigaction action {};
         action.sa_handler = OnSignalAtPrompt;
         ::sigemptyset(&action.sa_mask);
-        for (int i = 0; i < 4; ++i) ::sigaction(kSignals[i], &action, &previous_[i]);
+        for (int i = 0; i < kCount; ++i) ::sigaction(kSignals[i], &action, &previous_[i]);
         ::tcsetattr(fd, TCSAFLUSH, &g_quiet_tty);
     }
     ~QuietTerminal() {
         if (!active_) return;
         ::tcsetattr(g_tty_fd, TCSAFLUSH, &g_saved_tty);
-        for (int i = 0; i < 4; ++i) ::sigaction(kSignals[i], &previous_[i], nullptr);
+        for (int i = 0; i < kCount; ++i) ::sigaction(kSignals[i], &previous_[i], nullptr);
     }
     QuietTerminal(const QuietTerminal&) = delete;
     QuietTerminal& operator=(const QuietTerminal&) = delete;
 
   private:
-    static constexpr int kSignals[4] = {SIGINT, SIGTERM, SIGHUP, SIGTSTP};
-    struct sigaction previous_[4]{};
+    static constexpr int kCount = 5;
+    static constexpr int kSignals[kCount] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP};
+    struct sigaction previous_[kCount] {};
     bool active_ = false;
 };
 
@@ -112,7 +152,7 @@ class Terminal {
         Secret line;
         {
             // Echo goes first, so nothing typed after the prompt appears is ever shown.
-            QuietTerminal quiet(fd_);
+            QuietTerminal quiet(fd_, prompt);
             (void)!::write(fd_, prompt, std::strlen(prompt));
             line = ReadLine(fd_);
         }
@@ -142,6 +182,7 @@ Secret ReadPasswordFromFile(const std::string& path) {
                                  "\": " + std::strerror(errno));
     }
     try {
+        RememberIfRegularFile(fd);
         Secret line = ReadLine(fd);
         ::close(fd);
         return line;
@@ -152,7 +193,12 @@ Secret ReadPasswordFromFile(const std::string& path) {
 }
 
 Secret ReadPasswordFromDescriptor(int fd) {
+    RememberIfRegularFile(fd);
     return ReadLine(fd);
+}
+
+std::optional<FileIdentity> PasswordFileIdentity() {
+    return g_password_file;
 }
 
 }  // namespace nyx::cli

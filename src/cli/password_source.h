@@ -1,7 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "base/file_stream.h"
 #include "base/secret.h"
 
 namespace nyx::cli {
@@ -16,5 +18,10 @@ Secret ReadPasswordFromTerminal(bool confirm);
 // exactly as it stands.
 Secret ReadPasswordFromFile(const std::string& path);
 Secret ReadPasswordFromDescriptor(int fd);
+
+// The regular file a password was read from (a --password-file, or a file behind
+// --password-fd), so that no batch encrypts, shreds or replaces it; nothing for the terminal,
+// pipes and other descriptors.
+std::optional<FileIdentity> PasswordFileIdentity();
 
 }  // namespace nyx::cli

@@ -91,6 +91,17 @@ class Output {
     std::unique_ptr<TFileStream> stdout_;
 };
 
+// Writing into the file being read would never end (or read what was just written).
+void RefuseSameFile(TFileStream& input, const std::string& input_name) {
+    struct stat in {
+    }, out{};
+    if (::fstat(input.Descriptor(), &in) == 0 && ::fstat(STDOUT_FILENO, &out) == 0 &&
+        S_ISREG(in.st_mode) && in.st_dev == out.st_dev && in.st_ino == out.st_ino) {
+        throw std::runtime_error(input_name +
+                                 " and standard output are the same file; nothing was written");
+    }
+}
+
 mode_t NewFilePermissions(mode_t from_input) {
     if (from_input != 0) return from_input;
     const mode_t mask = ::umask(0);
@@ -148,6 +159,7 @@ int RunStream(const Options& options, const Secret& password) {
         return 1;
     }
     Input input = OpenInput(options.operands.front());
+    if (out_path == "-") RefuseSameFile(*input.stream, input.name);
     Output output(out_path);
     try {
         if (encrypt) {

@@ -3,6 +3,7 @@
 #include "base/stream.h"
 #include "fileops/file_operations.h"
 #include "os/path_helpers.h"
+#include "os/pending_file.h"
 #include "os/random_bytes.h"
 
 namespace nyx {
@@ -27,6 +28,17 @@ bool EndsTheBatch(const std::exception& error) {
            dynamic_cast<const std::bad_alloc*>(&error) != nullptr;
 }
 
+bool FileOperations::RefusedAsPasswordFile(const std::string& path, const FileIdentity& entry,
+                                           const char* not_done) {
+    if (!password_file_ || password_file_->device != entry.device ||
+        password_file_->inode != entry.inode) {
+        return false;
+    }
+    reporter_.Error("Error: [" + FileNamePart(path) + "] holds the password in use; it was not " +
+                    not_done + ".");
+    return true;
+}
+
 FileOperations::~FileOperations() {
     SyncChangedFolders();
 }
@@ -42,7 +54,7 @@ void FileOperations::SyncChangedFolders() noexcept {
     folders_to_sync_.clear();
 }
 
-BatchResult FileOperations::RunBatch(const std::vector<std::string>& files, const char* failed_verb,
+BatchResult FileOperations::RunBatch(const std::vector<std::string>& files, Words words,
                                      const PerFile& per_file) {
     struct EndOfBatch {
         FileOperations& operations;
@@ -61,7 +73,7 @@ BatchResult FileOperations::RunBatch(const std::vector<std::string>& files, cons
                 outcome = per_file(path);
             } catch (const std::exception& e) {
                 if (EndsTheBatch(e)) throw;
-                reporter_.Error("Error: [" + FileNamePart(path) + "] could not be " + failed_verb +
+                reporter_.Error("Error: [" + FileNamePart(path) + "] could not be " + words.done +
                                 ": " + e.what());
             }
             switch (outcome) {
@@ -74,8 +86,13 @@ BatchResult FileOperations::RunBatch(const std::vector<std::string>& files, cons
                 case FileOutcome::Failed:
                     ++result.failed;
                     break;
+                case FileOutcome::AlreadyDone:
+                    ++result.already_done;
+                    break;
+                case FileOutcome::PassedOver:
+                    break;
             }
-            reporter_.FinishedFile(i, last);
+            reporter_.FinishedFile(i, last, outcome);
         }
     } catch (const EOperationStopped&) {
         // The file in hand was given up whole, so it is among those left as they were.
@@ -92,33 +109,66 @@ BatchResult FileOperations::RunBatch(const std::vector<std::string>& files, cons
     return result;
 }
 
+// One line after every batch: what came of it.
+void FileOperations::ReportSummary(const BatchResult& result, Words words) {
+    std::string line = std::to_string(result.done) + " " + words.done;
+    if (result.already_done > 0) {
+        line += ", " + std::to_string(result.already_done) + " " + words.already;
+    }
+    line += ", " + std::to_string(result.skipped) + " skipped, " + std::to_string(result.failed) +
+            " failed";
+    if (result.not_processed > 0) {
+        line += ", " + std::to_string(result.not_processed) + " not processed";
+    }
+    reporter_.Information(line);
+}
+
+FileOutcome FileOperations::PassOverPartialFile(const std::string& path) {
+    const std::string name = FileNamePart(path);
+    switch (RemoveIfOrphaned(path)) {
+        case PartialFile::kOrphanRemoved:
+            reporter_.Note("Removed [" + name + "], a partial file left by an interrupted run");
+            break;
+        case PartialFile::kInUse:
+            reporter_.Note("Passing over [" + name + "], a partial file another run is writing");
+            break;
+        case PartialFile::kGone:
+            break;
+    }
+    return FileOutcome::PassedOver;
+}
+
 BatchResult FileOperations::EncryptFiles(const std::vector<std::string>& files,
                                          const Secret& password, BatchSettings settings) {
-    return RunBatch(files, "encrypted", [&](const std::string& path) {
+    const Words words{"encrypted", "already encrypted"};
+    const BatchResult result = RunBatch(files, words, [&](const std::string& path) {
+        if (IsPartialFileName(path)) return PassOverPartialFile(path);
         return EncryptOneFile(path, password, settings);
     });
+    ReportSummary(result, words);
+    return result;
 }
 
 BatchResult FileOperations::DecryptFiles(const std::vector<std::string>& files,
                                          const Secret& password, BatchSettings settings) {
-    return RunBatch(files, "decrypted", [&](const std::string& path) {
+    const Words words{"decrypted", "not encrypted"};
+    const BatchResult result = RunBatch(files, words, [&](const std::string& path) {
+        if (IsPartialFileName(path)) return PassOverPartialFile(path);
         return DecryptOneFile(path, password, settings);
     });
+    ReportSummary(result, words);
+    return result;
 }
 
 BatchResult FileOperations::SecureDeleteFiles(const std::vector<std::string>& files) {
     WarnWhereOverwritingFails(files);
-    int count = 0;
-    struct LogCount {
-        IReporter& reporter;
-        int& count;
-        ~LogCount() { reporter.Information(std::to_string(count) + " files deleted"); }
-    } log_count{reporter_, count};
-    return RunBatch(files, "deleted", [&](const std::string& path) {
-        const FileOutcome outcome = SecureDeleteFile(path);
-        if (outcome == FileOutcome::Done) ++count;  // a file that stays is not deleted
-        return outcome;
-    });
+    const Words words{"deleted", "deleted"};
+    const BatchResult result =
+        RunBatch(files, words, [&](const std::string& path) { return SecureDeleteFile(path); });
+    reporter_.Information(std::to_string(result.done) + " files deleted");
+    // That line counts what went; the rest is said only when something stayed.
+    if (result.skipped + result.failed + result.not_processed > 0) ReportSummary(result, words);
+    return result;
 }
 
 }  // namespace nyx

@@ -39,11 +39,6 @@ std::optional<NamedContainer> RestoreName(const std::string& path, const Secret&
 
 // True for names batch decryption takes: a ".nyx" container that is not an editor note.
 bool IsBatchContainerName(const std::string& path, IReporter& reporter) {
-    if (IsPartialFileName(path)) {
-        reporter.Note("Skipping [" + FileNamePart(path) +
-                      "], a partial file left by an interrupted run");
-        return false;
-    }
     if (ExtensionOf(path) != ".nyx") {
         reporter.Note("Skipping decryption of unencrypted file [" + path + "]");
         return false;
@@ -82,6 +77,11 @@ FileOutcome FileOperations::DecryptOneFile(const std::string& given_path, const 
     if (!present) return FileOutcome::Failed;
     if (!*present) return FileOutcome::Skipped;  // gone meanwhile, or a folder: passed over
 
+    FileIdentity entry;
+    if (IdentityOfEntry(given_path, entry) &&
+        RefusedAsPasswordFile(given_path, entry, "decrypted")) {
+        return FileOutcome::Failed;
+    }
     NamedContainer named{given_path, {}};
     if (settings.hide_names && IsBracedName(given_path)) {
         std::optional<NamedContainer> restored = RestoreName(given_path, password, reporter_);
@@ -89,7 +89,8 @@ FileOutcome FileOperations::DecryptOneFile(const std::string& given_path, const 
         named = std::move(*restored);
     }
     const std::string& path = named.path;
-    if (!IsBatchContainerName(path, reporter_)) return FileOutcome::Skipped;
+    // A file that is no container is as decryption wants it already.
+    if (!IsBatchContainerName(path, reporter_)) return FileOutcome::AlreadyDone;
     const std::int64_t size = FileSizeOf(path);
     if (size == 0) {
         reporter_.Note("Note: Skipping empty file. [" + FileNamePart(path) + "]");

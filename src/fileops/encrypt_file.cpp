@@ -62,13 +62,10 @@ FileOutcome FileOperations::EncryptOneFile(const std::string& path, const Secret
     if (!present) return FileOutcome::Failed;
     if (!*present) return FileOutcome::Skipped;  // gone meanwhile, or a folder: passed over
     const std::string name = FileNamePart(path);
-    if (IsPartialFileName(path)) {
-        reporter_.Note("Skipping [" + name + "], a partial file left by an interrupted run");
-        return FileOutcome::Skipped;
-    }
     FileIdentity entry;
     if (!IdentityOfEntry(path, entry)) return FileOutcome::Skipped;
     if (!IsEncryptableEntry(path, entry)) return FileOutcome::Failed;
+    if (RefusedAsPasswordFile(path, entry, "encrypted")) return FileOutcome::Failed;
 
     const std::int64_t size = FileSizeOf(path);
     if (size == 0) {
@@ -77,7 +74,7 @@ FileOutcome FileOperations::EncryptOneFile(const std::string& path, const Secret
     }
     if (LooksEncrypted(path, settings.hide_names)) {
         reporter_.Note("Skipping encryption of " + name);
-        return FileOutcome::Skipped;
+        return FileOutcome::AlreadyDone;
     }
 
     const std::string target = EncryptedTargetName(path);

@@ -17,13 +17,22 @@
 namespace nyx {
 
 // How one file of a batch ended.
-enum class FileOutcome { Done, Skipped, Failed };
+enum class FileOutcome {
+    Done,
+    Skipped,  // left as it was: empty, refused by a name rule, gone meanwhile
+    Failed,
+    AlreadyDone,  // already in the wanted state: a container for encryption, any other file
+                  // for decryption
+    PassedOver,   // a partial file of another run: removed when orphaned, never counted
+};
 
 struct BatchResult {
     int done = 0;
     int skipped = 0;
     int failed = 0;
+    int already_done = 0;
     int not_processed = 0;  // left untouched because the batch ended early
+    // Nothing skipped, failed or left; files already in the wanted state are fine.
     bool AllDone() const { return skipped == 0 && failed == 0 && not_processed == 0; }
 };
 
@@ -76,14 +85,29 @@ class FileOperations {
     // True for files that are not to be encrypted again.
     static bool LooksEncrypted(const std::string& path, bool hide_names);
 
+    // The file the password was read from: never encrypted, decrypted, shredded or replaced.
+    void ProtectPasswordFile(const FileIdentity& file) { password_file_ = file; }
+    // An Error line, when path is the password's file (the verb says what was not done).
+    bool RefusedAsPasswordFile(const std::string& path, const FileIdentity& entry,
+                               const char* not_done);
+
     // Flushes the folders whose entries changed without a flush of their own (the removal of
     // encrypted sources); done after every batch.
     void SyncChangedFolders() noexcept;
 
   private:
     using PerFile = std::function<FileOutcome(const std::string&)>;
-    BatchResult RunBatch(const std::vector<std::string>& files, const char* failed_verb,
+    // How a batch speaks of its files: "could not be encrypted", "3 encrypted, 2 already
+    // encrypted, ...".
+    struct Words {
+        const char* done;     // "encrypted"
+        const char* already;  // "already encrypted"
+    };
+    BatchResult RunBatch(const std::vector<std::string>& files, Words words,
                          const PerFile& per_file);
+    void ReportSummary(const BatchResult& result, Words words);
+    // A partial file of an interrupted run: removed when its writer is gone, with a line.
+    FileOutcome PassOverPartialFile(const std::string& path);
     void WarnWhereOverwritingFails(const std::vector<std::string>& paths);
     bool IsEncryptableEntry(const std::string& path, const FileIdentity& entry);
     FileOutcome WriteContainer(TFileStream& source, const std::string& path,
@@ -96,6 +120,7 @@ class FileOperations {
     void HideFileName(const std::string& container, const Secret& password);
 
     IReporter& reporter_;
+    std::optional<FileIdentity> password_file_;
     std::set<std::string> folders_to_sync_;
 };
 

@@ -24,6 +24,8 @@ struct Message {
     bool separator_after = false;  // a separator line closes it in the log
 };
 
+enum class FileOutcome;
+
 // What the file operations tell whoever drives them. The window, the command line and the tests
 // each implement it; nothing here knows of widgets, dialogs or terminals.
 class IReporter {
@@ -36,9 +38,10 @@ class IReporter {
         (void)index;
         (void)last_index;
     }
-    virtual void FinishedFile(int index, int last_index) {
+    virtual void FinishedFile(int index, int last_index, FileOutcome outcome) {
         (void)index;
         (void)last_index;
+        (void)outcome;
     }
     // How far a long file has come, 0..100.
     virtual void FileProgress(int percent) { (void)percent; }

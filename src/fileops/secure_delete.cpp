@@ -61,6 +61,10 @@ void FileOperations::WarnWhereOverwritingFails(const std::vector<std::string>& p
 }
 
 FileOutcome FileOperations::SecureDeleteFile(const std::string& path) {
+    FileIdentity entry;
+    if (IdentityOfEntry(path, entry) && RefusedAsPasswordFile(path, entry, "deleted")) {
+        return FileOutcome::Failed;
+    }
     return SecureDeleteOneFile(path, reporter_);
 }
 

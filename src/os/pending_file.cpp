@@ -1,6 +1,7 @@
 #include "os/pending_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,6 +59,13 @@ void Forget(const std::string& path) {
     throw EInOutError(what + " \"" + path + "\". " + std::strerror(error), error);
 }
 
+// An unnamed file is named through /proc/self/fd; without /proc (a chroot, a container that
+// does not mount it) the named route is taken instead.
+bool CanNameUnnamedFiles() {
+    static const bool can = ::access("/proc/self/fd", X_OK) == 0;
+    return can;
+}
+
 }  // namespace
 
 bool IsPartialFileName(const std::string& path) {
@@ -70,12 +78,28 @@ void RemovePendingFilesNow() noexcept {
     }
 }
 
+PartialFile RemoveIfOrphaned(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? PartialFile::kGone : PartialFile::kInUse;
+    PartialFile state = PartialFile::kInUse;
+    struct stat open_file {
+    }, named{};
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &open_file) == 0 &&
+        ::lstat(path.c_str(), &named) == 0 && open_file.st_dev == named.st_dev &&
+        open_file.st_ino == named.st_ino && S_ISREG(named.st_mode) && ::unlink(path.c_str()) == 0) {
+        state = PartialFile::kOrphanRemoved;
+    }
+    ::close(fd);
+    if (state == PartialFile::kOrphanRemoved) SyncDirectory(DirectoryPart(path));
+    return state;
+}
+
 void PendingFile::UseNamedFilesOnly(bool named_only) {
     g_named_only.store(named_only);
 }
 
 PendingFile::PendingFile(const std::string& folder) : folder_(folder.empty() ? "." : folder) {
-    if (!g_named_only.load()) {
+    if (!g_named_only.load() && CanNameUnnamedFiles()) {
         const int fd = ::open(folder_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
         if (fd >= 0) {
             stream_ = std::make_unique<TFileStream>(fd, IncludeTrailingSlash(folder));
@@ -92,6 +116,9 @@ PendingFile::PendingFile(const std::string& folder) : folder_(folder.empty() ? "
             stream_ = std::make_unique<TFileStream>(
                 temporary_, FileMode::CreateExclusive,
                 FileOpenOptions{.follow_symlinks = false, .create_permissions = 0600});
+            // Held until the file is closed: a later run that can take it knows the writer is
+            // gone and the file an orphan.
+            (void)::flock(stream_->Descriptor(), LOCK_EX | LOCK_NB);
             return;
         } catch (const EInOutError& e) {
             Forget(temporary_);
@@ -144,7 +171,8 @@ void PendingFile::CommitReplacing(const std::string& path, mode_t permissions) {
     Flush(path, permissions);
     if (temporary_.empty()) {
         // An unnamed file cannot replace a name in one step: it gets a partial name first,
-        // which the rename then moves over the old file.
+        // which the rename then moves over the old file. Its lock marks it as not orphaned.
+        (void)::flock(stream_->Descriptor(), LOCK_EX | LOCK_NB);
         for (int attempt = 0; temporary_.empty(); ++attempt) {
             const std::string partial =
                 IncludeTrailingSlash(DirectoryPart(path)) + kPartialFilePrefix + RandomHex(8);

@@ -52,6 +52,11 @@ class PendingFile {
 inline constexpr char kPartialFilePrefix[] = ".nyxpad-partial-";
 bool IsPartialFileName(const std::string& path);
 
+// A partial file's writer holds an exclusive lock on it for as long as it lives; a lock that
+// can be taken marks a file whose writer is gone (killed), which is then removed.
+enum class PartialFile { kOrphanRemoved, kInUse, kGone };
+PartialFile RemoveIfOrphaned(const std::string& path);
+
 // Removes every partial file this process still has under a name. Safe in a signal handler.
 void RemovePendingFilesNow() noexcept;
 

@@ -121,7 +121,39 @@ bool TrashInto(const std::string& trash, const std::string& path, const std::str
     return false;
 }
 
+// A folder at the top of its file system: "/" or a folder whose parent lies on another device.
+bool IsMountTop(const std::string& folder) {
+    struct stat here {
+    }, parent{};
+    if (::stat(folder.c_str(), &here) != 0) return false;
+    if (::stat((folder + "/..").c_str(), &parent) != 0) return false;
+    return here.st_dev != parent.st_dev || here.st_ino == parent.st_ino;
+}
+
+bool SameFolder(const std::string& a, const std::string& b) {
+    struct stat x {
+    }, y{};
+    return ::stat(a.c_str(), &x) == 0 && ::stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev &&
+           x.st_ino == y.st_ino;
+}
+
 }  // namespace
+
+bool IsTrashFolder(const std::string& path) {
+    std::string folder = path;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    const std::string home_trash = HomeTrash();
+    if (!home_trash.empty() && SameFolder(folder, home_trash)) return true;
+    const std::string name = FileNamePart(folder);
+    const std::string uid = std::to_string(::getuid());
+    const std::string parent = DirectoryPart(folder).empty() ? "." : DirectoryPart(folder);
+    if (name == ".Trash-" + uid) return IsMountTop(parent);
+    if (name == uid && FileNamePart(parent.substr(0, parent.size() - 1)) == ".Trash") {
+        const std::string above = DirectoryPart(parent.substr(0, parent.size() - 1));
+        return IsMountTop(above.empty() ? "." : above);
+    }
+    return false;
+}
 
 bool MoveToTrash(const std::string& path) {
     std::error_code ec;

@@ -10,4 +10,9 @@ namespace nyx {
 // then stays where it was.
 bool MoveToTrash(const std::string& path);
 
+// True for a folder that is one of this user's trash folders: the home trash, or a volume's
+// $topdir/.Trash-UID or $topdir/.Trash/UID. Walks through folders do not enter them: what lies
+// there was thrown away on purpose, and its records are not the user's files.
+bool IsTrashFolder(const std::string& path);
+
 }  // namespace nyx

@@ -42,7 +42,9 @@ class TMainForm final : public QMainWindow, public IReporter {
     // What the file operations report.
     void Report(const Message& message) override;
     void StartingFile(int index, int last_index) override;
-    void FinishedFile(int index, int last_index) override { ShowProgress(index, last_index); }
+    void FinishedFile(int index, int last_index, FileOutcome) override {
+        ShowProgress(index, last_index);
+    }
     void FileProgress(int percent) override;
     void KeepResponsive() override { ProcessEvents(); }
     bool StopRequested() override { return stop_requested_; }

@@ -225,7 +225,8 @@ TEST_F(CliTest, ControlCharactersInNamesAreShownEscaped) {
     EXPECT_EQ(r.err.find("\xC2\x9B"), std::string::npos) << "nor a raw C1 control";
     EXPECT_NE(r.err.find("evil\\n03:00:00 - Finished \\e[31mred\\u009b.gkg.nyx"), std::string::npos)
         << r.err;
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one log line, not two";
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2)
+        << "one line for the file and the summary, not a forged third";
 }
 
 // Ctrl-C, SIGTERM or a kill -9 at any moment: every file is either as it was or complete, and

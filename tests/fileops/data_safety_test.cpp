@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -206,13 +207,32 @@ TEST_F(DataSafetyTest, CrowdedTrashStillTakesTheContainer) {
     EXPECT_FALSE(fs::exists(dir / ".Trash-" + std::to_string(::getuid())));
 }
 
-TEST_F(DataSafetyTest, PartialFilesOfAnInterruptedRunAreNeverTaken) {
-    const std::string partial = std::string(kPartialFilePrefix) + "0123456789abcdef";
-    Put(partial, 300);
-    Encrypt({partial});
-    Decrypt({partial});
-    EXPECT_EQ(Files(), std::vector<std::string>{partial});
-    EXPECT_TRUE(Logged("Skipping [" + partial + "], a partial file left by an interrupted run"));
+// Where a file system has no unnamed files, a writer killed before it finished leaves a named
+// partial file. A later run removes it (its writer's lock is gone), says so and counts nothing;
+// one whose writer still lives is passed over. Neither is ever taken for the user's file.
+TEST_F(DataSafetyTest, PartialFilesOfKilledWritersAreRemovedAndNeverCounted) {
+    PendingFile::UseNamedFilesOnly(true);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        PendingFile killed(work);
+        killed.Stream().Write("plaintext of a killed run", 25);
+        ::_exit(0);  // no cleanup: as after SIGKILL
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_EQ(Files().size(), 1u);
+    const std::string orphan = Files()[0];
+    PendingFile living(work);
+    living.Stream().Write("still being written", 19);
+    PendingFile::UseNamedFilesOnly(false);
+    const std::string busy = fs::path(living.PartialName()).filename().string();
+    for (const bool encrypt : {true, false}) {
+        const BatchResult r = encrypt ? Encrypt({orphan, busy}) : Decrypt({busy});
+        EXPECT_EQ(r.done + r.skipped + r.failed + r.already_done, 0) << encrypt;
+    }
+    EXPECT_EQ(Files(), std::vector<std::string>{busy});
+    EXPECT_TRUE(Logged("Removed [" + orphan + "], a partial file left by an interrupted run"));
+    EXPECT_TRUE(Logged("Passing over [" + busy + "], a partial file another run is writing"));
 }
 
 TEST_F(DataSafetyTest, SecureDeleteRefusesWhatIsNotARegularFile) {

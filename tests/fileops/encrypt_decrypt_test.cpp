@@ -83,12 +83,13 @@ TEST_F(EncryptDecryptTest, LogLinesOfARoundTrip) {
     Put("b.txt", 10);
     Encrypt({"a.txt", "b.txt"});
     EXPECT_EQ(reporter.log, (std::vector<std::string>{"Encrypting a.gkg.nyx [a.txt]",
-                                                      "Encrypting b.gkg.nyx [b.txt]"}));
+                                                      "Encrypting b.gkg.nyx [b.txt]",
+                                                      "2 encrypted, 0 skipped, 0 failed"}));
     EXPECT_EQ(reporter.progress, (std::vector<std::pair<int, int>>{{0, 1}, {1, 1}}));
     reporter.log.clear();
     Decrypt({"a.gkg.nyx"});
-    EXPECT_EQ(reporter.log,
-              (std::vector<std::string>{"Decrypting a.txt", "Finished Decrypting a.txt"}));
+    EXPECT_EQ(reporter.log, (std::vector<std::string>{"Decrypting a.txt", "Finished Decrypting a.txt",
+                                                      "1 decrypted, 0 skipped, 0 failed"}));
 }
 
 // Long files report their progress in whole percent, rising to 100; short ones stay quiet.
@@ -125,7 +126,8 @@ TEST_F(EncryptDecryptTest, HiddenNameLogLinesNameBothFiles) {
     Decrypt({hidden});
     EXPECT_EQ(reporter.log,
               (std::vector<std::string>{"Decrypting " + hidden + " [report.pdf]",
-                                        "Finished Decrypting " + hidden + " [report.pdf]"}));
+                                        "Finished Decrypting " + hidden + " [report.pdf]",
+                                        "1 decrypted, 0 skipped, 0 failed"}));
 }
 
 TEST_F(EncryptDecryptTest, NameTooLongToHideStaysVisibleWithANote) {
@@ -167,13 +169,15 @@ TEST_F(EncryptDecryptTest, EncryptionSkips) {
                                         "Skipping encryption of NOTES.NYX",
                                         "Skipping encryption of notes.txt.nyx",
                                         "Skipping encryption of empty file - \"empty.txt\"",
-                                        "Skipping encryption of " + braced}));
+                                        "Skipping encryption of " + braced,
+                                        "0 encrypted, 4 already encrypted, 1 skipped, 0 failed"}));
     EXPECT_EQ(Files().size(), 5u) << "nothing created, nothing removed";
     settings.hide_names = false;
     reporter.log.clear();
     Encrypt({braced});
     EXPECT_EQ(reporter.log,
-              std::vector<std::string>{"Encrypting " + braced + ".noext.nyx [" + braced + "]"});
+              (std::vector<std::string>{"Encrypting " + braced + ".noext.nyx [" + braced + "]",
+                                        "1 encrypted, 0 skipped, 0 failed"}));
 }
 
 TEST_F(EncryptDecryptTest, DecryptionSkips) {
@@ -188,7 +192,8 @@ TEST_F(EncryptDecryptTest, DecryptionSkips) {
                   "Open this file in the text editor",
                   "Skipping decryption of unencrypted file [" + In("X.NYX") + "]",
                   "Skipping decryption of unencrypted file [" + In("x.nyx.bak") + "]",
-                  "Note: Skipping empty file. [report.cqs.nyx]"}));
+                  "Note: Skipping empty file. [report.cqs.nyx]",
+                  "0 decrypted, 3 not encrypted, 2 skipped, 0 failed"}));
     EXPECT_EQ(Files().size(), 4u);
 }
 
@@ -201,12 +206,14 @@ TEST_F(EncryptDecryptTest, BracedNameWithoutTrailerGivesThreeWarnings) {
     EXPECT_EQ(reporter.log,
               (std::vector<std::string>{"WARNING: Either {ABC} is not an encrypted file.",
                                         "or the wrong password was used.",
-                                        "{ABC} has not been decrypted."}));
+                                        "{ABC} has not been decrypted.",
+                                        "0 decrypted, 1 skipped, 0 failed"}));
     settings.hide_names = false;
     reporter.log.clear();
     Decrypt({"{ABC}"});
-    EXPECT_EQ(reporter.log, std::vector<std::string>{"Skipping decryption of unencrypted file [" +
-                                                     In("{ABC}") + "]"});
+    EXPECT_EQ(reporter.log, (std::vector<std::string>{
+                                "Skipping decryption of unencrypted file [" + In("{ABC}") + "]",
+                                "0 decrypted, 1 not encrypted, 0 skipped, 0 failed"}));
     EXPECT_EQ(test::ReadFile(In("{ABC}")), data);
 }
 
@@ -232,7 +239,8 @@ TEST_F(EncryptDecryptTest, ExistingTargetGetsANumberedName) {
     EXPECT_EQ(reporter.log, (std::vector<std::string>{
                                 "Note: Decrypted file already exists.",
                                 "Decrypted file will be renamed to " + In("report-001.pdf"),
-                                "Decrypting report.pdf", "Finished Decrypting report.pdf"}));
+                                "Decrypting report.pdf", "Finished Decrypting report.pdf",
+                                "1 decrypted, 0 skipped, 0 failed"}));
     EXPECT_EQ(test::ReadFile(In("report-001.pdf")), original);
     EXPECT_EQ(test::ReadFile(In("report.pdf")), other);
 }
@@ -241,7 +249,8 @@ TEST_F(EncryptDecryptTest, ExistingContainerIsNeverReplaced) {
     const Bytes source = Put("report.txt", 100);
     const Bytes earlier = Put("report.gkg.nyx", 300, 5);
     Encrypt({"report.txt"});
-    ASSERT_EQ(reporter.log.size(), 1u);
+    ASSERT_EQ(reporter.log.size(), 2u);
+    EXPECT_EQ(reporter.log[1], "0 encrypted, 0 skipped, 1 failed");
     EXPECT_EQ(reporter.log[0].rfind("Error: [report.gkg.nyx] already exists", 0), 0u)
         << reporter.log[0];
     EXPECT_EQ(test::ReadFile(In("report.txt")), source);
@@ -286,7 +295,7 @@ TEST_F(EncryptDecryptTest, WrongPasswordLosesNothing) {
 TEST_F(EncryptDecryptTest, TruncatedContainerIsRefused) {
     Put("short.gkg.nyx", 100);
     Decrypt({"short.gkg.nyx"});
-    ASSERT_EQ(reporter.log.size(), 1u);
+    ASSERT_EQ(reporter.log.size(), 2u);
     EXPECT_NE(reporter.log[0].find("too short"), std::string::npos);
     EXPECT_EQ(Files(), std::vector<std::string>{"short.gkg.nyx"});
 }
@@ -299,8 +308,9 @@ TEST_F(EncryptDecryptTest, LockedContainerIsReported) {
     reporter.log.clear();
     Decrypt({"a.gkg.nyx"});
     ::close(fd);
-    EXPECT_EQ(reporter.log, std::vector<std::string>{"Error: " + In("a.gkg.nyx") +
-                                                     " appears to be locked or not readable"});
+    EXPECT_EQ(reporter.log, (std::vector<std::string>{
+                                "Error: " + In("a.gkg.nyx") + " appears to be locked or not readable",
+                                "0 decrypted, 0 skipped, 1 failed"}));
     EXPECT_EQ(Files(), std::vector<std::string>{"a.gkg.nyx"});
 }
 

@@ -55,9 +55,10 @@ TEST_F(FaultTest, FullDiskWhileEncryptingKeepsTheSource) {
     const int status = InChildWithFileLimit(100000, [&] {
         Encrypt({"data.bin"});
         const bool logged =
-            reporter.log.size() == 3 &&
+            reporter.log.size() == 4 &&
             reporter.log[1] == "Error: Unable to encrypt - " + In("data.bin") + " " &&
-            reporter.log[2] == "Error: Stream write error";
+            reporter.log[2] == "Error: Stream write error" &&
+            reporter.log[3] == "0 encrypted, 0 skipped, 1 failed";
         return logged ? 0 : 1;
     });
     EXPECT_EQ(status, 0) << "the failure is logged with the stream's message";
@@ -73,9 +74,10 @@ TEST_F(FaultTest, FullDiskWhileDecryptingKeepsTheContainer) {
         reporter.log.clear();
         Decrypt({"data.ova.nyx"});
         const bool logged =
-            reporter.log.size() == 3 &&
+            reporter.log.size() == 4 &&
             reporter.log[1] == "Error: Unable to decrypt - " + In("data.ova.nyx") + " " &&
-            reporter.log[2] == "Error: Stream write error";
+            reporter.log[2] == "Error: Stream write error" &&
+            reporter.log[3] == "0 decrypted, 0 skipped, 1 failed";
         return logged ? 0 : 1;
     });
     EXPECT_EQ(status, 0) << "the failure is logged and the batch goes on";

@@ -47,11 +47,12 @@ TEST_F(SecureDeleteTest, ALockedFileFailsAloneAndIsKept) {
     EXPECT_EQ(r.done, 2);
     EXPECT_EQ(r.failed, 1);
     const std::vector<std::string> log = Log();
-    ASSERT_EQ(log.size(), 4u) << testing::PrintToString(log);
+    ASSERT_EQ(log.size(), 5u) << testing::PrintToString(log);
     EXPECT_EQ(log[0], "Securely Deleted first");
     EXPECT_EQ(log[1].rfind("Error: [locked] could not be deleted: ", 0), 0u) << log[1];
     EXPECT_EQ(log[2], "Securely Deleted after");
     EXPECT_EQ(log[3], "2 files deleted");
+    EXPECT_EQ(log[4], "2 deleted, 0 skipped, 1 failed") << "said when something stayed";
     EXPECT_EQ(Files(), std::vector<std::string>{"locked"});
     EXPECT_EQ(test::ReadFile(In("locked")), locked);
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "fileops/file_operations.h"
 #include "fileops/reporter.h"
 
 namespace nyx::test {
@@ -18,8 +19,9 @@ class RecordingReporter : public IReporter {
         for (const auto& line : message.lines) log.push_back(line);
         if (message.separator_after) log.push_back(" " + std::string(55, '-') + " ");
     }
-    void FinishedFile(int index, int last_index) override {
+    void FinishedFile(int index, int last_index, FileOutcome outcome) override {
         progress.emplace_back(index, last_index);
+        outcomes.push_back(outcome);
     }
     void FileProgress(int percent) override {
         file_progress.push_back(percent);
@@ -36,6 +38,7 @@ class RecordingReporter : public IReporter {
     std::vector<Message> messages;
     std::vector<std::string> log;
     std::vector<std::pair<int, int>> progress;
+    std::vector<FileOutcome> outcomes;
     std::vector<int> file_progress;
 };
 

@@ -187,7 +187,8 @@ TEST_F(MainFormTest, BatchButtonsOnRealFiles) {
     dialogs.open_answers.push_back({QString::fromStdString(dir / "r.txt")});
     Click("btnEncrypt");
     EXPECT_TRUE(std::filesystem::exists(dir / "r.gkg.nyx"));
-    EXPECT_EQ(LogLines(), QStringList{"Encrypting r.gkg.nyx [r.txt]"});
+    EXPECT_EQ(LogLines(),
+              (QStringList{"Encrypting r.gkg.nyx [r.txt]", "1 encrypted, 0 skipped, 0 failed"}));
     dialogs.open_answers.push_back({QString::fromStdString(dir / "r.gkg.nyx")});
     Trigger("MenuDecryptFile");
     EXPECT_EQ(test::ReadFile(dir / "r.txt"), Bytes({'r', 'e', 'p', 'o', 'r', 't'}));

@@ -339,7 +339,11 @@ TEST_F(WindowTest, ClosingDuringABatchStopsItSafely) {
     Click("btnEncrypt");
     EXPECT_EQ(test::Listing(dir.path()), (std::vector<std::string>{"big.bin", "later.txt"}));
     EXPECT_EQ(test::ReadFile(dir / "big.bin"), big);
-    EXPECT_TRUE(LogLines().last().startsWith("Stopped")) << LogLines().last().toStdString();
+    const QStringList log = LogLines();
+    ASSERT_GE(log.size(), 2);
+    EXPECT_EQ(log[log.size() - 2],
+              "Stopped: 2 files were left as they were: [big.bin], [later.txt]");
+    EXPECT_EQ(log.last(), "0 encrypted, 0 skipped, 0 failed, 2 not processed");
     EXPECT_TRUE(form.isVisible()) << "the close waits for the batch";
     QApplication::processEvents();
     EXPECT_FALSE(form.isVisible()) << "and then happens";

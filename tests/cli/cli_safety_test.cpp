@@ -1,0 +1,453 @@
+// nyxpad-cli where users and scripts lose data: closed standard descriptors, the password's own
+// file, the trash inside walks, one file as input and output, texts a note cannot hold, the
+// exit status of open and of re-runs, signals at the password prompt, and a system without /proc.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+
+#include "cli/cli_runner.h"
+#include "support/openssl_reference.h"
+#include "support/temp_dir.h"
+
+namespace nyx {
+namespace {
+
+using test::Bytes;
+using test::Result;
+using test::RunCli;
+namespace fs = std::filesystem;
+
+const std::string kPassword = "safety password";
+
+class CliSafetyTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        ::setenv("XDG_DATA_HOME", (dir / ".data").c_str(), 1);
+        test::WriteFile(dir / ".pw", kPassword + "\n");
+    }
+    std::vector<std::string> Visible(const std::string& folder = "") const {
+        std::vector<std::string> names;
+        for (const auto& n : test::Listing(folder.empty() ? dir.path() : dir / folder)) {
+            if (n[0] != '.') names.push_back(n);
+        }
+        return names;
+    }
+    std::string Text(const std::string& name) const {
+        const Bytes b = test::ReadFile(dir / name);
+        return std::string(b.begin(), b.end());
+    }
+    // nyxpad-cli with the given descriptors closed, standard input from a file of the given
+    // text, and descriptor 3 open on fd3_file when one is named.
+    Result RunClosed(const std::vector<std::string>& args, const std::set<int>& closed,
+                     const std::string& stdin_text = "", const std::string& fd3_file = "") {
+        test::WriteFile(dir / ".stdin", stdin_text);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::setsid();
+            if (::chdir(dir.path().c_str()) != 0) ::_exit(127);
+            ::dup2(::open(".stdin", O_RDONLY), 0);
+            ::dup2(::open(".stdout", O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
+            ::dup2(::open(".stderr", O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+            if (!fd3_file.empty()) ::dup2(::open(fd3_file.c_str(), O_RDONLY), 3);
+            for (const int fd : closed) ::close(fd);
+            test::ExecCli(args);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        Result r;
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = Text(".stdout");
+        r.err = Text(".stderr");
+        return r;
+    }
+    test::TempDir dir;
+};
+
+// A closed descriptor is opened on /dev/null first: no file the program opens becomes standard
+// error and takes its log lines. "-" that names a closed descriptor is refused.
+TEST_F(CliSafetyTest, ClosedStandardDescriptors) {
+    const Bytes original = test::RandomTestBytes(5000, 1);
+    const std::vector<std::vector<std::string>> with_stderr_closed = {
+        {"encrypt", "--password-file", ".pw", "doc.txt"},
+        {"encrypt", "-k", "--password-file", ".pw", "doc.txt"},
+        {"encrypt", "--password-fd", "3", "doc.txt"},
+    };
+    for (const auto& args : with_stderr_closed) {
+        for (const auto& n : Visible()) fs::remove(dir / n);
+        test::WriteFile(dir / "doc.txt", original);
+        const Result r = RunClosed(args, {2}, "", ".pw");
+        EXPECT_EQ(r.status, 0) << args[1];
+        EXPECT_EQ(test::OsslOpenContainer(test::ReadFile(dir / "doc.gkg.nyx"), kPassword), original)
+            << args[1] << ": the container holds the file and nothing else";
+        if (fs::exists(dir / "doc.txt")) {
+            EXPECT_EQ(test::ReadFile(dir / "doc.txt"), original) << "kept with -k, unchanged";
+        }
+    }
+    for (const auto& n : Visible()) fs::remove(dir / n);
+    test::WriteFile(dir / "doc.txt", original);
+    Result r = RunClosed({"encrypt", "--hide-names", "--password-file", ".pw", "doc.txt"}, {2});
+    EXPECT_EQ(r.status, 0);
+    ASSERT_EQ(Visible().size(), 1u);
+    EXPECT_EQ(fs::file_size(dir / Visible()[0]), original.size() + 128 + 11 + 13)
+        << "the container and the name trailer of doc.gkg.nyx";
+
+    const Bytes container = test::ReadFile(dir / Visible()[0]);
+    r = RunClosed({"decrypt", "--password-file", ".pw", "-o", "-", "-"}, {1},
+                  std::string(container.begin(), container.end()));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("nyxpad-cli: standard output is closed; nothing was decrypted."),
+              std::string::npos)
+        << r.err;
+
+    r = RunClosed({"encrypt", "--password-file", ".pw", "-o", "e.nyx", "-"}, {0});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("nyxpad-cli: standard input is closed; nothing was encrypted."),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(fs::exists(dir / "e.nyx"));
+}
+
+// The file the password comes from is never encrypted, whether a walk meets it, it is named,
+// or it lies behind --password-fd.
+TEST_F(CliSafetyTest, ThePasswordsOwnFileIsLeftAlone) {
+    fs::create_directory(dir / "home");
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        bool fd3;
+    };
+    const Case cases[] = {
+        {"met in a walk", {"encrypt", "-r", "--password-file", "home/.nyxpass", "home"}, false},
+        {"named",
+         {"encrypt", "--password-file", "home/.nyxpass", "home/.nyxpass", "home/a.txt"},
+         false},
+        {"behind a descriptor",
+         {"encrypt", "--password-fd", "3", "home/.nyxpass", "home/a.txt"},
+         true},
+    };
+    for (const Case& c : cases) {
+        for (const auto& n : test::Listing(dir / "home")) fs::remove(dir / ("home/" + n));
+        test::WriteFile(dir / "home/.nyxpass", kPassword + "\n");
+        test::WriteFile(dir / "home/a.txt", "other file");
+        const Result r = RunClosed(c.args, {}, "", c.fd3 ? "home/.nyxpass" : "");
+        EXPECT_EQ(r.status, 1) << c.what;
+        EXPECT_EQ(Text("home/.nyxpass"), kPassword + "\n") << c.what;
+        EXPECT_TRUE(fs::exists(dir / "home/a.gkg.nyx")) << c.what << ": the rest is done";
+        EXPECT_NE(r.err.find("Error: [.nyxpass] holds the password in use; it was not encrypted."),
+                  std::string::npos)
+            << c.what << ": " << r.err;
+    }
+}
+
+// A walk does not enter the user's trash: the records and the containers thrown away there stay
+// as they are, and the run is not a failure for it.
+TEST_F(CliSafetyTest, WalksPassOverTheHomeTrash) {
+    fs::create_directories(dir / "tree/data/Trash/files");
+    fs::create_directories(dir / "tree/data/Trash/info");
+    test::WriteFile(dir / "tree/data/Trash/info/x.gkg.nyx.trashinfo", "[Trash Info]\n");
+    test::WriteFile(dir / "tree/data/Trash/files/x.gkg.nyx", Bytes(300, 7));
+    test::WriteFile(dir / "tree/doc.txt", "document");
+    ::setenv("XDG_DATA_HOME", (dir / "tree/data").c_str(), 1);
+    for (const char* command : {"encrypt", "decrypt"}) {
+        const Result r = RunCli(dir.path(), {command, "-r", "--password-file", ".pw", "tree"});
+        EXPECT_EQ(r.status, 0) << command << ": " << r.err;
+        EXPECT_NE(r.err.find("tree/data/Trash: a trash folder, not entered"), std::string::npos)
+            << r.err;
+        EXPECT_EQ(test::ReadFile(dir / "tree/data/Trash/info/x.gkg.nyx.trashinfo"),
+                  Bytes({'[', 'T', 'r', 'a', 's', 'h', ' ', 'I', 'n', 'f', 'o', ']', '\n'}));
+        EXPECT_EQ(test::ReadFile(dir / "tree/data/Trash/files/x.gkg.nyx"), Bytes(300, 7));
+    }
+    EXPECT_EQ(Text("tree/doc.txt"), "document") << "encrypted and decrypted again";
+}
+
+// A volume's trash folders ($topdir/.Trash-UID and $topdir/.Trash/UID) lie at the top of a
+// file system: a private tmpfs mount makes one.
+TEST_F(CliSafetyTest, WalksPassOverAVolumesTrash) {
+    fs::create_directory(dir / "vol");
+    const std::string uid = std::to_string(::getuid());
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", (dir / "vol").c_str(), "tmpfs", 0, nullptr) != 0) {
+            ::_exit(77);
+        }
+        fs::create_directories(dir / ("vol/.Trash-" + uid + "/files"));
+        fs::create_directories(dir / ("vol/.Trash/" + uid + "/files"));
+        test::WriteFile(dir / ("vol/.Trash-" + uid + "/files/a.txt"), "thrown away");
+        test::WriteFile(dir / ("vol/.Trash/" + uid + "/files/b.txt"), "thrown away");
+        test::WriteFile(dir / "vol/doc.txt", "document");
+        const Result r = RunCli(dir.path(), {"encrypt", "-r", "--password-file", ".pw", "vol"});
+        const bool kept = fs::exists(dir / ("vol/.Trash-" + uid + "/files/a.txt")) &&
+                          fs::exists(dir / ("vol/.Trash/" + uid + "/files/b.txt"));
+        const bool done = fs::exists(dir / "vol/doc.gkg.nyx");
+        ::_exit(r.status == 0 && kept && done ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no private mount namespace here";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(CliSafetyTest, StandardInputAndOutputOnOneFileIsRefused) {
+    test::WriteFile(dir / "f", "the file");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::chdir(dir.path().c_str()) != 0) ::_exit(127);
+        ::dup2(::open("f", O_RDONLY), 0);
+        ::dup2(::open("f", O_WRONLY | O_APPEND), 1);
+        ::dup2(::open(".stderr", O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+        test::ExecCli({"encrypt", "--password-file", ".pw", "-o", "-", "-"});
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(Text("f"), "the file");
+    EXPECT_NE(Text(".stderr").find("are the same file"), std::string::npos);
+}
+
+TEST_F(CliSafetyTest, SaveTakesOnlyUtf8Text) {
+    ASSERT_EQ(RunCli(dir.path(), {"save", "--password-file", ".pw", "n.nyx"}, "kept").status, 0);
+    const Bytes kept = test::ReadFile(dir / "n.nyx");
+    const std::pair<std::string, int> cases[] = {
+        {"caf\xe9", 3},
+        {"an encoded surrogate \xed\xa0\x80", 21},
+        {"\xc0\xaf overlong", 0},
+        {"cut short \xe2\x82", 10},
+        {"\xff", 0},
+        {std::string(100000, 'a') + "\x80", 100000},  // past the first piece read
+    };
+    for (const auto& [input, offset] : cases) {
+        const Result r = RunCli(dir.path(), {"save", "--password-file", ".pw", "n.nyx"}, input);
+        EXPECT_EQ(r.status, 1) << offset;
+        EXPECT_EQ(r.err,
+                  "nyxpad-cli: standard input is not valid UTF-8 text (first bad byte at "
+                  "offset " +
+                      std::to_string(offset) + "); nothing was saved.\n");
+        EXPECT_EQ(test::ReadFile(dir / "n.nyx"), kept) << "the note stays as it was";
+        EXPECT_EQ(Visible(), std::vector<std::string>{"n.nyx"});
+    }
+}
+
+// open prints a text only when it decrypted cleanly, so `open n.nyx > n.txt && shred n.nyx`
+// cannot destroy the only copy after a typo in the password.
+TEST_F(CliSafetyTest, OpenSaysWhenTheTextDidNotDecryptCleanly) {
+    const std::string text = std::string(2000, 'a') + " ünïcödé\n";
+    ASSERT_EQ(RunCli(dir.path(), {"save", "--password-file", ".pw", "n.nyx"}, text).status, 0);
+    test::WriteFile(dir / ".wrong", "not the password\n");
+    test::WriteFile(dir / "empty.nyx", "");
+    test::WriteFile(dir / "short.nyx", Bytes(50, 1));
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        bool prints;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"open", "--password-file", ".pw", "n.nyx"}, 0, true, ""},
+        {{"open", "--password-file", ".wrong", "n.nyx"}, 1, false, "the password may be wrong"},
+        {{"open", "--force", "--password-file", ".wrong", "n.nyx"}, 1, true, "password may be"},
+        {{"open", "--password-file", ".pw", "empty.nyx"}, 1, false, "[empty.nyx] is too short"},
+        {{"open", "--password-file", ".pw", "short.nyx"}, 1, false, "[short.nyx] is too short"},
+    };
+    for (const Case& c : cases) {
+        const Result r = RunCli(dir.path(), c.args);
+        EXPECT_EQ(r.status, c.status) << c.args[2] << " " << c.args.back();
+        EXPECT_EQ(!r.out.empty(), c.prints) << c.args[2] << " " << c.args.back();
+        if (c.status == 0) {
+            EXPECT_EQ(r.out, text);
+        }
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    }
+}
+
+// Files a walk finds already as wanted (containers when encrypting, other files when
+// decrypting) are no failure: a re-run from cron exits 0 and counts them once. A file the user
+// named that could not be changed still gives 1.
+TEST_F(CliSafetyTest, ReRunsOfWalksSucceed) {
+    fs::create_directories(dir / "tree/sub");
+    test::WriteFile(dir / "tree/a.txt", "a");
+    test::WriteFile(dir / "tree/sub/b.txt", "b");
+    Result r = RunCli(dir.path(), {"encrypt", "-r", "--password-file", ".pw", "tree"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    r = RunCli(dir.path(), {"encrypt", "-r", "--password-file", ".pw", "tree"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find(" - 0 encrypted, 2 already encrypted, 0 skipped, 0 failed\n"),
+              std::string::npos)
+        << r.err;
+    r = RunCli(dir.path(), {"encrypt", "--password-file", ".pw", "tree/a.gkg.nyx"});
+    EXPECT_EQ(r.status, 1) << "named, and not encrypted";
+
+    test::WriteFile(dir / "tree/plain.txt", "p");
+    r = RunCli(dir.path(), {"decrypt", "-r", "--password-file", ".pw", "tree"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find(" - 2 decrypted, 1 not encrypted, 0 skipped, 0 failed\n"),
+              std::string::npos)
+        << r.err;
+    r = RunCli(dir.path(), {"decrypt", "--password-file", ".pw", "tree/plain.txt"});
+    EXPECT_EQ(r.status, 1) << "named, and not decrypted";
+}
+
+// A pseudo-terminal with a small "shell" on it: the shell leads the terminal's session and
+// starts nyxpad-cli as the foreground job of its own process group, as a login shell does (a
+// job whose group has no such parent would never be stopped by Ctrl+Z). The shell reports the
+// job's pid and then every change of its state through a pipe.
+struct TerminalJob {
+    int master = -1;
+    int reports = -1;
+    pid_t shell = -1;
+    pid_t job = -1;
+
+    TerminalJob(const std::string& folder, const std::vector<std::string>& args) {
+        master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return;
+        const std::string slave_name = ::ptsname(master);
+        int pipe_fds[2];
+        if (::pipe(pipe_fds) != 0) return;
+        shell = ::fork();
+        if (shell == 0) {
+            ::close(pipe_fds[0]);
+            ::setsid();
+            const int slave = ::open(slave_name.c_str(), O_RDWR);
+            ::ioctl(slave, TIOCSCTTY, 0);
+            ::signal(SIGTTOU, SIG_IGN);
+            const pid_t child = ::fork();
+            if (child == 0) {
+                ::setpgid(0, 0);
+                if (::chdir(folder.c_str()) != 0) ::_exit(127);
+                const int null = ::open("/dev/null", O_RDWR);
+                ::dup2(null, 0);
+                ::dup2(null, 1);
+                ::dup2(null, 2);
+                test::ExecCli(args);
+            }
+            ::setpgid(child, child);
+            ::tcsetpgrp(slave, child);
+            (void)!::write(pipe_fds[1], &child, sizeof child);
+            for (;;) {
+                int status = 0;
+                if (::waitpid(child, &status, WUNTRACED | WCONTINUED) != child) ::_exit(1);
+                (void)!::write(pipe_fds[1], &status, sizeof status);
+                if (WIFEXITED(status) || WIFSIGNALED(status)) ::_exit(0);
+            }
+        }
+        ::close(pipe_fds[1]);
+        reports = pipe_fds[0];
+        if (::read(reports, &job, sizeof job) != sizeof job) job = -1;
+    }
+    ~TerminalJob() {
+        if (job > 0) ::kill(job, SIGKILL);
+        if (shell > 0) ::waitpid(shell, nullptr, 0);
+        if (reports >= 0) ::close(reports);
+        if (master >= 0) ::close(master);
+    }
+    // Waits up to ten seconds for fd to have something to read: a program that hangs fails
+    // the test instead of stopping it.
+    static bool Readable(int fd) {
+        pollfd p{fd, POLLIN, 0};
+        return ::poll(&p, 1, 10000) == 1;
+    }
+    // The job's next change of state, as waitpid reported it.
+    int NextState() const {
+        int status = -1;
+        if (!Readable(reports) || ::read(reports, &status, sizeof status) != sizeof status) {
+            return -1;
+        }
+        return status;
+    }
+    // Reads from the terminal until text has appeared.
+    bool Await(const std::string& text) const {
+        std::string seen;
+        char buffer[256];
+        while (seen.find(text) == std::string::npos) {
+            if (!Readable(master)) return false;
+            const ssize_t n = ::read(master, buffer, sizeof buffer);
+            if (n <= 0) return false;
+            seen.append(buffer, static_cast<std::size_t>(n));
+        }
+        return true;
+    }
+    bool EchoOn() const {
+        termios t{};
+        ::tcgetattr(master, &t);
+        return (t.c_lflag & ECHO) != 0;
+    }
+    void Type(const std::string& text) const { (void)!::write(master, text.data(), text.size()); }
+};
+
+// Ctrl+Z at the prompt stops the program with the terminal's echo back on; continued, it turns
+// echo off again and asks anew, dropping what was typed before. Ctrl+\ ends it like Ctrl+C,
+// echo restored.
+TEST_F(CliSafetyTest, StopAndQuitAtThePasswordPrompt) {
+    test::WriteFile(dir / "f.txt", "data");
+    {
+        TerminalJob t(dir.path(), {"encrypt", "f.txt"});
+        ASSERT_GT(t.job, 0);
+        ASSERT_TRUE(t.Await("Password: "));
+        EXPECT_FALSE(t.EchoOn());
+        t.Type("half typ");
+        ::kill(t.job, SIGTSTP);
+        const int stopped = t.NextState();
+        ASSERT_TRUE(WIFSTOPPED(stopped)) << "stopped, not spinning";
+        EXPECT_TRUE(t.EchoOn()) << "echo is back while stopped";
+        ::kill(t.job, SIGCONT);
+        EXPECT_TRUE(WIFCONTINUED(t.NextState()));
+        ASSERT_TRUE(t.Await("Password: ")) << "the prompt is shown anew";
+        EXPECT_FALSE(t.EchoOn());
+        t.Type("pw\n");
+        ASSERT_TRUE(t.Await("Password again: "));
+        t.Type("pw\n");
+        const int ended = t.NextState();
+        EXPECT_TRUE(WIFEXITED(ended) && WEXITSTATUS(ended) == 0)
+            << "the two passwords matched: what was typed before the stop was dropped";
+    }
+    EXPECT_EQ(Visible(), std::vector<std::string>{"f.gkg.nyx"});
+
+    test::WriteFile(dir / "g.txt", "data");
+    TerminalJob t(dir.path(), {"encrypt", "g.txt"});
+    ASSERT_GT(t.job, 0);
+    ASSERT_TRUE(t.Await("Password: "));
+    ::kill(t.job, SIGQUIT);
+    const int ended = t.NextState();
+    EXPECT_TRUE(WIFSIGNALED(ended) && WTERMSIG(ended) == SIGQUIT);
+    EXPECT_TRUE(t.EchoOn()) << "echo restored";
+    EXPECT_TRUE(fs::exists(dir / "g.txt"));
+}
+
+// Without /proc (a chroot, a container that does not mount it) files are named the other way.
+TEST_F(CliSafetyTest, WorksWithoutProc) {
+    const Bytes original = test::RandomTestBytes(3000, 5);
+    test::WriteFile(dir / "doc.bin", original);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", "/proc", "tmpfs", 0, nullptr) != 0) {
+            ::_exit(77);
+        }
+        const Result e = RunCli(dir.path(), {"encrypt", "--password-file", ".pw", "doc.bin"});
+        const Result d =
+            RunCli(dir.path(), {"decrypt", "-k", "--password-file", ".pw", "doc.ova.nyx"});
+        ::_exit(e.status == 0 && d.status == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no private mount namespace here";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(test::ReadFile(dir / "doc.bin"), original);
+    EXPECT_EQ(Visible(), (std::vector<std::string>{"doc.bin", "doc.ova.nyx"}));
+}
+
+}  // namespace
+}  // namespace nyx
