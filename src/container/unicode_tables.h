@@ -40,6 +40,12 @@ constexpr std::uint8_t kKatakana = 8;
 constexpr std::uint8_t kBopomofo = 9;
 constexpr std::uint8_t kHangul = 10;
 
+// What the tables tell of one code point.
+struct Properties {
+    CharClass char_class;
+    std::uint8_t script;
+};
+
 // One range of code points with the same class and script; it ends where the next one starts
 // (the last one at U+10FFFF).
 struct RangeStart {
