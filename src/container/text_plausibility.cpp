@@ -275,8 +275,10 @@ std::string TextPlausibility::Reason() const {
             case kOrphanMark:
                 return "combining mark " + code + " with no character before it" + at;
             case kForeignMark:
-                return std::string(unicode::ScriptName(f.script)) + " mark " + code + " on a " +
-                       unicode::ScriptName(f.other_script) + " letter" + at;
+                return std::string(IsNeutral(f.script) ? "combining"
+                                                       : unicode::ScriptName(f.script)) +
+                       " mark " + code + " on a " + unicode::ScriptName(f.other_script) +
+                       " letter" + at;
             case kClash:
                 return std::string(unicode::ScriptName(f.script)) + " " + code + " right after " +
                        unicode::ScriptName(f.other_script) + at;
