@@ -160,7 +160,11 @@ void TextPlausibility::Note(Finding& finding, std::uint8_t kind, char32_t c, std
 
 void TextPlausibility::Add(std::u16string_view piece) {
     const BmpTable& bmp = Bmp();
-    for (const char16_t u : piece) {
+    // Once the text is broken the verdict stands: the rest is only counted, so a wrong
+    // password's garbage costs next to nothing.
+    std::size_t i = 0;
+    for (; i < piece.size() && broken_.count == 0; ++i) {
+        const char16_t u = piece[i];
         const std::int64_t at = units_++;
         if (pending_high_ != 0) {
             const char16_t high = pending_high_;
@@ -181,6 +185,7 @@ void TextPlausibility::Add(std::u16string_view piece) {
             Take(u, bmp[u], at);
         }
     }
+    units_ += static_cast<std::int64_t>(piece.size() - i);
 }
 
 void TextPlausibility::Take(char32_t c, unicode::Properties p, std::int64_t at) {
@@ -234,7 +239,9 @@ void TextPlausibility::Take(char32_t c, unicode::Properties p, std::int64_t at) 
             // Joiners, direction marks and tags belong to the characters around them.
             return;
         case CharClass::kControl:
-            if (c != u'\t' && c != u'\n' && c != u'\r' && c != u'\f') {
+            // Tab, line feed, form feed (pages of source code), carriage return, and the
+            // vertical tab that office programs write for a line break.
+            if (c != u'\t' && c != u'\n' && c != u'\v' && c != u'\f' && c != u'\r') {
                 Note(rare_, kControl, c, at);
             }
             at_line_start_ = true;

@@ -17,9 +17,10 @@ namespace nyx {
 // surrogates (3%) and unassigned code points (2%) among them, and a new script at almost every
 // letter. The check looks for
 //   - what text never holds: an unpaired surrogate or a noncharacter (one is enough);
-//   - what it rarely holds: an unassigned or private-use code point; a control character other
-//     than tab, line feed, form feed and carriage return; a combining mark at the start of a
-//     line, one of another script than its letter, or an accent on an ideograph, kana or Hangul;
+//   - what it rarely holds: an unassigned or private-use code point; a control character
+//     other than tab, line feed, vertical tab, form feed and carriage return; a combining mark
+//     at the start of a line, on a letter of another script, or an accent on an ideograph,
+//     kana or Hangul;
 //   - letters of two scripts that never share a word side by side (Latin, Greek and the common
 //     characters go with any script, ideographs with kana and Bopomofo, Hangul after ideographs);
 //   - in a text of several scripts, a script with a single letter (not an ideograph or Hangul);

@@ -151,7 +151,7 @@ TEST(TextPlausibility, RareCodePointsMakeShortTextsImplausible) {
 
 TEST(TextPlausibility, HarmlessControlsAndMarksArePlausible) {
     ExpectReasons({
-        {u"tab\tand CRLF\r\nand form feed\f.", ""},
+        {u"tab\tand CRLF\r\nand form feed\f and vertical tab\v.", ""},
         {u"e\x0301 and a\x0308 decomposed", ""},
         {u"spacing accent \x0301 after a space", ""},
         {u"dotted circle \x25CC\x093E", ""},
