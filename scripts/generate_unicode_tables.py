@@ -189,6 +189,8 @@ Do not edit by hand: run the script.
 #include "container/unicode_tables.h"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
 
 namespace nyx::unicode {{
 

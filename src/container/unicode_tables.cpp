@@ -6,6 +6,8 @@
 #include "container/unicode_tables.h"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
 
 namespace nyx::unicode {
 
