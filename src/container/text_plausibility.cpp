@@ -1,0 +1,343 @@
+#include "container/text_plausibility.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+#include "container/unicode_tables.h"
+
+namespace nyx {
+namespace {
+
+using unicode::CharClass;
+using unicode::Properties;
+
+// What a finding is.
+enum Kind : std::uint8_t {
+    kUnpairedSurrogate,
+    kNoncharacter,
+    kUnassigned,
+    kPrivateUse,
+    kControl,
+    kOrphanMark,
+    kForeignMark,
+    kClash,
+    kLoneLetter,
+    kRareIdeograph,
+    kRareSyllable,
+};
+
+// Letters that faces made of characters (kaomoji) borrow from other scripts as shapes:
+// ლ(ಠ益ಠლ), (ノಥ益ಥ)ノ, ᕕ(ᐛ)ᕗ, ٩(◕‿◕)۶, щ(ﾟДﾟщ), (ღ˘⌣˘ღ), (ง •̀_•́)ง, ༼ つ ◕_◕ ༽つ. They count
+// as symbols, so such a face beside a word of its own script is no clash.
+constexpr std::array<char16_t, 19> kFaceParts = {
+    0x0414, 0x0449, 0x0505, 0x0669, 0x06F6, 0x0CA0, 0x0CA1, 0x0CA5, 0x0E07, 0x0F3C,
+    0x0F3D, 0x10DA, 0x10E6, 0x141B, 0x1555, 0x1557, 0x1559, 0x1564, 0x1566,
+};
+
+// The properties of every code unit of the Basic Multilingual Plane, one lookup each: the class
+// in the high byte, the script in the low one. Built once from the ranges (128 KiB).
+class BmpTable {
+  public:
+    BmpTable() {
+        const auto ranges = unicode::Ranges();
+        for (std::size_t i = 0; i < ranges.size() && ranges[i].first <= 0xFFFF; ++i) {
+            const char32_t end = i + 1 < ranges.size() ? ranges[i + 1].first : 0x110000;
+            const auto value = static_cast<std::uint16_t>(
+                (static_cast<unsigned>(ranges[i].char_class) << 8) | ranges[i].script);
+            for (char32_t c = ranges[i].first; c < end && c <= 0xFFFF; ++c) entries_[c] = value;
+        }
+        for (const char16_t c : kFaceParts) {
+            entries_[c] = static_cast<std::uint16_t>(
+                (static_cast<unsigned>(CharClass::kSymbol) << 8) | unicode::kCommon);
+        }
+    }
+    Properties operator[](char16_t c) const {
+        const std::uint16_t value = entries_[c];
+        return {static_cast<CharClass>(value >> 8), static_cast<std::uint8_t>(value & 0xFF)};
+    }
+
+  private:
+    std::array<std::uint16_t, 0x10000> entries_{};
+};
+
+const BmpTable& Bmp() {
+    static const BmpTable table;
+    return table;
+}
+
+// A code point beyond the Basic Multilingual Plane, from the ranges.
+Properties LookupSupplementary(char32_t c) {
+    const auto ranges = unicode::Ranges();
+    const auto after = std::upper_bound(
+        ranges.begin(), ranges.end(), c,
+        [](char32_t code, const unicode::RangeStart& range) { return code < range.first; });
+    const unicode::RangeStart& range = *(after - 1);
+    // The pictographic blocks fill with new emoji from one Unicode version to the next; a
+    // phone may send one that these tables do not know yet.
+    if (range.char_class == CharClass::kUnassigned && c >= 0x1F000 && c <= 0x1FAFF) {
+        return {CharClass::kSymbol, unicode::kCommon};
+    }
+    return {range.char_class, range.script};
+}
+
+// Scripts whose letters go with those of any other script: Latin (names, brands, code), Greek
+// (letters of science), and the characters shared by all scripts.
+bool IsNeutral(std::uint8_t script) {
+    return script <= unicode::kGreek;
+}
+
+// Whether a letter of script next may follow one of script previous within a word. Japanese
+// mixes ideographs and both kana, Chinese ideographs and Bopomofo, and Korean writes Hangul
+// endings after ideographs (大韓民國의).
+bool MayFollow(std::uint8_t previous, std::uint8_t next) {
+    using namespace unicode;
+    if (previous == next) return true;
+    const auto japanese = [](std::uint8_t s) {
+        return s == kHan || s == kHiragana || s == kKatakana;
+    };
+    if (japanese(previous) && japanese(next)) return true;
+    if ((previous == kHan && next == kBopomofo) || (previous == kBopomofo && next == kHan)) {
+        return true;
+    }
+    return previous == kHan && next == kHangul;
+}
+
+// The ideographs proper (not the Han script's iteration and numeral marks): the radicals, the
+// unified and compatibility ideographs and the supplementary ideographic planes.
+bool IsIdeograph(char32_t c) {
+    return (c >= 0x2E80 && c <= 0x2FDF) || (c >= 0x3400 && c <= 0x4DBF) ||
+           (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || c >= 0x20000;
+}
+
+// Chinese, Japanese and Korean text mixes these scripts; any other script stands alone.
+bool IsCjk(std::uint8_t script) {
+    using namespace unicode;
+    return script == kHan || script == kHiragana || script == kKatakana || script == kBopomofo ||
+           script == kHangul;
+}
+std::uint8_t FamilyOf(std::uint8_t script) {
+    return IsCjk(script) ? unicode::kHan : script;
+}
+
+// The combining marks shared by all scripts that an ideograph, kana or Hangul may carry:
+// variation selectors, the ideographic tone marks and the kana voicing marks. Accents and
+// other marks belong to alphabets.
+bool IsCjkMark(char32_t c) {
+    return (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF) ||
+           (c >= 0x302A && c <= 0x302D) || c == 0x3099 || c == 0x309A;
+}
+
+// Few of the given findings and many of all: a third, and at least three.
+bool MostlyRare(std::int64_t rare, std::int64_t all) {
+    return rare >= 3 && rare * 3 > all;
+}
+
+bool IsHighSurrogate(char16_t u) {
+    return u >= 0xD800 && u <= 0xDBFF;
+}
+bool IsLowSurrogate(char16_t u) {
+    return u >= 0xDC00 && u <= 0xDFFF;
+}
+
+std::string CodePoint(char32_t c) {
+    char text[16];
+    std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(c));
+    return text;
+}
+
+}  // namespace
+
+void TextPlausibility::Note(Finding& finding, std::uint8_t kind, char32_t c, std::int64_t at,
+                            std::uint8_t script, std::uint8_t other) {
+    if (finding.count++ > 0) return;
+    finding.at = at;
+    finding.code = c;
+    finding.kind = kind;
+    finding.script = script;
+    finding.other_script = other;
+}
+
+void TextPlausibility::Add(std::u16string_view piece) {
+    const BmpTable& bmp = Bmp();
+    // Once the text is broken the verdict stands: the rest is only counted, so a wrong
+    // password's garbage costs next to nothing.
+    std::size_t i = 0;
+    for (; i < piece.size() && broken_.count == 0; ++i) {
+        const char16_t u = piece[i];
+        const std::int64_t at = units_++;
+        if (pending_high_ != 0) {
+            const char16_t high = pending_high_;
+            pending_high_ = 0;
+            if (IsLowSurrogate(u)) {
+                const char32_t c =
+                    0x10000 + ((static_cast<char32_t>(high) - 0xD800) << 10) + (u - 0xDC00);
+                Take(c, LookupSupplementary(c), at - 1);
+                continue;
+            }
+            Note(broken_, kUnpairedSurrogate, high, at - 1);
+        }
+        if (IsHighSurrogate(u)) {
+            pending_high_ = u;
+        } else if (IsLowSurrogate(u)) {
+            Note(broken_, kUnpairedSurrogate, u, at);
+        } else {
+            Take(u, bmp[u], at);
+        }
+    }
+    units_ += static_cast<std::int64_t>(piece.size() - i);
+}
+
+void TextPlausibility::Take(char32_t c, unicode::Properties p, std::int64_t at) {
+    switch (p.char_class) {
+        case CharClass::kLetter:
+            at_line_start_ = false;
+            base_script_ = p.script;
+            if (IsNeutral(p.script)) {
+                letter_script_ = 0;
+                return;
+            }
+            if (letter_script_ != 0 && !MayFollow(letter_script_, p.script)) {
+                Note(rare_, kClash, c, at, p.script, letter_script_);
+            }
+            letter_script_ = p.script;
+            if (letters_[p.script]++ == 0) first_letter_at_[p.script] = at;
+            if (p.script == unicode::kHan && IsIdeograph(c)) {
+                ++cjk_;
+                // Random code units rarely pair into a supplementary ideograph: those are
+                // taken as they come (names in Japanese and Cantonese use them).
+                if (c <= 0xFFFF && !unicode::IsCoreIdeograph(c)) {
+                    Note(rare_cjk_, kRareIdeograph, c, at);
+                }
+            } else if (c >= 0xAC00 && c <= 0xD7A3) {
+                ++cjk_;
+                if (!unicode::IsCommonSyllable(c)) Note(rare_cjk_, kRareSyllable, c, at);
+            }
+            return;
+        case CharClass::kSymbol:
+            at_line_start_ = false;
+            base_script_ = unicode::kCommon;
+            letter_script_ = 0;
+            return;
+        case CharClass::kSeparator:
+            // Spaces carry a mark shown on its own; line and paragraph separators end a line.
+            at_line_start_ = c == 0x2028 || c == 0x2029;
+            base_script_ = unicode::kCommon;
+            letter_script_ = 0;
+            return;
+        case CharClass::kMark:
+            if (at_line_start_) {
+                Note(rare_, kOrphanMark, c, at);
+            } else if (IsNeutral(p.script)
+                           ? IsCjk(base_script_) && !IsCjkMark(c)
+                           : base_script_ != p.script && base_script_ != unicode::kCommon &&
+                                 !MayFollow(base_script_, p.script)) {
+                Note(rare_, kForeignMark, c, at, p.script, base_script_);
+            }
+            return;
+        case CharClass::kFormat:
+            // Joiners, direction marks and tags belong to the characters around them.
+            return;
+        case CharClass::kControl:
+            // Tab, line feed, form feed (pages of source code), carriage return, and the
+            // vertical tab that office programs write for a line break.
+            if (c != u'\t' && c != u'\n' && c != u'\v' && c != u'\f' && c != u'\r') {
+                Note(rare_, kControl, c, at);
+            }
+            at_line_start_ = true;
+            letter_script_ = 0;
+            return;
+        case CharClass::kPrivateUse:
+            Note(rare_, kPrivateUse, c, at);
+            break;
+        case CharClass::kUnassigned:
+            Note(rare_, kUnassigned, c, at);
+            break;
+        case CharClass::kNoncharacter:
+            Note(broken_, kNoncharacter, c, at);
+            break;
+        case CharClass::kSurrogate:  // paired or reported before Take
+            break;
+    }
+    at_line_start_ = false;
+    base_script_ = unicode::kCommon;
+    letter_script_ = 0;
+}
+
+std::string TextPlausibility::Reason() const {
+    const auto describe = [](const Finding& f) {
+        const std::string at = " at " + std::to_string(f.at);
+        const std::string code = CodePoint(f.code);
+        switch (f.kind) {
+            case kUnpairedSurrogate:
+                return "unpaired surrogate " + code + at;
+            case kNoncharacter:
+                return "noncharacter " + code + at;
+            case kUnassigned:
+                return "unassigned code point " + code + at;
+            case kPrivateUse:
+                return "private-use code point " + code + at;
+            case kControl:
+                return "control character " + code + at;
+            case kOrphanMark:
+                return "combining mark " + code + " with no character before it" + at;
+            case kForeignMark:
+                return std::string(IsNeutral(f.script) ? "combining"
+                                                       : unicode::ScriptName(f.script)) +
+                       " mark " + code + " on a " + unicode::ScriptName(f.other_script) +
+                       " letter" + at;
+            case kClash:
+                return std::string(unicode::ScriptName(f.script)) + " " + code + " right after " +
+                       unicode::ScriptName(f.other_script) + at;
+            case kLoneLetter:
+                return std::string("single ") + unicode::ScriptName(f.script) +
+                       " letter among other scripts" + at;
+            case kRareSyllable:
+                return "rare Hangul syllable " + code + at;
+            default:
+                return "rare ideograph " + code + at;
+        }
+    };
+    if (pending_high_ != 0 && broken_.count == 0) {
+        return "unpaired surrogate " + CodePoint(pending_high_) + " at " +
+               std::to_string(units_ - 1);
+    }
+    if (broken_.count > 0) return describe(broken_);
+
+    // In a text of several scripts, a script with a single letter is a letter out of place:
+    // words have more than one. (Not so an ideograph or a Hangul syllable: one can be a word.)
+    Finding rare = rare_;
+    std::array<std::int64_t, 256> family_letters{};
+    for (std::size_t s = 0; s < letters_.size(); ++s)
+        family_letters[FamilyOf(static_cast<std::uint8_t>(s))] += letters_[s];
+    const auto families = std::count_if(family_letters.begin(), family_letters.end(),
+                                        [](std::int64_t n) { return n > 0; });
+    if (families > 1) {
+        for (std::size_t s = 0; s < letters_.size(); ++s) {
+            const auto family = FamilyOf(static_cast<std::uint8_t>(s));
+            if (letters_[s] != 1 || family_letters[family] != 1 || family == unicode::kHan) {
+                continue;
+            }
+            if (rare.count++ == 0 || first_letter_at_[s] < rare.at) {
+                rare.at = first_letter_at_[s];
+                rare.kind = kLoneLetter;
+                rare.script = static_cast<std::uint8_t>(s);
+                rare.code = 0;
+            }
+        }
+    }
+    const std::int64_t allowed = units_ / 32;
+    if (rare.count > allowed) {
+        if (rare.count == 1) return describe(rare);
+        return std::to_string(rare.count) + " unusual code points or clashes of scripts in " +
+               std::to_string(units_) + " code units (first: " + describe(rare) + ")";
+    }
+    if (MostlyRare(rare_cjk_.count, cjk_)) {
+        return std::to_string(rare_cjk_.count) + " of " + std::to_string(cjk_) +
+               " ideographs and Hangul syllables are rare ones (first: " + describe(rare_cjk_) +
+               ")";
+    }
+    return {};
+}
+
+}  // namespace nyx
