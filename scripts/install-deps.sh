@@ -9,7 +9,7 @@ case "${1:-}" in
     "") ;;
     --test | --ci)
         packages+=(libgtest-dev libbenchmark-dev libssl-dev python3 openssl
-                   xvfb xdotool xclip openbox imagemagick python3-xlib)
+                   xvfb xdotool xclip openbox imagemagick python3-xlib xfsprogs)
         if [ "$1" = --ci ]; then
             packages+=(clang libclang-rt-14-dev clang-format groff man-db appstream desktop-file-utils
                        dpkg-dev file lintian)

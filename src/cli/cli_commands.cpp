@@ -236,7 +236,8 @@ int RunSave(const Options& options) {
             return 1;
         }
     }
-    NoteSaver saver(path, *password);
+    // Each run of save is a first save: a note it replaces goes to the trash.
+    NoteSaver saver(path, *password, true);
     Utf8Decoder decoder;
     std::u16string units;
     bool valid = true;

@@ -5,7 +5,9 @@
 #include <cerrno>
 
 #include "base/file_stream.h"
+#include "container/text_plausibility.h"
 #include "os/path_helpers.h"
+#include "os/trash.h"
 
 namespace nyx {
 namespace {
@@ -30,24 +32,6 @@ mode_t NotePermissions(const std::string& target) {
     return 0666 & ~umask_now;
 }
 
-// Follows the text's surrogates across pieces: a wrong password usually leaves unpaired ones.
-class SurrogateCheck {
-  public:
-    void Add(std::u16string_view text) {
-        for (const char16_t unit : text) {
-            const bool high = unit >= 0xD800 && unit <= 0xDBFF;
-            const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
-            if ((low && !pending_high_) || (!low && pending_high_)) well_formed_ = false;
-            pending_high_ = high;
-        }
-    }
-    bool WellFormed() const { return well_formed_ && !pending_high_; }
-
-  private:
-    bool pending_high_ = false;
-    bool well_formed_ = true;
-};
-
 }  // namespace
 
 bool IsContainerName(const std::string& name) {
@@ -58,21 +42,32 @@ std::string NoteNameFor(const std::string& path) {
     return IncludeTrailingSlash(DirectoryPart(path)) + FileNameWithoutExt(path) + ".nyx";
 }
 
-NoteSaver::NoteSaver(const std::string& path, const Secret& password)
+NoteSaver::NoteSaver(const std::string& path, const Secret& password, bool keep_previous)
     : target_(NoteTarget(path)),
+      keep_previous_(keep_previous),
       pending_(DirectoryPart(target_)),
       writer_(pending_.Stream(), password) {}
 
 bool NoteSaver::Commit() {
     if (writer_.Units() == 0) return false;
     writer_.Finish();
-    pending_.CommitReplacing(target_, NotePermissions(target_));
+    const mode_t permissions = NotePermissions(target_);
+    // The new note is complete and flushed; the one it replaces goes to the trash first, where
+    // a wrong decision (a note opened with a wrong password and saved) can be undone.
+    if (keep_previous_ && FileExists(target_) && !KeepCopyInTrash(target_)) {
+        throw EInOutError("The note \"" + target_ +
+                              "\" could not be kept in the trash before being replaced, so it "
+                              "was left as it was; nothing was saved.",
+                          EIO);
+    }
+    pending_.CommitReplacing(target_, permissions);
     return true;
 }
 
-bool SaveNote(const std::string& path, std::u16string_view text, const Secret& password) {
+bool SaveNote(const std::string& path, std::u16string_view text, const Secret& password,
+              bool keep_previous) {
     if (text.empty()) return false;
-    NoteSaver saver(path, password);
+    NoteSaver saver(path, password, keep_previous);
     saver.Append(text);
     return saver.Commit();
 }
@@ -86,13 +81,14 @@ OpenedNote OpenNote(const std::string& path, const Secret& password, const TextS
         note.empty = true;
         return note;
     }
-    SurrogateCheck check;
+    TextPlausibility check;
     const bool whole = DecryptEditorStream(file, password, [&](std::u16string_view piece) {
         check.Add(piece);
-        note.units += static_cast<std::int64_t>(piece.size());
         sink(piece);
     });
-    note.well_formed = whole && check.WellFormed();
+    note.units = check.Units();
+    // Without a check value in the format, a wrong password shows only in the text itself.
+    note.well_formed = whole && check.Plausible();
     if (!note.well_formed) {
         reporter.Warning("WARNING: The decrypted text is not valid; the password may be wrong.");
     }

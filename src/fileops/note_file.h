@@ -27,7 +27,9 @@ std::string NoteNameFor(const std::string& path);
 // (a batch container such as "report.gkg.nyx" may be the only copy of someone's file).
 class NoteSaver {
   public:
-    NoteSaver(const std::string& path, const Secret& password);
+    // With keep_previous, a note already at path is first put in the trash (a second name or a
+    // copy), so that replacing it can be undone; when no trash can take it, nothing is saved.
+    NoteSaver(const std::string& path, const Secret& password, bool keep_previous = false);
 
     void Append(std::u16string_view text) { writer_.Append(text); }
     // Puts the note in place, with the replaced file's permission bits (a new note gets 0666
@@ -36,12 +38,14 @@ class NoteSaver {
 
   private:
     std::string target_;
+    bool keep_previous_;
     PendingFile pending_;
     NoteWriter writer_;
 };
 
 // The whole text at once; false (nothing written) for an empty text.
-bool SaveNote(const std::string& path, std::u16string_view text, const Secret& password);
+bool SaveNote(const std::string& path, std::u16string_view text, const Secret& password,
+              bool keep_previous = false);
 
 struct OpenedNote {
     bool empty = false;       // the file was empty: no text, nothing decrypted

@@ -1,6 +1,7 @@
 #include "os/trash.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <mutex>
 #include <set>
+#include <vector>
 
 #include "base/file_stream.h"
 #include "os/path_helpers.h"
@@ -65,13 +67,27 @@ std::string TopDirectory(const std::string& path) {
     return p.string();
 }
 
+// The user's home folder: HOME, or the password database's entry when HOME is not set.
+std::string HomeFolder() {
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/') return home;
+    const long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::string buffer(size > 0 ? static_cast<std::size_t>(size) : 16384, '\0');
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
+        found != nullptr && found->pw_dir != nullptr && found->pw_dir[0] == '/') {
+        return found->pw_dir;
+    }
+    return {};
+}
+
 std::string HomeTrash() {
     if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && *data == '/') {
         return std::string(data) + "/Trash";
     }
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || *home != '/') return {};
-    return std::string(home) + "/.local/share/Trash";
+    const std::string home = HomeFolder();
+    if (home.empty()) return {};
+    return home + "/.local/share/Trash";
 }
 
 std::string DeletionDate() {
@@ -83,7 +99,51 @@ std::string DeletionDate() {
     return buf;
 }
 
-bool TrashInto(const std::string& trash, const std::string& path, const std::string& absolute) {
+// How a file gets into the trash: moved, or (when the original stays) linked or copied.
+enum class Placing { kMove, kLink, kCopy };
+
+// Puts a copy of the file at from at to (which must not exist): false when to exists.
+bool CopyNoReplace(const std::string& from, const std::string& to) {
+    try {
+        TFileStream source(from, FileMode::Read, {.follow_symlinks = false, .regular_only = true});
+        TFileStream copy(to, FileMode::CreateExclusive,
+                         {.follow_symlinks = false, .create_permissions = 0600});
+        try {
+            std::vector<std::uint8_t> buffer(std::size_t{1} << 20);
+            for (std::size_t n; (n = source.Read(buffer.data(), buffer.size())) > 0;) {
+                copy.Write(buffer.data(), n);
+            }
+            copy.Sync();
+            copy.Close();
+        } catch (...) {
+            ::unlink(to.c_str());
+            throw;
+        }
+        return true;
+    } catch (const EInOutError& e) {
+        if (e.ErrorCode() == EEXIST) return false;
+        throw;
+    }
+}
+
+bool Place(Placing how, const std::string& from, const std::string& to) {
+    switch (how) {
+        case Placing::kMove:
+            return RenameNoReplace(from, to);
+        case Placing::kLink:
+            if (::link(from.c_str(), to.c_str()) == 0) return true;
+            if (const int error = errno; error != EEXIST) {
+                throw EInOutError("Cannot link \"" + from + "\"", error);
+            }
+            return false;
+        case Placing::kCopy:
+            return CopyNoReplace(from, to);
+    }
+    return false;
+}
+
+bool TrashInto(const std::string& trash, const std::string& path, const std::string& absolute,
+               Placing how = Placing::kMove) {
     const std::string files = trash + "/files", info = trash + "/info";
     if (!MakeDirs(files, 0700) || !MakeDirs(info, 0700)) return false;
     std::string name = FileNamePart(absolute);
@@ -111,7 +171,10 @@ bool TrashInto(const std::string& trash, const std::string& path, const std::str
             return false;
         }
         try {
-            if (RenameNoReplace(path, files + "/" + candidate)) return true;
+            if (Place(how, path, files + "/" + candidate)) {
+                if (how != Placing::kMove) SyncDirectory(files);
+                return true;
+            }
         } catch (const EStreamError&) {
         }
         ::unlink(record.c_str());
@@ -123,16 +186,16 @@ bool TrashInto(const std::string& trash, const std::string& path, const std::str
 
 // A folder at the top of its file system: "/" or a folder whose parent lies on another device.
 bool IsMountTop(const std::string& folder) {
-    struct stat here {
-    }, parent{};
+    struct stat here {};
+    struct stat parent {};
     if (::stat(folder.c_str(), &here) != 0) return false;
     if (::stat((folder + "/..").c_str(), &parent) != 0) return false;
     return here.st_dev != parent.st_dev || here.st_ino == parent.st_ino;
 }
 
 bool SameFolder(const std::string& a, const std::string& b) {
-    struct stat x {
-    }, y{};
+    struct stat x {};
+    struct stat y {};
     return ::stat(a.c_str(), &x) == 0 && ::stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev &&
            x.st_ino == y.st_ino;
 }
@@ -155,20 +218,37 @@ bool IsTrashFolder(const std::string& path) {
     return false;
 }
 
-bool MoveToTrash(const std::string& path) {
+namespace {
+
+// The trash for a file, as file managers choose it: the home trash when the file is on its file
+// system, else the volume's $topdir/.Trash-UID. A volume trash is never made up for want of a
+// home: a file on the home's file system (or with no home at all) goes to the home trash or
+// nowhere.
+bool PutInTrash(const std::string& path, Placing how) {
     std::error_code ec;
     const std::string absolute = std::filesystem::absolute(path, ec).lexically_normal().string();
     if (ec || !EntryExists(absolute)) return false;
     const std::string home_trash = HomeTrash();
     const dev_t dev = DeviceOf(absolute);
-    if (!home_trash.empty()) {
-        MakeDirs(home_trash, 0700);
-        if (DeviceOf(home_trash) == dev && TrashInto(home_trash, absolute, absolute)) return true;
-    }
+    if (home_trash.empty()) return false;
+    MakeDirs(home_trash, 0700);
+    const dev_t home_dev = DeviceOf(home_trash);
+    if (home_dev == dev) return TrashInto(home_trash, absolute, absolute, how);
     const std::string top = TopDirectory(absolute);
     const std::string volume_trash = top + "/.Trash-" + std::to_string(::getuid());
-    if (DeviceOf(top) == dev && TrashInto(volume_trash, absolute, absolute)) return true;
-    return false;
+    if (DeviceOf(top) == dev && TrashInto(volume_trash, absolute, absolute, how)) return true;
+    // A copy may cross file systems: the home trash takes it when the volume cannot.
+    return how == Placing::kCopy && home_dev != 0 && TrashInto(home_trash, absolute, absolute, how);
+}
+
+}  // namespace
+
+bool MoveToTrash(const std::string& path) {
+    return PutInTrash(path, Placing::kMove);
+}
+
+bool KeepCopyInTrash(const std::string& path) {
+    return PutInTrash(path, Placing::kLink) || PutInTrash(path, Placing::kCopy);
 }
 
 }  // namespace nyx

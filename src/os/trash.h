@@ -7,8 +7,15 @@ namespace nyx {
 // Moves a file to the desktop trash as file managers do (the freedesktop.org trash: the home
 // trash when the file is on the same file system, else the volume's .Trash-UID folder), with a
 // .trashinfo record so it can be restored. Returns false when no trash can take it; the file
-// then stays where it was.
+// then stays where it was. The home is HOME, or the password database's when HOME is not set;
+// no trash is made at the top of a file system for want of one.
 bool MoveToTrash(const std::string& path);
+
+// Puts a copy of the file at path in the trash and leaves the file where it is: a second name
+// (a hard link) in the trash of its own file system, or else a flushed copy in the home trash.
+// A note about to be replaced is kept this way, so that replacing it can be undone. False when
+// no trash can take it.
+bool KeepCopyInTrash(const std::string& path);
 
 // True for a folder that is one of this user's trash folders: the home trash, or a volume's
 // $topdir/.Trash-UID or $topdir/.Trash/UID. Walks through folders do not enter them: what lies

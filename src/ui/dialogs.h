@@ -15,6 +15,16 @@ class IDialogs {
   public:
     enum class Answer { Yes, No, Cancel };
 
+    // A question before something is destroyed or replaced: a short title, the question in the
+    // text, and two buttons that say what they do. The safe one is the default, so Enter (or a
+    // closed dialog) never destroys anything.
+    struct Question {
+        QString title;   // "Replace Note?"
+        QString text;    // the question itself, and what it means
+        QString action;  // "Replace the note"
+        QString safe;    // "Keep the note"
+    };
+
     virtual ~IDialogs() = default;
     // filter: "Description|pattern|..."; filter_index counts from 1 and is updated to the one
     // the user ended on. Returns an empty list when cancelled.
@@ -24,6 +34,10 @@ class IDialogs {
     virtual QString SaveFile(QWidget* parent, const QString& filter, const QString& folder,
                              const QString& proposed_name) = 0;
     virtual void Inform(QWidget* parent, const QString& text) = 0;
+    // A warning the user must see, not only a log line.
+    virtual void Warn(QWidget* parent, const QString& title, const QString& text) = 0;
+    // True only when the user chose the action.
+    virtual bool Confirm(QWidget* parent, const Question& question) = 0;
     virtual bool AskYesNo(QWidget* parent, const QString& question) = 0;
     virtual Answer AskYesNoCancel(QWidget* parent, const QString& question) = 0;
     // Shows an error; true when the user chooses to end the program.
@@ -39,6 +53,8 @@ class QtDialogs final : public IDialogs {
     QString SaveFile(QWidget* parent, const QString& filter, const QString& folder,
                      const QString& proposed_name) override;
     void Inform(QWidget* parent, const QString& text) override;
+    void Warn(QWidget* parent, const QString& title, const QString& text) override;
+    bool Confirm(QWidget* parent, const Question& question) override;
     bool AskYesNo(QWidget* parent, const QString& question) override;
     Answer AskYesNoCancel(QWidget* parent, const QString& question) override;
     bool ShowError(QWidget* parent, const QString& message) override;

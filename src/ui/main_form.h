@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "base/secret.h"
@@ -137,6 +138,8 @@ class TMainForm final : public QMainWindow, public IReporter {
     bool password_confirmed_ = false;
     // The note opened last decrypted to text that is not valid (a wrong password, likely).
     QString suspect_text_file_;
+    // Notes saved in this run: saved again, they are replaced in place.
+    std::set<std::string> written_this_run_;
     int operations_running_ = 0;
     bool stop_requested_ = false;
     bool shown_before_ = false;

@@ -101,10 +101,13 @@ bool TMainForm::MayDiscardText() {
 
 bool TMainForm::MaySaveOver(const QString& path) {
     if (suspect_text_file_.isEmpty() || path != suspect_text_file_) return true;
-    return dialogs_.AskYesNo(
-        this, QString("The text of %1 did not decrypt cleanly when it was opened (was the "
-                      "password wrong?). Replace the file with the text shown?")
-                  .arg(path));
+    return dialogs_.Confirm(
+        this, {QStringLiteral("Replace Note?"),
+               QString("The text of %1 did not decrypt cleanly when it was opened (was the "
+                       "password wrong?). Replace the file with the text shown?\n\nThe note "
+                       "on disk goes to the trash first.")
+                   .arg(path),
+               QStringLiteral("Replace the note"), QStringLiteral("Keep the note")});
 }
 
 void TMainForm::btnOpenEditorClick() {
@@ -136,6 +139,8 @@ void TMainForm::OpenInEditor(const QString& path) {
         },
         *this);
     if (note.empty) return;
+    // The version on disk is what the user opened: the first save over it keeps it in the trash.
+    written_this_run_.erase(bytes_path);
     QString shown = NormaliseLineBreaks(std::move(text));
     SetEditorText(shown);
     WipeText(shown);
@@ -147,6 +152,14 @@ void TMainForm::OpenInEditor(const QString& path) {
         suspect_text_file_ = path;
     }
     UpdateTitle(path);
+    if (!note.well_formed) {
+        dialogs_.Warn(this, QStringLiteral("Wrong Password?"),
+                      QString("The text of %1 did not decrypt cleanly: the password is probably "
+                              "wrong, and the text shown is not the note's.\n\nCheck the "
+                              "password and open the note again. Saving this text would replace "
+                              "the note.")
+                          .arg(path));
+    }
 }
 
 void TMainForm::btnSaveEditorClick() {
@@ -159,11 +172,15 @@ void TMainForm::btnSaveEditorClick() {
 
 bool TMainForm::SaveEditorText(const QString& path) {
     QString text = MemoEditor_->toPlainText();
-    const bool saved = SaveNote(PathBytes(path),
+    // The first save over a note this run did not write sends the version on disk to the
+    // trash: it is ciphertext, and a wrong decision can then be undone.
+    const std::string target = PathBytes(path);
+    const bool saved = SaveNote(target,
                                 std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
                                                     static_cast<std::size_t>(text.size())),
-                                Password());
+                                Password(), written_this_run_.count(target) == 0);
     WipeText(text);
+    if (saved) written_this_run_.insert(target);
     if (saved) {
         password_confirmed_ = true;
         suspect_text_file_.clear();

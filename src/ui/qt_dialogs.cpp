@@ -62,6 +62,24 @@ void QtDialogs::Inform(QWidget* parent, const QString& text) {
     QMessageBox::information(parent, QStringLiteral("Nyxpad L"), text, QMessageBox::Ok);
 }
 
+void QtDialogs::Warn(QWidget* parent, const QString& title, const QString& text) {
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
+    box.setObjectName("WarningBox");
+    box.exec();
+}
+
+bool QtDialogs::Confirm(QWidget* parent, const Question& question) {
+    QMessageBox box(QMessageBox::Warning, question.title, question.text, QMessageBox::NoButton,
+                    parent);
+    box.setObjectName("ConfirmBox");
+    QPushButton* action = box.addButton(question.action, QMessageBox::DestructiveRole);
+    QPushButton* safe = box.addButton(question.safe, QMessageBox::RejectRole);
+    box.setDefaultButton(safe);
+    box.setEscapeButton(safe);
+    box.exec();
+    return box.clickedButton() == action;
+}
+
 bool QtDialogs::AskYesNo(QWidget* parent, const QString& question) {
     return QMessageBox::question(parent, question, question, QMessageBox::Yes | QMessageBox::No) ==
            QMessageBox::Yes;

@@ -13,7 +13,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "cli/cli_runner.h"
@@ -240,6 +243,19 @@ TEST_F(CliSafetyTest, SaveTakesOnlyUtf8Text) {
     }
 }
 
+// save over an existing note keeps the old one in the trash: a note opened with a wrong password
+// and saved back loses nothing.
+TEST_F(CliSafetyTest, SaveOverANoteKeepsTheOldOneInTheTrash) {
+    ASSERT_EQ(RunCli(dir.path(), {"save", "--password-file", ".pw", "n.nyx"}, "first").status, 0);
+    const Bytes first = test::ReadFile(dir / "n.nyx");
+    EXPECT_FALSE(fs::exists(dir / ".data/Trash/files/n.nyx")) << "nothing was replaced";
+    ASSERT_EQ(RunCli(dir.path(), {"save", "--password-file", ".pw", "n.nyx"}, "second").status, 0);
+    EXPECT_EQ(test::ReadFile(dir / ".data/Trash/files/n.nyx"), first);
+    EXPECT_NE(test::ReadFile(dir / "n.nyx"), first);
+    const Result r = RunCli(dir.path(), {"open", "--password-file", ".pw", "n.nyx"});
+    EXPECT_EQ(r.out, "second");
+}
+
 // open prints a text only when it decrypted cleanly, so `open n.nyx > n.txt && shred n.nyx`
 // cannot destroy the only copy after a typo in the password.
 TEST_F(CliSafetyTest, OpenSaysWhenTheTextDidNotDecryptCleanly) {
@@ -423,6 +439,50 @@ TEST_F(CliSafetyTest, StopAndQuitAtThePasswordPrompt) {
     EXPECT_TRUE(WIFSIGNALED(ended) && WTERMSIG(ended) == SIGQUIT);
     EXPECT_TRUE(t.EchoOn()) << "echo restored";
     EXPECT_TRUE(fs::exists(dir / "g.txt"));
+}
+
+// On XFS with reflink (mkfs.xfs's default) a kernel copy over the source would share the
+// container's extents and free the source's blocks with the plaintext still in them. The
+// source is overwritten with plain writes, so no line of it is left in the image.
+TEST_F(CliSafetyTest, TheOverwriteReachesTheDeviceOnAReflinkFileSystem) {
+    if (std::system("command -v mkfs.xfs > /dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "mkfs.xfs is not installed (xfsprogs)";
+    }
+    const std::string image = dir / "xfs.img", mnt = dir / "mnt";
+    fs::create_directory(mnt);
+    {
+        std::ofstream(image).close();
+        fs::resize_file(image, 300u << 20);
+    }
+    ASSERT_EQ(std::system(("mkfs.xfs -q -m reflink=1 '" + image + "'").c_str()), 0);
+    std::string plaintext;
+    for (int i = 0; i < 20000; ++i) plaintext += "PLAINTEXT-MARKER-" + std::to_string(i) + "\n";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            std::system(("mount -o loop '" + image + "' '" + mnt + "' 2>/dev/null").c_str()) != 0) {
+            ::_exit(77);
+        }
+        test::WriteFile(mnt + "/doc.txt", plaintext);
+        ::sync();
+        const Result r = RunCli(dir.path(), {"encrypt", "--password-file", ".pw", "mnt/doc.txt"});
+        const bool encrypted = r.status == 0 && fs::exists(mnt + "/doc.gkg.nyx");
+        const int unmounted = std::system(("umount '" + mnt + "'").c_str());
+        ::_exit(encrypted && unmounted == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "loop images cannot be mounted here";
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    const Bytes bytes = test::ReadFile(image);
+    const std::string marker = "PLAINTEXT-MARKER-";
+    std::size_t found = 0;
+    for (auto at = std::search(bytes.begin(), bytes.end(), marker.begin(), marker.end());
+         at != bytes.end(); at = std::search(at + 1, bytes.end(), marker.begin(), marker.end())) {
+        ++found;
+    }
+    EXPECT_EQ(found, 0u) << "lines of the plaintext left on the device";
 }
 
 // Without /proc (a chroot, a container that does not mount it) files are named the other way.

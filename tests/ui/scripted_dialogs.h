@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "ui/dialogs.h"
 
@@ -30,6 +31,13 @@ class ScriptedDialogs : public IDialogs {
         return answer;
     }
     void Inform(QWidget*, const QString& text) override { informed.push_back(text); }
+    void Warn(QWidget*, const QString& title, const QString& text) override {
+        warnings.push_back(title + ": " + text);
+    }
+    bool Confirm(QWidget*, const Question& question) override {
+        confirmations.push_back(question);
+        return confirm;
+    }
     bool AskYesNo(QWidget*, const QString& question) override {
         questions.push_back(question);
         return yes_no;
@@ -56,6 +64,9 @@ class ScriptedDialogs : public IDialogs {
     int retype_questions = 0;
     std::deque<QString> save_answers;
     bool yes_no = true;
+    bool confirm = false;  // the safe answer, as Enter gives it
+    std::vector<Question> confirmations;
+    QStringList warnings;
     Answer yes_no_cancel = Answer::No;
     int last_filter_index = 0;
     QStringList opened_with, open_folders, save_proposals, save_folders, informed, questions,

@@ -202,30 +202,42 @@ TEST_F(WindowTest, UnsavedTextIsNeverDiscardedWithoutAQuestion) {
     }
 }
 
-TEST_F(WindowTest, SavingOverANoteThatDidNotDecryptCleanlyAsksFirst) {
-    // Long enough that text decrypted under another key is certain not to be valid UTF-16.
-    SaveNoteAs("n.nyx", "right", QString(400, 'a'));
+// A note opened with a wrong password: a warning the user sees, a question whose default keeps
+// the note, and even a wrong decision loses nothing, as the version on disk goes to the trash.
+TEST_F(WindowTest, ANoteOpenedWithAWrongPasswordIsWarnedAboutAndNeverLost) {
+    SaveNoteAs("n.nyx", "right", "a short note");
     const Bytes saved = test::ReadFile(dir / "n.nyx");
     TypePassword("wrong");
     dialogs.open_answers.push_back({Path("n.nyx")});
     Click("btnOpenEditor");
     ASSERT_TRUE(LogLines().last().startsWith("WARNING")) << LogLines().last().toStdString();
+    ASSERT_EQ(dialogs.warnings.size(), 1) << "shown, not only logged";
+    EXPECT_TRUE(dialogs.warnings[0].startsWith("Wrong Password?: "));
+    EXPECT_TRUE(dialogs.warnings[0].contains(Path("n.nyx")));
 
     Editor()->insertPlainText("x");
-    dialogs.yes_no = false;
-    dialogs.questions.clear();
     Click("btnSaveEditor");
-    ASSERT_EQ(dialogs.questions.size(), 1);
-    EXPECT_TRUE(dialogs.questions[0].contains(Path("n.nyx")));
-    EXPECT_EQ(test::ReadFile(dir / "n.nyx"), saved);
+    ASSERT_EQ(dialogs.confirmations.size(), 1u);
+    const IDialogs::Question& question = dialogs.confirmations[0];
+    EXPECT_EQ(question.title, "Replace Note?");
+    EXPECT_TRUE(question.text.contains(Path("n.nyx")));
+    EXPECT_EQ(question.action, "Replace the note");
+    EXPECT_EQ(question.safe, "Keep the note");
+    EXPECT_EQ(test::ReadFile(dir / "n.nyx"), saved) << "the safe answer keeps it";
     dialogs.save_answers.push_back(Path("n.nyx"));
     Trigger("MenuSaveAs");
-    EXPECT_EQ(dialogs.questions.size(), 2) << "Save As onto the same file asks too";
+    EXPECT_EQ(dialogs.confirmations.size(), 2u) << "Save As onto the same file asks too";
     EXPECT_EQ(test::ReadFile(dir / "n.nyx"), saved);
 
-    dialogs.yes_no = true;
+    dialogs.confirm = true;
     Click("btnSaveEditor");
     EXPECT_NE(test::ReadFile(dir / "n.nyx"), saved);
+    EXPECT_EQ(test::ReadFile(dir / "data/Trash/files/n.nyx"), saved)
+        << "the note as it was is in the trash";
+    // Saved again in this run, it is replaced in place: one version in the trash.
+    Editor()->insertPlainText("y");
+    Click("btnSaveEditor");
+    EXPECT_EQ(test::Listing(dir / "data/Trash/files"), std::vector<std::string>{"n.nyx"});
 }
 
 TEST_F(WindowTest, AllFilesFiltersShowFilesWithoutADot) {
