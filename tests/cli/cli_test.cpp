@@ -254,10 +254,13 @@ TEST_F(CliTest, InterruptedRunsLeaveNoPartialFiles) {
             for (const auto& n : test::Listing(dir.path())) {
                 EXPECT_EQ(n.find(".nyxpad-partial-"), std::string::npos) << n;
             }
-            if (left == std::vector<std::string>{"big.bin"}) {
-                EXPECT_EQ(test::ReadFile(dir / "big.bin"), original) << "untouched";
-                continue;
+            // Under the source's name: the untouched source or nothing, never a file that is
+            // part ciphertext and part plaintext.
+            if (fs::exists(dir / "big.bin")) {
+                EXPECT_EQ(test::ReadFile(dir / "big.bin"), original)
+                    << "signal " << signal_number << ", trial " << trial;
             }
+            if (left == std::vector<std::string>{"big.bin"}) continue;
             ASSERT_TRUE(fs::exists(dir / "big.ova.nyx")) << "signal " << signal_number;
             EXPECT_EQ(fs::file_size(dir / "big.ova.nyx"), original.size() + 128)
                 << "a container is always complete";
