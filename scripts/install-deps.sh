@@ -4,7 +4,7 @@
 #   install-deps.sh --test   and what the tests and benchmarks add
 #   install-deps.sh --ci     and the second compiler and packaging checks that CI runs
 set -euo pipefail
-packages=(build-essential cmake qtbase5-dev)
+packages=(build-essential cmake qtbase5-dev libzxcvbn-dev)
 case "${1:-}" in
     "") ;;
     --test | --ci)

@@ -23,7 +23,9 @@
 #include "cli/stream_commands.h"
 #include "fileops/file_operations.h"
 #include "fileops/note_file.h"
+#include "fileops/passphrase.h"
 #include "fileops/password_rules.h"
+#include "fileops/password_strength.h"
 #include "os/path_helpers.h"
 #include "os/process_guard.h"
 
@@ -38,12 +40,19 @@ Secret ObtainPassword(const Options& options, bool confirm) {
     return ReadPasswordFromTerminal(confirm);
 }
 
-// The password for an operation, or nothing (after saying so) when it is blank.
+// The password for an operation, or nothing (after saying so) when it is blank. A password
+// that new containers or notes are made under (confirm) is warned about when it is weak; the
+// work goes on all the same.
 std::optional<Secret> UsablePassword(const Options& options, bool confirm) {
     Secret password = ObtainPassword(options, confirm);
     if (IsBlankPassword(password.view())) {
         std::fputs("nyxpad-cli: Please enter a password\n", stderr);
         return std::nullopt;
+    }
+    if (confirm) {
+        if (const auto warning = WeakPasswordWarning(password, options.hide_names)) {
+            std::fprintf(stderr, "%s\n", warning->c_str());
+        }
     }
     return password;
 }
@@ -53,6 +62,14 @@ int FlushStandardOutput() {
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
     std::fprintf(stderr, "nyxpad-cli: write error on standard output: %s\n", std::strerror(errno));
     return 1;
+}
+
+// passphrase: a new passphrase on standard output, for the user to keep.
+int RunPassphrase(const Options& options) {
+    Secret passphrase = GeneratePassphrase(options.words.value_or(kDefaultPassphraseWords));
+    passphrase.Append('\n');
+    std::fwrite(passphrase.data(), 1, passphrase.size(), stdout);
+    return FlushStandardOutput();
 }
 
 // Asked on the terminal before anything is shredded; --yes answers for the user.
@@ -285,6 +302,7 @@ int RunCli(int argc, char** argv) {
     // Ctrl-C or a kill leaves no partial file under a name.
     RemovePartialFilesOnInterrupt(nullptr);
     try {
+        if (options.command == "passphrase") return RunPassphrase(options);
         if (options.command == "open") return RunOpen(options);
         if (options.command == "save") return RunSave(options);
         if (IsStreamRun(options)) return RunStreamCommand(options);

@@ -10,9 +10,9 @@
 namespace nyx::cli {
 namespace {
 
-enum LongOnly { kHideNames = 256, kPasswordFile, kPasswordFd, kForce };
+enum LongOnly { kHideNames = 256, kPasswordFile, kPasswordFd, kForce, kWords };
 
-const char* const kCommands[] = {"encrypt", "decrypt", "shred", "open", "save"};
+const char* const kCommands[] = {"encrypt", "decrypt", "shred", "open", "save", "passphrase"};
 
 bool IsCommand(const std::string& word) {
     for (const char* c : kCommands) {
@@ -31,6 +31,15 @@ int DescriptorNumber(const char* text) {
     return static_cast<int>(fd);
 }
 
+int WordCount(const char* text) {
+    char* end = nullptr;
+    errno = 0;
+    const long n = std::strtol(text, &end, 10);
+    if (*text == '\0' || *end != '\0' || errno != 0 || n < 1 || n > 64)
+        throw UsageError("--words needs a number from 1 to 64, not '" + std::string(text) + "'");
+    return static_cast<int>(n);
+}
+
 // What each command accepts, checked once every option is known.
 void CheckCombination(const Options& o) {
     const std::string& c = o.command;
@@ -44,6 +53,13 @@ void CheckCombination(const Options& o) {
     refuse(o.output.has_value() && !crypt, "--output");
     refuse(o.yes && c != "shred", "--yes");
     refuse(o.force && c != "open", "--force");
+    refuse(o.words.has_value() && c != "passphrase", "--words");
+    if (c == "passphrase") {
+        refuse(o.password_file.has_value() || o.password_fd.has_value(), "a password option");
+        refuse(o.quiet, "--quiet");
+        if (!o.operands.empty()) throw UsageError("passphrase takes no file");
+        return;
+    }
     refuse((o.password_file || o.password_fd) && c == "shred", "a password option");
     if (o.password_file && o.password_fd)
         throw UsageError("give --password-file or --password-fd, not both");
@@ -122,6 +138,7 @@ Options ParseOptions(int argc, char** argv) {
         {"password-file", required_argument, nullptr, kPasswordFile},
         {"password-fd", required_argument, nullptr, kPasswordFd},
         {"force", no_argument, nullptr, kForce},
+        {"words", required_argument, nullptr, kWords},
         {nullptr, 0, nullptr, 0},
     };
     static constexpr char kShort[] = "o:krqvyhV";
@@ -167,6 +184,9 @@ Options ParseOptions(int argc, char** argv) {
                 break;
             case kForce:
                 o.force = true;
+                break;
+            case kWords:
+                o.words = WordCount(::optarg);
                 break;
             default:
                 throw UsageError(DescribeMistake(argc, argv, kLong, kShort));

@@ -315,6 +315,49 @@ TEST_F(CliSafetyTest, ReRunsOfWalksSucceed) {
     EXPECT_EQ(r.status, 1) << "named, and not decrypted";
 }
 
+// A weak password is warned about (and used all the same) where new containers or notes are
+// made; the generator's passphrases are not.
+TEST_F(CliSafetyTest, WeakPasswordsAreWarnedAboutAndPassphrasesGenerated) {
+    const Result generated = RunCli(dir.path(), {"passphrase"});
+    EXPECT_EQ(generated.status, 0);
+    EXPECT_EQ(std::count(generated.out.begin(), generated.out.end(), '-'), 5) << generated.out;
+    EXPECT_EQ(RunCli(dir.path(), {"passphrase", "--words", "3"}).out.size() > 5, true);
+    EXPECT_EQ(RunCli(dir.path(), {"passphrase", "--words", "0"}).status, 2);
+    test::WriteFile(dir / ".generated", generated.out);
+    test::WriteFile(dir / ".weak", "hunter2\n");
+    test::WriteFile(dir / "a.txt", "a");
+    struct Case {
+        std::vector<std::string> args;
+        std::string warning;  // "" for none
+    };
+    const Case cases[] = {
+        {{"encrypt", "-k", "--password-file", ".weak", "a.txt"},
+         "WARNING: weak password: it could be guessed in "},
+        {{"encrypt", "-k", "--hide-names", "--password-file", ".weak", "a.txt"},
+         "Hidden names let a password be tried very fast"},
+        {{"encrypt", "--password-file", ".weak", "-o", "-", "a.txt"}, "WARNING: weak password: "},
+        {{"save", "--password-file", ".weak", "n.nyx"}, "WARNING: weak password: "},
+        {{"encrypt", "-k", "--hide-names", "--password-file", ".generated", "a.txt"}, ""},
+        {{"encrypt", "-k", "--password-file", ".weak", "a.txt"}, "WARNING: weak password: "},
+        {{"decrypt", "-k", "--password-file", ".weak", "a.gkg.nyx"}, ""},  // no new container
+    };
+    for (const Case& c : cases) {
+        for (const auto& n : Visible()) {
+            if (n != "a.txt" && !(n == "a.gkg.nyx" && c.args[0] == "decrypt")) {
+                fs::remove(dir / n);
+            }
+        }
+        const Result r = RunCli(dir.path(), c.args, "text");
+        EXPECT_EQ(r.status, 0) << c.args[0] << ": " << r.err;
+        if (c.warning.empty()) {
+            EXPECT_EQ(r.err.find("WARNING"), std::string::npos) << r.err;
+        } else {
+            EXPECT_NE(r.err.find(c.warning), std::string::npos) << r.err;
+            EXPECT_EQ(r.err.find("WARNING: weak password"), 0u) << "a line of its own, first";
+        }
+    }
+}
+
 // A pseudo-terminal with a small "shell" on it: the shell leads the terminal's session and
 // starts nyxpad-cli as the foreground job of its own process group, as a login shell does (a
 // job whose group has no such parent would never be stopped by Ctrl+Z). The shell reports the

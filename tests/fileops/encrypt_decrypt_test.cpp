@@ -88,8 +88,9 @@ TEST_F(EncryptDecryptTest, LogLinesOfARoundTrip) {
     EXPECT_EQ(reporter.progress, (std::vector<std::pair<int, int>>{{0, 1}, {1, 1}}));
     reporter.log.clear();
     Decrypt({"a.gkg.nyx"});
-    EXPECT_EQ(reporter.log, (std::vector<std::string>{"Decrypting a.txt", "Finished Decrypting a.txt",
-                                                      "1 decrypted, 0 skipped, 0 failed"}));
+    EXPECT_EQ(reporter.log,
+              (std::vector<std::string>{"Decrypting a.txt", "Finished Decrypting a.txt",
+                                        "1 decrypted, 0 skipped, 0 failed"}));
 }
 
 // Long files report their progress in whole percent, rising to 100; short ones stay quiet.
@@ -164,13 +165,13 @@ TEST_F(EncryptDecryptTest, EncryptionSkips) {
     Put(braced, 30);
     settings.hide_names = true;
     Encrypt({"notes.nyx", "NOTES.NYX", "notes.txt.nyx", "empty.txt", braced});
-    EXPECT_EQ(reporter.log,
-              (std::vector<std::string>{"Skipping encryption of notes.nyx",
-                                        "Skipping encryption of NOTES.NYX",
-                                        "Skipping encryption of notes.txt.nyx",
-                                        "Skipping encryption of empty file - \"empty.txt\"",
-                                        "Skipping encryption of " + braced,
-                                        "0 encrypted, 4 already encrypted, 1 skipped, 0 failed"}));
+    EXPECT_EQ(
+        reporter.log,
+        (std::vector<std::string>{
+            "Skipping encryption of notes.nyx", "Skipping encryption of NOTES.NYX",
+            "Skipping encryption of notes.txt.nyx",
+            "Skipping encryption of empty file - \"empty.txt\"", "Skipping encryption of " + braced,
+            "0 encrypted, 4 already encrypted, 1 skipped, 0 failed"}));
     EXPECT_EQ(Files().size(), 5u) << "nothing created, nothing removed";
     settings.hide_names = false;
     reporter.log.clear();
@@ -203,11 +204,10 @@ TEST_F(EncryptDecryptTest, BracedNameWithoutTrailerGivesThreeWarnings) {
     test::WriteFile(In("{ABC}"), data);
     settings.hide_names = true;
     Decrypt({"{ABC}"});
-    EXPECT_EQ(reporter.log,
-              (std::vector<std::string>{"WARNING: Either {ABC} is not an encrypted file.",
-                                        "or the wrong password was used.",
-                                        "{ABC} has not been decrypted.",
-                                        "0 decrypted, 1 skipped, 0 failed"}));
+    EXPECT_EQ(reporter.log, (std::vector<std::string>{
+                                "WARNING: Either {ABC} is not an encrypted file.",
+                                "or the wrong password was used.", "{ABC} has not been decrypted.",
+                                "0 decrypted, 1 skipped, 0 failed"}));
     settings.hide_names = false;
     reporter.log.clear();
     Decrypt({"{ABC}"});
@@ -236,11 +236,11 @@ TEST_F(EncryptDecryptTest, ExistingTargetGetsANumberedName) {
     const Bytes other = Put("report.pdf", 77, 9);
     reporter.log.clear();
     Decrypt({"report.cqs.nyx"});
-    EXPECT_EQ(reporter.log, (std::vector<std::string>{
-                                "Note: Decrypted file already exists.",
-                                "Decrypted file will be renamed to " + In("report-001.pdf"),
-                                "Decrypting report.pdf", "Finished Decrypting report.pdf",
-                                "1 decrypted, 0 skipped, 0 failed"}));
+    EXPECT_EQ(reporter.log,
+              (std::vector<std::string>{"Note: Decrypted file already exists.",
+                                        "Decrypted file will be renamed to " + In("report-001.pdf"),
+                                        "Decrypting report.pdf", "Finished Decrypting report.pdf",
+                                        "1 decrypted, 0 skipped, 0 failed"}));
     EXPECT_EQ(test::ReadFile(In("report-001.pdf")), original);
     EXPECT_EQ(test::ReadFile(In("report.pdf")), other);
 }
@@ -308,9 +308,9 @@ TEST_F(EncryptDecryptTest, LockedContainerIsReported) {
     reporter.log.clear();
     Decrypt({"a.gkg.nyx"});
     ::close(fd);
-    EXPECT_EQ(reporter.log, (std::vector<std::string>{
-                                "Error: " + In("a.gkg.nyx") + " appears to be locked or not readable",
-                                "0 decrypted, 0 skipped, 1 failed"}));
+    EXPECT_EQ(reporter.log, (std::vector<std::string>{"Error: " + In("a.gkg.nyx") +
+                                                          " appears to be locked or not readable",
+                                                      "0 decrypted, 0 skipped, 1 failed"}));
     EXPECT_EQ(Files(), std::vector<std::string>{"a.gkg.nyx"});
 }
 
