@@ -104,11 +104,18 @@ QPixmap ButtonPicture(Picture picture, qreal device_pixel_ratio, bool dark) {
                 p.drawLine(21, 15, 15, 21);
                 break;
             case Picture::Eye:
+            case Picture::EyeCrossed:
                 p.setPen(QPen(Outline(dark, QColor(60, 60, 60)), 1.5));
                 p.setBrush(Qt::white);
                 p.drawEllipse(QRectF(2, 7, 21, 11));
                 p.setBrush(QColor(40, 40, 40));
                 p.drawEllipse(QRectF(9, 9, 7, 7));
+                if (picture == Picture::EyeCrossed) {
+                    // A bar across the eye: the password is shown, and this hides it.
+                    p.setPen(
+                        QPen(Outline(dark, QColor(60, 60, 60)), 2.5, Qt::SolidLine, Qt::RoundCap));
+                    p.drawLine(QPointF(4, 21), QPointF(21, 4));
+                }
                 break;
             case Picture::AppIcon:
                 p.scale(64.0 / 25.0, 64.0 / 25.0);
@@ -145,6 +152,7 @@ QIcon ButtonIcon(Picture picture, const QPalette& palette) {
             break;
         case Picture::Shred:
         case Picture::Eye:
+        case Picture::EyeCrossed:
         case Picture::AppIcon:
             return drawn;  // no common theme name says this
     }

@@ -8,7 +8,18 @@ namespace nyx {
 
 // The button pictures, drawn here in 25 x 25 units (26 for Shred, 64 for the emblem) on a
 // transparent ground.
-enum class Picture { Cross, OpenArrow, Floppy, NewPage, ClosedLock, OpenLock, Shred, Eye, AppIcon };
+enum class Picture {
+    Cross,
+    OpenArrow,
+    Floppy,
+    NewPage,
+    ClosedLock,
+    OpenLock,
+    Shred,
+    Eye,         // show the password
+    EyeCrossed,  // hide it again
+    AppIcon
+};
 
 // One picture at a device pixel ratio (2 draws 50 x 50 pixels for a 25 x 25 picture), with
 // light outlines for a dark palette.

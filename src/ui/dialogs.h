@@ -42,8 +42,11 @@ class IDialogs {
     virtual Answer AskYesNoCancel(QWidget* parent, const QString& question) = 0;
     // Shows an error; true when the user chooses to end the program.
     virtual bool ShowError(QWidget* parent, const QString& message) = 0;
-    // Asks, masked, for the password once more; false when cancelled.
-    virtual bool RetypePassword(QWidget* parent, Secret& typed) = 0;
+    // Asks, masked, for the password once more, repeating a warning about it when there is one;
+    // false when cancelled.
+    virtual bool RetypePassword(QWidget* parent, const QString& warning, Secret& typed) = 0;
+    // Shows a generated passphrase once, so that it can be written down (not copied).
+    virtual void ShowPassphrase(QWidget* parent, const Secret& passphrase) = 0;
 };
 
 class QtDialogs final : public IDialogs {
@@ -58,7 +61,8 @@ class QtDialogs final : public IDialogs {
     bool AskYesNo(QWidget* parent, const QString& question) override;
     Answer AskYesNoCancel(QWidget* parent, const QString& question) override;
     bool ShowError(QWidget* parent, const QString& message) override;
-    bool RetypePassword(QWidget* parent, Secret& typed) override;
+    bool RetypePassword(QWidget* parent, const QString& warning, Secret& typed) override;
+    void ShowPassphrase(QWidget* parent, const Secret& passphrase) override;
 };
 
 // "All Files (*.*)|*|..." as Qt's name filters ("All Files (*.*) (*)"); the dialogs hide the

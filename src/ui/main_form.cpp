@@ -4,9 +4,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -18,6 +18,7 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTime>
+#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <cmath>
@@ -26,13 +27,17 @@
 #include "base/utf8.h"
 #include "base/version.h"
 #include "fileops/option_notes.h"
+#include "fileops/passphrase.h"
 #include "fileops/password_rules.h"
+#include "fileops/password_strength.h"
 #include "os/path_helpers.h"
 #include "ui/about_form.h"
 #include "ui/alt_key_guard.h"
 #include "ui/button_pictures.h"
 #include "ui/find_bar.h"
+#include "ui/password_edit.h"
 #include "ui/qt_text.h"
+#include "ui/strength_meter.h"
 #include "ui/window_placement.h"
 
 namespace nyx {
@@ -67,8 +72,11 @@ TMainForm::TMainForm(IDialogs& dialogs, QWidget* parent) : QMainWindow(parent), 
     auto* alt_guard = new AltKeyGuard(this);
     pwEdit_->installEventFilter(alt_guard);
     MemoEditor_->installEventFilter(alt_guard);
-    // FormCreate: the container buffer exists with the window; the title names "Untitled".
+    // FormCreate: the title names "Untitled".
     UpdateTitle("Untitled");
+    idle_timer_.setSingleShot(true);
+    connect(&idle_timer_, &QTimer::timeout, this, &TMainForm::ForgetWhenIdle);
+    qApp->installEventFilter(this);
     move(635, 287);
 }
 
@@ -93,36 +101,62 @@ void TMainForm::BuildLayout() {
     resize(550, 373 + menuBar()->sizeHint().height());
 }
 
-// The password field (with its show-password toggle) and the Close button.
+// The password field with its label, the show-password toggle, Generate and the strength meter
+// under it; the Close button on the right.
 QWidget* TMainForm::BuildPasswordPanel(QWidget* parent) {
     auto* panel1 = new QWidget(parent);
     panel1->setObjectName("Panel1");
     panel1->setFixedHeight(50);
-    auto* top = new QHBoxLayout(panel1);
-    top->setContentsMargins(8, 1, 1, 1);
-    pwEdit_ = new QLineEdit(panel1);
+    auto* grid = new QGridLayout(panel1);
+    grid->setContentsMargins(8, 1, 1, 1);
+    grid->setVerticalSpacing(0);
+    pwEdit_ = new TPasswordEdit(panel1);
     pwEdit_->setObjectName("pwEdit");
     pwEdit_->setToolTip("Password");
     pwEdit_->setAccessibleName("Password");
-    pwEdit_->setEchoMode(QLineEdit::Password);
-    pwEdit_->setFixedSize(210, 27);
-    connect(pwEdit_, &QLineEdit::textChanged, this, &TMainForm::pwEditChange);
-    // A typo in the password cannot be detected later, so the user may look at it.
-    auto* reveal =
-        pwEdit_->addAction(ButtonIcon(Picture::Eye, palette()), QLineEdit::TrailingPosition);
-    reveal->setObjectName("actShowPassword");
+    pwEdit_->SetPlaceholderText("password or passphrase");
+    pwEdit_->setMinimumWidth(210);
+    pwEdit_->setMaximumWidth(320);
+    connect(pwEdit_, &TPasswordEdit::Changed, this, &TMainForm::pwEditChange);
+    auto* label = new QLabel("&Password:", panel1);
+    label->setObjectName("lblPassword");
+    label->setBuddy(pwEdit_);
+    // A typo in the password cannot be detected later, so the user may look at it; the two
+    // states have pictures of their own.
+    auto* reveal = new QToolButton(panel1);
+    reveal->setObjectName("btnShowPassword");
     reveal->setCheckable(true);
-    reveal->setToolTip("Show password");
-    connect(reveal, &QAction::toggled, this, [this](bool shown) {
-        pwEdit_->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
-    });
-    top->addWidget(pwEdit_);
-    top->addStretch();
+    reveal->setAutoRaise(true);
+    reveal->setFocusPolicy(Qt::TabFocus);
+    const auto show_state = [this, reveal](bool shown) {
+        pwEdit_->SetShown(shown);
+        reveal->setIcon(ButtonIcon(shown ? Picture::EyeCrossed : Picture::Eye, palette()));
+        const QString what = shown ? "Hide password" : "Show password";
+        reveal->setToolTip(what);
+        reveal->setAccessibleName(what);
+    };
+    show_state(false);
+    connect(reveal, &QToolButton::toggled, this, show_state);
+    auto* generate = new QToolButton(panel1);
+    generate->setObjectName("btnGenerate");
+    generate->setText("&Generate");
+    generate->setToolTip("Fill in a new random passphrase of six words");
+    generate->setAccessibleName("Generate a passphrase");
+    connect(generate, &QToolButton::clicked, this, &TMainForm::GeneratePassphraseClick);
+    strength_meter_ = new TStrengthMeter(panel1);
     auto* btnExit = PictureButton(panel1, "btnExit", "Close", Picture::Cross, "Close");
     btnExit->setFixedSize(99, 48);
     connect(btnExit, &QPushButton::clicked, this, &QWidget::close);
-    top->addWidget(btnExit);
-    setTabOrder(pwEdit_, btnExit);
+    grid->addWidget(label, 0, 0);
+    grid->addWidget(pwEdit_, 0, 1);
+    grid->addWidget(reveal, 0, 2);
+    grid->addWidget(generate, 0, 3);
+    grid->addWidget(strength_meter_, 1, 1, 1, 4);
+    grid->setColumnStretch(4, 1);
+    grid->addWidget(btnExit, 0, 5, 2, 1);
+    setTabOrder(pwEdit_, reveal);
+    setTabOrder(reveal, generate);
+    setTabOrder(generate, btnExit);
     return panel1;
 }
 
@@ -259,6 +293,19 @@ void TMainForm::BuildMenu() {
     mnuEncryptFileNames_->setObjectName("mnuEncryptFileNames");
     mnuEncryptFileNames_->setCheckable(true);  // Qt toggles the mark before triggered() fires
     connect(mnuEncryptFileNames_, &QAction::triggered, this, &TMainForm::mnuEncryptFileNamesClick);
+    options->addSeparator()->setObjectName("Separator4");
+    add(options, "mnuGenerate", "&Generate Passphrase", &TMainForm::GeneratePassphraseClick);
+    add(options, "mnuForgetPassword", "&Forget Password", &TMainForm::ForgetPassword);
+    mnuForgetWhenIdle_ = options->addAction("Forget Password After 10 Minutes &Idle");
+    mnuForgetWhenIdle_->setObjectName("mnuForgetWhenIdle");
+    mnuForgetWhenIdle_->setCheckable(true);  // off at start; kept nowhere
+    connect(mnuForgetWhenIdle_, &QAction::toggled, this, [this](bool on) {
+        if (on) {
+            idle_timer_.start(idle_interval_ms_);
+        } else {
+            idle_timer_.stop();
+        }
+    });
     options->addSeparator()->setObjectName("Separator2");
     add(options, "mnuAbout", "&About", &TMainForm::mnuAboutClick);
 
@@ -392,18 +439,16 @@ void TMainForm::FileProgress(int percent) {
 }
 
 Secret TMainForm::Password() const {
-    // The field's text goes straight into the secret; the one UTF-8 copy on the way is wiped.
-    QByteArray utf8 = pwEdit_->text().toUtf8();
-    Secret password;
-    password.Assign(utf8.constData(), static_cast<std::size_t>(utf8.size()));
-    SecureWipe(utf8.data(), static_cast<std::size_t>(utf8.size()));
-    return password;
+    return pwEdit_->Password();
 }
 
 bool TMainForm::ConfirmPassword() {
     if (password_confirmed_) return true;
     Secret typed;
-    if (!dialogs_.RetypePassword(this, typed)) return false;
+    // The confirmation repeats any warning about the password's strength; going on stays the
+    // user's choice.
+    const auto warning = WeakPasswordWarning(Password(), EncryptFileNames());
+    if (!dialogs_.RetypePassword(this, warning ? Utf8(*warning) : QString(), typed)) return false;
     if (!(typed == Password())) {
         dialogs_.Inform(this, "The passwords do not match.");
         return false;
@@ -414,6 +459,37 @@ bool TMainForm::ConfirmPassword() {
 
 void TMainForm::pwEditChange() {
     password_confirmed_ = false;  // a new password has to be confirmed anew
+    UpdateStrength();
+}
+
+void TMainForm::UpdateStrength() {
+    strength_meter_->Show(EstimatePasswordStrength(Password(), EncryptFileNames()),
+                          pwEdit_->IsEmpty());
+}
+
+void TMainForm::GeneratePassphraseClick() {
+    if (operations_running_ > 0) return;
+    const Secret passphrase = GeneratePassphrase();
+    pwEdit_->SetPassword(passphrase);
+    // Shown once, so that it can be written down; a passphrase not typed has no typo to catch.
+    dialogs_.ShowPassphrase(this, passphrase);
+    password_confirmed_ = true;
+}
+
+void TMainForm::ForgetWhenIdle() {
+    if (operations_running_ > 0) {
+        forget_after_batch_ = true;  // the batch has its own copy; the field goes after it
+        return;
+    }
+    ForgetPassword();
+    idle_timer_.start(idle_interval_ms_);
+}
+
+void TMainForm::ForgetPassword() {
+    pwEdit_->Clear();
+    if (auto* reveal = findChild<QToolButton*>("btnShowPassword")) reveal->setChecked(false);
+    password_confirmed_ = false;
+    StatusBar1_->setText("The password was forgotten.");
 }
 
 bool TMainForm::EncryptFileNames() const {
@@ -441,7 +517,7 @@ void TMainForm::SetBatchControlsEnabled(bool enabled) {
     MenuDecryptFile_->setEnabled(enabled);
     mnuEncryptFileNames_->setEnabled(enabled);
     // The batch works with its own copy of the password: an edit now would only mislead.
-    pwEdit_->setReadOnly(!enabled);
+    pwEdit_->SetReadOnly(!enabled);
 }
 
 template <typename Operation>
@@ -453,6 +529,10 @@ void TMainForm::RunOperation(Operation operation) {
         ~Finished() {
             form.SetBatchControlsEnabled(true);
             form.ProgressBar1_->setVisible(false);
+            if (form.forget_after_batch_) {
+                form.forget_after_batch_ = false;
+                form.ForgetPassword();
+            }
             if (--form.operations_running_ == 0 && form.stop_requested_) {
                 form.stop_requested_ = false;
                 // The close asked for during the batch, once its handler has returned.
@@ -541,6 +621,12 @@ void TMainForm::AcceptDropsOn(QWidget* widget) {
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::Wheel:
+            // Input anywhere in the program is activity: the idle clock starts again.
+            if (idle_timer_.isActive()) idle_timer_.start(idle_interval_ms_);
+            return QMainWindow::eventFilter(watched, event);
         case QEvent::DragEnter:
         case QEvent::DragMove:
         case QEvent::Drop:
@@ -582,6 +668,7 @@ bool TMainForm::HandleDrop(QObject* target, QEvent* event) {
 
 void TMainForm::mnuEncryptFileNamesClick() {
     EncryptFileNamesToggled(mnuEncryptFileNames_->isChecked(), *this);
+    UpdateStrength();  // hidden names ask more of a password
 }
 
 void TMainForm::mnuAboutClick() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QTimer>
 #include <memory>
 #include <set>
 #include <string>
@@ -12,7 +13,7 @@
 
 class QAction;
 class QLabel;
-class QLineEdit;
+class QToolButton;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -23,6 +24,8 @@ namespace nyx {
 
 class TAboutForm;
 class TFindBar;
+class TPasswordEdit;
+class TStrengthMeter;
 
 // Ends an operation without any message (Cancel in "Save changes to %s?").
 class EAbort : public std::exception {
@@ -80,6 +83,12 @@ class TMainForm final : public QMainWindow, public IReporter {
     void mnuAboutClick();
     void MemoEditorChange();
     void pwEditChange();
+    // Fills the field with a new passphrase and shows it once.
+    void GeneratePassphraseClick();
+    // Clears the field and every copy of the password the window holds.
+    void ForgetPassword();
+    // For tests: the idle time after which the password is forgotten, when that is switched on.
+    void SetIdleForgetInterval(int milliseconds) { idle_interval_ms_ = milliseconds; }
 
     // Editor routines.
     void OpenInEditor(const QString& path);
@@ -104,6 +113,9 @@ class TMainForm final : public QMainWindow, public IReporter {
     template <typename Operation>
     void RunOperation(Operation operation);
     void SetBatchControlsEnabled(bool enabled);
+    void UpdateStrength();
+    // The idle time is over: the password goes, or, during a batch, once the batch ends.
+    void ForgetWhenIdle();
     // The batch dialog's files; an empty list when cancelled.
     std::vector<std::string> ChooseFiles(const QString& filter, int filter_index);
     void EncryptChosenFiles(const std::vector<std::string>& files);
@@ -145,7 +157,12 @@ class TMainForm final : public QMainWindow, public IReporter {
     bool shown_before_ = false;
     int batch_file_ = 0, batch_last_ = 0;
 
-    QLineEdit* pwEdit_ = nullptr;
+    TPasswordEdit* pwEdit_ = nullptr;
+    TStrengthMeter* strength_meter_ = nullptr;
+    QAction* mnuForgetWhenIdle_ = nullptr;
+    QTimer idle_timer_;
+    int idle_interval_ms_ = 10 * 60 * 1000;
+    bool forget_after_batch_ = false;
     QPlainTextEdit* MemoEditor_ = nullptr;
     QPlainTextEdit* MemoLog_ = nullptr;
     TFindBar* find_bar_ = nullptr;

@@ -1,13 +1,13 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "base/secure_wipe.h"
 #include "ui/dialogs.h"
+#include "ui/password_edit.h"
 
 namespace nyx {
 
@@ -103,29 +103,64 @@ bool QtDialogs::ShowError(QWidget* parent, const QString& message) {
     return box.clickedButton() == quit;
 }
 
-bool QtDialogs::RetypePassword(QWidget* parent, Secret& typed) {
+bool QtDialogs::RetypePassword(QWidget* parent, const QString& warning, Secret& typed) {
     QDialog dialog(parent);
     dialog.setObjectName("ConfirmPasswordDialog");
     dialog.setWindowTitle(QStringLiteral("Confirm Password"));
     auto* layout = new QVBoxLayout(&dialog);
     auto* label = new QLabel(QStringLiteral("Type the password once more:"), &dialog);
-    auto* field = new QLineEdit(&dialog);
+    auto* field = new TPasswordEdit(&dialog);
     field->setObjectName("ConfirmPasswordEdit");
-    field->setEchoMode(QLineEdit::Password);
     field->setAccessibleName(QStringLiteral("Password, once more"));
     label->setBuddy(field);
+    if (!warning.isEmpty()) {
+        auto* caution = new QLabel(warning, &dialog);
+        caution->setObjectName("ConfirmPasswordWarning");
+        caution->setWordWrap(true);
+        QPalette red = caution->palette();
+        red.setColor(QPalette::WindowText, QColor(190, 40, 30));
+        caution->setPalette(red);
+        layout->addWidget(caution);
+    }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(label);
     layout->addWidget(field);
     layout->addWidget(buttons);
+    QObject::connect(field, &TPasswordEdit::Returned, &dialog, &QDialog::accept);
     const bool accepted = dialog.exec() == QDialog::Accepted;
-    QByteArray utf8 = field->text().toUtf8();
-    if (accepted) typed.Assign(utf8.constData(), static_cast<std::size_t>(utf8.size()));
-    SecureWipe(utf8.data(), static_cast<std::size_t>(utf8.size()));
-    field->clear();
+    if (accepted) typed = field->Password();
+    field->Clear();
     return accepted;
+}
+
+void QtDialogs::ShowPassphrase(QWidget* parent, const Secret& passphrase) {
+    QDialog dialog(parent);
+    dialog.setObjectName("PassphraseDialog");
+    dialog.setWindowTitle(QStringLiteral("New Passphrase"));
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(
+        QStringLiteral("Your new passphrase is in the password field. Write it down and keep "
+                       "it safe: without it, nothing encrypted with it can be opened again."),
+        &dialog));
+    // Shown large and not selectable: it is for writing down, not for the clipboard.
+    QString text = QString::fromUtf8(passphrase.data(), static_cast<int>(passphrase.size()));
+    auto* words = new QLabel(text, &dialog);
+    text.fill(QChar(0));
+    words->setObjectName("PassphraseText");
+    words->setTextInteractionFlags(Qt::NoTextInteraction);
+    QFont large = words->font();
+    large.setPointSizeF(large.pointSizeF() * 1.5);
+    large.setFamily(QStringLiteral("monospace"));
+    words->setFont(large);
+    words->setAlignment(Qt::AlignCenter);
+    layout->addWidget(words);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    layout->addWidget(buttons);
+    dialog.exec();
+    words->clear();
 }
 
 }  // namespace nyx

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
 #include "support/temp_dir.h"
 #include "ui/main_form.h"
+#include "ui/password_edit.h"
 #include "ui/scripted_dialogs.h"
 
 namespace nyx {
@@ -38,8 +38,8 @@ class MainFormTest : public testing::Test {
     // Types the password into the field; the user will type it the same once more when the
     // window asks for it.
     void TypePassword(const QString& text) {
-        Find<QLineEdit>("pwEdit")->clear();
-        QTest::keyClicks(Find<QLineEdit>("pwEdit"), text);
+        Find<TPasswordEdit>("pwEdit")->Clear();
+        QTest::keyClicks(Find<TPasswordEdit>("pwEdit"), text);
         dialogs.retyped.assign(1, text.toStdString());
     }
     void Click(const char* name) { QTest::mouseClick(Find<QPushButton>(name), Qt::LeftButton); }

@@ -33,8 +33,8 @@ TEST_F(MainFormTest, TitleAfterStartAndAfterAKeystroke) {
     EXPECT_EQ(Find<QTabWidget>("PageControl1")->currentIndex(), 0);
     QTest::keyClicks(Editor(), "x");
     EXPECT_EQ(form.windowTitle(), "Nyxpad L V1.0 - Untitled (modified)");
-    EXPECT_EQ(Find<QLineEdit>("pwEdit")->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(Find<QLineEdit>("pwEdit")->toolTip(), "Password");
+    EXPECT_FALSE(Find<TPasswordEdit>("pwEdit")->IsShown());
+    EXPECT_EQ(Find<TPasswordEdit>("pwEdit")->toolTip(), "Password");
     EXPECT_EQ(Find<QPushButton>("btnEncrypt")->text(), "Encrypt\nFiles");
 }
 
@@ -235,7 +235,7 @@ TEST_F(MainFormTest, ABatchLocksThePasswordAndTheBatchControls) {
     bool seen_locked = false;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (Find<QLineEdit>("pwEdit")->isReadOnly()) {
+        if (Find<TPasswordEdit>("pwEdit")->IsReadOnly()) {
             seen_locked = !Find<QPushButton>("btnEncrypt")->isEnabled() &&
                           !Find<QPushButton>("btnDecryptFiles")->isEnabled() &&
                           !Find<QPushButton>("btnSecureDelete")->isEnabled() &&
@@ -247,7 +247,7 @@ TEST_F(MainFormTest, ABatchLocksThePasswordAndTheBatchControls) {
     timer.stop();
     EXPECT_TRUE(seen_locked);
     EXPECT_TRUE(std::filesystem::exists(dir / "big.ova.nyx"));
-    EXPECT_FALSE(Find<QLineEdit>("pwEdit")->isReadOnly());
+    EXPECT_FALSE(Find<TPasswordEdit>("pwEdit")->IsReadOnly());
     EXPECT_TRUE(Find<QPushButton>("btnEncrypt")->isEnabled());
 }
 

@@ -51,8 +51,9 @@ class ScriptedDialogs : public IDialogs {
         return false;
     }
 
-    bool RetypePassword(QWidget*, Secret& typed) override {
+    bool RetypePassword(QWidget*, const QString& warning, Secret& typed) override {
         ++retype_questions;
+        retype_warnings.push_back(warning);
         if (retyped.empty()) return false;
         typed = Secret(retyped.front());
         retyped.pop_front();
@@ -60,7 +61,13 @@ class ScriptedDialogs : public IDialogs {
     }
 
     std::deque<QStringList> open_answers;
+    void ShowPassphrase(QWidget*, const Secret& passphrase) override {
+        shown_passphrases.emplace_back(passphrase.view());
+    }
+
     std::deque<std::string> retyped;  // what the user types once more; none left: Cancel
+    QStringList retype_warnings;
+    std::vector<std::string> shown_passphrases;
     int retype_questions = 0;
     std::deque<QString> save_answers;
     bool yes_no = true;

@@ -2,6 +2,7 @@
 # Starts the real program on a virtual X display (no window manager) and drives it as a user
 # would, taking screenshots on the way:
 #   - Alt+F opens the File menu and leaves the password field as typed;
+#   - the password, even shown, never reaches the clipboard or the PRIMARY selection;
 #   - batch encryption asks for the password once more;
 #   - closing the window with unsaved text asks first, and Cancel keeps it;
 #   - the window manager's close then ends the program with status 0;
@@ -71,15 +72,19 @@ sleep 0.3
 shot alt-f
 xdotool key Escape
 sleep 0.3
-click 202 45 # show the password, then copy it: it must read exactly as typed
+# Shown, the password still cannot be copied: neither Ctrl+C nor a selection reaches the
+# clipboard or the PRIMARY selection.
 click 112 45
-xdotool key ctrl+a ctrl+c
-for _ in $(seq 30); do
-    typed=$(xclip -o -selection clipboard 2>/dev/null) && [ -n "$typed" ] && break
-    sleep 0.1
+xdotool key Tab space # the show-password toggle follows the field
+sleep 0.3
+shot password-shown
+xdotool key alt+p ctrl+a ctrl+c
+sleep 0.5
+for selection in clipboard primary; do
+    copied=$(xclip -o -selection "$selection" 2>/dev/null)
+    [ -z "$copied" ] || fail "the password reached the $selection selection: '$copied'"
 done
-[ "$typed" = "pw" ] || fail "the password field reads '$typed' after Alt+F, not 'pw'"
-click 202 45
+xdotool key alt+p Right Tab space # the cursor back to the end, the password hidden again
 
 # The open dialog, cancelled: Qt would record the folder in ~/.config/QtProject.conf.
 before=$(visible_windows)
@@ -94,8 +99,17 @@ shot tab-encrypt-decrypt
 click 64 143 # Encrypt Files
 confirm=$(window_named "Confirm Password") || fail "no password confirmation before encrypting"
 shot confirm-password
-xdotool key Escape
+# Typed once more, the password matches what the field kept through Alt+F and the rest: the
+# file dialog follows (a mismatch would say "The passwords do not match.").
+before=$(visible_windows)
+xdotool type --delay 20 "pw"
+xdotool key Return
 for _ in $(seq 100); do xdotool getwindowname "$confirm" >/dev/null 2>&1 || break; sleep 0.1; done
+more_windows_than $((before - 1)) || fail "no file dialog after the confirmation"
+sleep 0.5
+window_named "Nyxpad L" >/dev/null 2>&1 && fail "the field did not keep 'pw' through Alt+F"
+xdotool key Escape
+sleep 0.5
 click 245 87 # "Log"
 shot tab-log
 

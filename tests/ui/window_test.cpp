@@ -40,7 +40,7 @@ class WindowTest : public MainFormTest {
 TEST_F(WindowTest, AltLettersOpenMenusAndNeverTypeIntoThePasswordOrTheEditor) {
     QApplication::setActiveWindow(&form);
     TypePassword("pw");
-    auto* password = Find<QLineEdit>("pwEdit");
+    auto* password = Find<TPasswordEdit>("pwEdit");
     auto* file_menu = Find<QMenu>("mnuFile");
     password->setFocus();
     QTest::keyClick(password, Qt::Key_F, Qt::AltModifier);
@@ -54,7 +54,7 @@ TEST_F(WindowTest, AltLettersOpenMenusAndNeverTypeIntoThePasswordOrTheEditor) {
         }
         for (QMenu* menu : form.findChildren<QMenu*>()) menu->hide();
     }
-    EXPECT_EQ(password->text(), "pw");
+    EXPECT_EQ(password->Password().view(), "pw");
     EXPECT_TRUE(Editor()->toPlainText().isEmpty());
     EXPECT_EQ(form.windowTitle(), "Nyxpad L V1.0 - Untitled (not modified) ");
 
@@ -64,7 +64,9 @@ TEST_F(WindowTest, AltLettersOpenMenusAndNeverTypeIntoThePasswordOrTheEditor) {
         {"mnuFile",
          {"Open Encrypted Text File", "Save", "Save As", "Close File", "", "Encrypt File",
           "Decrypt File", "", "Exit"}},
-        {"mnuOptions", {"Encrypt File Names", "", "About"}}};
+        {"mnuOptions",
+         {"Encrypt File Names", "", "Generate Passphrase", "Forget Password",
+          "Forget Password After 10 Minutes Idle", "", "About"}}};
     std::set<QChar> bar_keys;
     for (const auto& [name, expected] : captions) {
         QMenu* menu = Find<QMenu>(name.toLatin1().constData());
@@ -115,7 +117,7 @@ TEST_F(WindowTest, BatchEncryptionAsksForThePasswordOnceMore) {
     Click("btnEncrypt");
     EXPECT_EQ(dialogs.retype_questions, 3);
     EXPECT_TRUE(std::filesystem::exists(dir / "b.gkg.nyx"));
-    QTest::keyClick(Find<QLineEdit>("pwEdit"), Qt::Key_X);
+    QTest::keyClick(Find<TPasswordEdit>("pwEdit"), Qt::Key_X);
     dialogs.retyped.clear();
     Click("btnEncrypt");
     EXPECT_EQ(dialogs.retype_questions, 4);

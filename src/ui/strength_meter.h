@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QWidget>
+
+#include "fileops/password_strength.h"
+
+class QLabel;
+
+namespace nyx {
+
+// Under the password field: a bar, a word and the estimated time to guess the password on one
+// graphics card ("weak: about 3 hours on one graphics card"), coloured from red to green.
+class TStrengthMeter final : public QWidget {
+  public:
+    explicit TStrengthMeter(QWidget* parent = nullptr);
+
+    // Nothing is shown for no password.
+    void Show(const PasswordStrength& strength, bool empty);
+    // The text as shown, for tests.
+    QString Text() const;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    double fill_ = 0;  // 0..1
+    QColor colour_;
+    QLabel* label_;
+};
+
+}  // namespace nyx
