@@ -147,7 +147,23 @@ bool Utf8Decoder::Finish() {
 }
 
 void Utf16Encoder::Feed(std::u16string_view piece, std::string& out) {
-    for (const char16_t unit : piece) {
+    out.reserve(out.size() + piece.size() * 3);
+    std::size_t i = 0;
+    while (i < piece.size()) {
+        // Runs of ASCII, the bulk of most texts, go straight through.
+        if (pending_high_ == 0) {
+            std::size_t run = i;
+            while (run < piece.size() && piece[run] < 0x80) ++run;
+            if (run > i) {
+                const std::size_t at = out.size();
+                out.resize(at + (run - i));
+                for (std::size_t k = i; k < run; ++k)
+                    out[at + (k - i)] = static_cast<char>(piece[k]);
+                i = run;
+                continue;
+            }
+        }
+        const char16_t unit = piece[i++];
         if (pending_high_ != 0) {
             if (unit >= 0xDC00 && unit <= 0xDFFF) {
                 AppendUtf8(0x10000 + ((std::uint32_t{pending_high_} - 0xD800) << 10) +

@@ -198,7 +198,7 @@ int RunOpen(const Options& options) {
             SecureWipe(utf8);
             utf8.clear();
         },
-        silent);
+        silent, /*judge=*/false);
     encoder.Finish(utf8);
     std::fwrite(utf8.data(), 1, utf8.size(), stdout);
     SecureWipe(utf8);

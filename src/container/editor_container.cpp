@@ -1,6 +1,8 @@
 #include "container/editor_container.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "base/secure_wipe.h"
 
@@ -21,21 +23,30 @@ class TextDecoder final : public TStream {
     std::size_t Read(void*, std::size_t) override { throw EReadError(); }
     void Write(const void* buffer, std::size_t count) override {
         const auto* bytes = static_cast<const std::uint8_t*>(buffer);
-        std::size_t n = 0;
-        for (std::size_t i = 0; i < count; ++i) {
-            if (!half_) {
-                low_ = bytes[i];
-                half_ = true;
-                continue;
-            }
-            units_[n++] = static_cast<char16_t>(low_ | (bytes[i] << 8));
+        std::size_t i = 0;
+        if (half_ && count > 0) {
+            // The second byte of a code unit that began in the previous piece.
+            const char16_t unit = static_cast<char16_t>(low_ | (bytes[i++] << 8));
             half_ = false;
-            if (n == units_.size()) {
-                sink_(std::u16string_view(units_.data(), n));
-                n = 0;
-            }
+            sink_(std::u16string_view(&unit, 1));
         }
-        if (n > 0) sink_(std::u16string_view(units_.data(), n));
+        while (count - i >= 2) {
+            const std::size_t n = std::min((count - i) / 2, units_.size());
+            if constexpr (std::endian::native == std::endian::little) {
+                std::memcpy(units_.data(), bytes + i, 2 * n);
+            } else {
+                for (std::size_t k = 0; k < n; ++k) {
+                    units_[k] =
+                        static_cast<char16_t>(bytes[i + 2 * k] | (bytes[i + 2 * k + 1] << 8));
+                }
+            }
+            sink_(std::u16string_view(units_.data(), n));
+            i += 2 * n;
+        }
+        if (i < count) {
+            low_ = bytes[i];
+            half_ = true;
+        }
     }
     std::int64_t Seek(std::int64_t, SeekOrigin) override { return 0; }
     std::int64_t Size() override { return 0; }

@@ -73,7 +73,7 @@ bool SaveNote(const std::string& path, std::u16string_view text, const Secret& p
 }
 
 OpenedNote OpenNote(const std::string& path, const Secret& password, const TextSink& sink,
-                    IReporter& reporter) {
+                    IReporter& reporter, bool judge) {
     // A FIFO or a device would block or never end: only regular files are notes.
     TFileStream file(path, FileMode::Read, {.regular_only = true});
     OpenedNote note;
@@ -83,12 +83,12 @@ OpenedNote OpenNote(const std::string& path, const Secret& password, const TextS
     }
     TextPlausibility check;
     const bool whole = DecryptEditorStream(file, password, [&](std::u16string_view piece) {
-        check.Add(piece);
+        if (judge) check.Add(piece);
+        note.units += static_cast<std::int64_t>(piece.size());
         sink(piece);
     });
-    note.units = check.Units();
     // Without a check value in the format, a wrong password shows only in the text itself.
-    note.well_formed = whole && check.Plausible();
+    note.well_formed = whole && (!judge || check.Plausible());
     if (!note.well_formed) {
         reporter.Warning("WARNING: The decrypted text is not valid; the password may be wrong.");
     }

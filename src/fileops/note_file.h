@@ -56,7 +56,9 @@ struct OpenedNote {
 // Opens the note at path (regular files only) and hands its text to sink in pieces. A text that
 // does not decode cleanly is handed over all the same, after the WARNING that the password may
 // be wrong. Raises for a file shorter than its salt.
+// With judge false the text is not judged (it was already, and found clean): well_formed then
+// only says whether the plaintext had whole code units.
 OpenedNote OpenNote(const std::string& path, const Secret& password, const TextSink& sink,
-                    IReporter& reporter);
+                    IReporter& reporter, bool judge = true);
 
 }  // namespace nyx

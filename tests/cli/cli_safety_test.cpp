@@ -31,7 +31,7 @@ using test::Result;
 using test::RunCli;
 namespace fs = std::filesystem;
 
-const std::string kPassword = "safety password";
+const std::string kPassword = "crane-amused-hazard-monsoon-thrift-outfit";
 
 class CliSafetyTest : public testing::Test {
   protected:
