@@ -1,5 +1,6 @@
 #include "ui/find_bar.h"
 
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -7,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
+#include <QTimer>
 
 namespace nyx {
 
@@ -19,6 +21,12 @@ TFindBar::TFindBar(QPlainTextEdit& editor, QWidget* parent) : QWidget(parent), e
     field_->setObjectName("FindEdit");
     field_->setAccessibleName(QStringLiteral("Text to find"));
     field_->setClearButtonEnabled(true);
+    // The clear button is a tool button the line edit makes: it gets a name to be read out.
+    for (QObject* child : field_->children()) {
+        if (auto* clear = qobject_cast<QWidget*>(child)) {
+            clear->setAccessibleName(QStringLiteral("Clear the text to find"));
+        }
+    }
     label->setBuddy(field_);
     auto* previous = new QPushButton(QStringLiteral("Previous"), this);
     previous->setObjectName("btnFindPrevious");
@@ -28,6 +36,7 @@ TFindBar::TFindBar(QPlainTextEdit& editor, QWidget* parent) : QWidget(parent), e
     close->setObjectName("btnFindClose");
     status_ = new QLabel(this);
     status_->setObjectName("FindStatus");
+    status_->setAccessibleName(QStringLiteral("Matches"));
     layout->addWidget(label);
     layout->addWidget(field_, 1);
     layout->addWidget(previous);
@@ -42,7 +51,15 @@ TFindBar::TFindBar(QPlainTextEdit& editor, QWidget* parent) : QWidget(parent), e
         QTextCursor cursor = editor_.textCursor();
         cursor.setPosition(cursor.selectionStart());
         editor_.setTextCursor(cursor);
-        if (!field_->text().isEmpty()) Find(false);
+        if (field_->text().isEmpty()) {
+            ++generation_;
+            ++count_generation_;
+            finding_ = counting_ = false;
+            needle_.clear();
+            status_->clear();
+            return;
+        }
+        StartFind(false);
     });
     field_->installEventFilter(this);
     hide();
@@ -59,36 +76,123 @@ void TFindBar::Open() {
 }
 
 void TFindBar::Close() {
+    ++generation_;  // whatever is still being searched is no longer wanted
+    ++count_generation_;
+    finding_ = counting_ = false;
+    needle_.clear();
     hide();
     editor_.setFocus();
 }
 
-bool TFindBar::FindNext() {
-    return Find(false);
+void TFindBar::FindNext() {
+    StartFind(false);
 }
 
-bool TFindBar::FindPrevious() {
-    return Find(true);
+void TFindBar::FindPrevious() {
+    StartFind(true);
 }
 
-bool TFindBar::Find(bool backward) {
+void TFindBar::StartFind(bool backward) {
     if (field_->text().isEmpty()) {
         Open();
-        return false;
+        return;
     }
-    const QTextDocument::FindFlags flags =
-        backward ? QTextDocument::FindBackward : QTextDocument::FindFlags();
-    bool found = editor_.find(field_->text(), flags);
-    if (!found) {  // wrap around to the other end and try once more
-        const QTextCursor before = editor_.textCursor();
-        QTextCursor cursor = before;
-        cursor.movePosition(backward ? QTextCursor::End : QTextCursor::Start);
-        editor_.setTextCursor(cursor);
-        found = editor_.find(field_->text(), flags);
-        if (!found) editor_.setTextCursor(before);
+    const bool new_text = field_->text() != needle_;
+    needle_ = field_->text();
+    const int generation = ++generation_;
+    const QTextCursor cursor = editor_.textCursor();
+    const QTextDocument& document = *editor_.document();
+    const int from = backward ? cursor.selectionStart() : cursor.selectionEnd();
+    block_ = document.findBlock(from);
+    offset_ = from - block_.position();
+    backward_ = backward;
+    // Every block once, and the starting one a second time from its other end.
+    blocks_left_ = document.blockCount() + 1;
+    finding_ = true;
+    if (new_text) StartCount();
+    ContinueFind(generation);
+}
+
+void TFindBar::ContinueFind(int generation) {
+    if (generation != generation_ || !finding_) return;
+    const QTextDocument& document = *editor_.document();
+    QElapsedTimer clock;
+    clock.start();
+    while (blocks_left_-- > 0) {
+        if (!block_.isValid()) {  // past an end: on from the other one
+            block_ = backward_ ? document.lastBlock() : document.firstBlock();
+            offset_ = backward_ ? block_.length() : 0;
+        }
+        const QString text = block_.text();
+        const int at =
+            backward_
+                ? (offset_ - needle_.size() < 0
+                       ? -1
+                       : text.lastIndexOf(needle_, offset_ - needle_.size(), Qt::CaseInsensitive))
+                : text.indexOf(needle_, offset_, Qt::CaseInsensitive);
+        if (at >= 0) {
+            QTextCursor match(editor_.document());
+            match.setPosition(block_.position() + at);
+            match.setPosition(block_.position() + at + static_cast<int>(needle_.size()),
+                              QTextCursor::KeepAnchor);
+            editor_.setTextCursor(match);
+            finding_ = false;
+            ShowCount();
+            return;
+        }
+        block_ = backward_ ? block_.previous() : block_.next();
+        offset_ = backward_ ? (block_.isValid() ? block_.length() : 0) : 0;
+        if (clock.elapsed() >= slice_ms_) {
+            status_->setText(QStringLiteral("Searching…"));
+            QTimer::singleShot(0, this, [this, generation] { ContinueFind(generation); });
+            return;
+        }
     }
-    status_->setText(found ? QString() : QStringLiteral("Not found"));
-    return found;
+    finding_ = false;
+    status_->setText(QStringLiteral("Not found"));  // the cursor stays where it was
+}
+
+void TFindBar::StartCount() {
+    counting_ = true;
+    count_ = 0;
+    count_block_ = editor_.document()->firstBlock();
+    const int generation = ++count_generation_;
+    QTimer::singleShot(0, this, [this, generation] { ContinueCount(generation); });
+}
+
+void TFindBar::ContinueCount(int generation) {
+    if (generation != count_generation_ || !counting_) return;  // replaced by a newer count
+    QElapsedTimer clock;
+    clock.start();
+    while (count_block_.isValid()) {
+        const QString text = count_block_.text();
+        for (int at = text.indexOf(needle_, 0, Qt::CaseInsensitive); at >= 0;
+             at = text.indexOf(needle_, at + static_cast<int>(needle_.size()),
+                               Qt::CaseInsensitive)) {
+            ++count_;
+        }
+        count_block_ = count_block_.next();
+        if (clock.elapsed() >= slice_ms_) {
+            QTimer::singleShot(0, this, [this, generation] { ContinueCount(generation); });
+            return;
+        }
+    }
+    counting_ = false;
+    ShowCount();
+}
+
+void TFindBar::ShowCount() {
+    if (finding_) return;
+    if (counting_) {
+        status_->setText(QStringLiteral("Counting…"));
+        return;
+    }
+    if (count_ == 0) {
+        status_->setText(QStringLiteral("Not found"));
+        return;
+    }
+    status_->setText(count_ == 1 ? QStringLiteral("1 match")
+                                 : QStringLiteral("%L1 matches").arg(count_));
 }
 
 bool TFindBar::eventFilter(QObject* watched, QEvent* event) {
@@ -99,7 +203,7 @@ bool TFindBar::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            Find(key->modifiers() & Qt::ShiftModifier);
+            StartFind(key->modifiers() & Qt::ShiftModifier);
             return true;
         }
     }

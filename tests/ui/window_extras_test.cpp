@@ -7,11 +7,13 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QTimer>
 #include <QUrl>
 #include <filesystem>
 
 #include "ui/about_form.h"
 #include "ui/button_pictures.h"
+#include "ui/find_bar.h"
 #include "ui/main_form_fixture.h"
 
 namespace nyx {
@@ -156,6 +158,37 @@ TEST_F(WindowExtrasTest, FindBar) {
     EXPECT_FALSE(bar->isVisible());
     EXPECT_TRUE(Editor()->hasFocus());
     EXPECT_EQ(Editor()->toPlainText(), "alpha beta\nBeta gamma\nbeta") << "finding changes nothing";
+}
+
+// A long text is searched and counted in slices with the window's events between them; the
+// match is found and counted all the same.
+TEST_F(WindowExtrasTest, FindInALongTextNeverHoldsTheWindow) {
+    QString text;
+    for (int i = 0; i < 2000; ++i) text += QStringLiteral("line %1 of plain words\n").arg(i);
+    text += "the NEEDLE at the end\n";
+    Editor()->setPlainText(text);
+    auto* bar = form.findChild<TFindBar*>("FindBar");
+    ASSERT_NE(bar, nullptr);
+    bar->SetSliceMilliseconds(0);  // every line a slice of its own
+    QTest::keyClick(Editor(), Qt::Key_F, Qt::ControlModifier);
+    int event_passes = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++event_passes; });
+    ticker.start(0);
+    QTest::keyClicks(Find<QLineEdit>("FindEdit"), "needle");
+    EXPECT_TRUE(bar->Busy()) << "the search goes on after the key";
+    QTRY_VERIFY_WITH_TIMEOUT(!bar->Busy(), 10000);
+    EXPECT_GT(event_passes, 100) << "the window's events ran between slices";
+    EXPECT_EQ(Editor()->textCursor().selectedText(), "NEEDLE");
+    EXPECT_EQ(Find<QLabel>("FindStatus")->text(), "1 match");
+    QTest::keyClick(Find<QLineEdit>("FindEdit"), Qt::Key_Backspace);
+    QTest::keyClicks(Find<QLineEdit>("FindEdit"), "e");
+    QTRY_VERIFY_WITH_TIMEOUT(!bar->Busy(), 10000);
+    EXPECT_EQ(Find<QLabel>("FindStatus")->text(), "1 match");
+    QTest::keyClick(Find<QLineEdit>("FindEdit"), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(Find<QLineEdit>("FindEdit"), "plain");
+    QTRY_VERIFY_WITH_TIMEOUT(!bar->Busy(), 10000);
+    EXPECT_EQ(Find<QLabel>("FindStatus")->text(), "2,000 matches");
 }
 
 }  // namespace
