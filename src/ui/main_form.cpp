@@ -257,9 +257,17 @@ QWidget* TMainForm::BuildLogTab() {
 void TMainForm::BuildStatusBar() {
     StatusBar1_ = new QLabel;
     StatusBar1_->setObjectName("StatusBar1Text");
+    StatusBar1_->setAccessibleName("Last message");
     statusBar()->setObjectName("StatusBar1");
     statusBar()->setFixedHeight(21);
     statusBar()->addWidget(StatusBar1_, 1);
+    note_progress_ = new QProgressBar;
+    note_progress_->setObjectName("NoteProgress");
+    note_progress_->setAccessibleName("Opening the note");
+    note_progress_->setRange(0, 100);
+    note_progress_->setMaximumWidth(160);
+    note_progress_->hide();
+    statusBar()->addPermanentWidget(note_progress_);
 }
 
 void TMainForm::BuildMenu() {

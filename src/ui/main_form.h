@@ -8,6 +8,7 @@
 
 #include "base/secret.h"
 #include "fileops/file_operations.h"
+#include "fileops/note_file.h"
 #include "fileops/reporter.h"
 #include "ui/dialogs.h"
 
@@ -18,6 +19,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
+class QTextDocument;
 class QWidget;
 
 namespace nyx {
@@ -138,6 +140,9 @@ class TMainForm final : public QMainWindow, public IReporter {
     void BuildStatusBar();
     void BuildMenu();
     void SetEditorText(const QString& text);
+    OpenedNote ReadNoteIntoDocument(const std::string& path, const Secret& password,
+                                    std::unique_ptr<QTextDocument>& document);
+    void ShowDocument(std::unique_ptr<QTextDocument> document);
     // Encrypts the editor text into ContainerBuffer and saves it; false for an empty text.
     bool SaveEditorText(const QString& path);
 
@@ -174,6 +179,7 @@ class TMainForm final : public QMainWindow, public IReporter {
     QProgressBar* ProgressBar1_ = nullptr;
     QTabWidget* PageControl1_ = nullptr;
     QLabel* StatusBar1_ = nullptr;
+    QProgressBar* note_progress_ = nullptr;  // in the status bar while a note opens
     QAction* mnuEncryptFileNames_ = nullptr;
 };
 

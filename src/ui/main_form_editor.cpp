@@ -1,12 +1,20 @@
 // The encrypted text editor of the main window: New, Open, Save, Save As and Close File.
 #include <QFile>
+#include <QElapsedTimer>
+#include <QMenuBar>
+#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QTextDocument>
 #include <QTextCodec>
+#include <algorithm>
+#include <memory>
 #include <optional>
 
 #include "base/secure_wipe.h"
 #include "base/stream.h"
 #include "fileops/note_file.h"
+#include "fileops/reporter.h"
 #include "os/path_helpers.h"
 #include "ui/main_form.h"
 #include "ui/qt_text.h"
@@ -130,20 +138,18 @@ void TMainForm::OpenInEditor(const QString& path) {
     if (PasswordMissing()) return;
     if (!IsContainerName(bytes_path)) return;
     const Secret password = Password();
-    QString text;
-    const OpenedNote note = OpenNote(
-        bytes_path, password,
-        [&](std::u16string_view piece) {
-            text.append(reinterpret_cast<const QChar*>(piece.data()),
-                        static_cast<int>(piece.size()));
-        },
-        *this);
+    std::unique_ptr<QTextDocument> document;
+    OpenedNote note;
+    try {
+        note = ReadNoteIntoDocument(bytes_path, password, document);
+    } catch (const EOperationStopped&) {
+        LogMessage("Opening " + bytes_path + " was stopped; the editor keeps its text.");
+        return;
+    }
     if (note.empty) return;
     // The version on disk is what the user opened: the first save over it keeps it in the trash.
     written_this_run_.erase(bytes_path);
-    QString shown = NormaliseLineBreaks(std::move(text));
-    SetEditorText(shown);
-    WipeText(shown);
+    ShowDocument(std::move(document));
     // Clean text proves the password; text that is not may have come from a typo.
     if (note.well_formed) {
         password_confirmed_ = true;
@@ -160,6 +166,84 @@ void TMainForm::OpenInEditor(const QString& path) {
                               "the note.")
                           .arg(path));
     }
+}
+
+// A note's text goes into a document of its own as it is decrypted, a slice at a time with the
+// window's events between slices and the progress shown; the editor gets it only when it is
+// complete, so a large note neither freezes the window nor needs a second copy of its text.
+OpenedNote TMainForm::ReadNoteIntoDocument(const std::string& path, const Secret& password,
+                                           std::unique_ptr<QTextDocument>& document) {
+    struct Busy {
+        TMainForm& form;
+        explicit Busy(TMainForm& f) : form(f) {
+            ++form.operations_running_;
+            form.centralWidget()->setEnabled(false);
+            form.menuBar()->setEnabled(false);
+            form.note_progress_->setValue(0);
+            form.note_progress_->show();
+        }
+        ~Busy() {
+            form.note_progress_->hide();
+            form.menuBar()->setEnabled(true);
+            form.centralWidget()->setEnabled(true);
+            if (--form.operations_running_ == 0 && form.stop_requested_) {
+                form.stop_requested_ = false;
+                QMetaObject::invokeMethod(&form, &QWidget::close, Qt::QueuedConnection);
+            }
+        }
+    } busy{*this};
+    document = std::make_unique<QTextDocument>();
+    document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
+    document->setUndoRedoEnabled(false);
+    QTextCursor cursor(document.get());
+    const std::int64_t total_units = std::max<std::int64_t>(1, (FileSizeOf(path) - 128) / 2);
+    std::int64_t done = 0;
+    bool pending_cr = false;  // a carriage return at the end of a slice
+    QElapsedTimer clock;
+    clock.start();
+    constexpr std::size_t kSlice = 1 << 16;
+    const OpenedNote note = OpenNote(
+        path, password,
+        [&](std::u16string_view piece) {
+            for (std::size_t at = 0; at < piece.size(); at += kSlice) {
+                const std::u16string_view slice = piece.substr(at, kSlice);
+                QString text(reinterpret_cast<const QChar*>(slice.data()),
+                             static_cast<int>(slice.size()));
+                // Line breaks as the editor keeps them: CR LF and a lone CR become LF.
+                if (pending_cr && !text.startsWith(QChar('\n'))) text.prepend(QChar('\n'));
+                pending_cr = text.endsWith(QChar('\r'));
+                if (pending_cr) text.chop(1);
+                text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+                text.replace(QChar('\r'), QChar('\n'));
+                cursor.insertText(text);
+                WipeText(text);
+                done += static_cast<std::int64_t>(slice.size());
+                if (clock.elapsed() >= 30) {
+                    note_progress_->setValue(static_cast<int>(done * 100 / total_units));
+                    ProcessEvents();
+                    if (stop_requested_) throw EOperationStopped();
+                    clock.restart();
+                }
+            }
+        },
+        *this);
+    if (pending_cr) cursor.insertText(QStringLiteral("\n"));
+    document->setUndoRedoEnabled(true);
+    document->setModified(false);
+    return note;
+}
+
+// The editor takes the new document; the old one's text is wiped before it is released.
+void TMainForm::ShowDocument(std::unique_ptr<QTextDocument> document) {
+    QTextDocument* old = MemoEditor_->document();
+    document->setParent(MemoEditor_);
+    MemoEditor_->setDocument(document.release());
+    if (old != nullptr && old->parent() == MemoEditor_) {
+        old->clear();
+        old->deleteLater();
+    }
+    MemoEditor_->moveCursor(QTextCursor::Start);
+    UpdateTitle(current_file_name_);
 }
 
 void TMainForm::btnSaveEditorClick() {
