@@ -1,7 +1,6 @@
 // The encrypted text editor of the main window: New, Open, Save, Save As and Close File.
 #include <QFile>
 #include <QPlainTextEdit>
-#include <QTextCodec>
 #include <optional>
 
 #include "base/secure_wipe.h"
@@ -10,6 +9,7 @@
 #include "os/path_helpers.h"
 #include "ui/main_form.h"
 #include "ui/qt_text.h"
+#include "ui/text_file_encoding.h"
 
 namespace nyx {
 namespace {
@@ -30,20 +30,13 @@ QString NormaliseLineBreaks(QString text) {
     return text;
 }
 
-// A .txt file: a byte-order mark selects UTF-8, UTF-16LE or UTF-16BE; without one, UTF-8.
 QString ReadTextFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         throw EInOutError(
             "Cannot open file \"" + ToUtf8(path) + "\". " + ToUtf8(file.errorString()), 0);
     }
-    const QByteArray bytes = file.readAll();
-    if (bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(bytes.mid(3));
-    if (bytes.startsWith("\xFF\xFE"))
-        return QTextCodec::codecForName("UTF-16LE")->toUnicode(bytes.mid(2));
-    if (bytes.startsWith("\xFE\xFF"))
-        return QTextCodec::codecForName("UTF-16BE")->toUnicode(bytes.mid(2));
-    return QString::fromUtf8(bytes);
+    return DecodeTextFile(file.readAll());
 }
 
 }  // namespace
