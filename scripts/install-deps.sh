@@ -4,7 +4,8 @@
 #   install-deps.sh --test   and what the tests and benchmarks add
 #   install-deps.sh --ci     and the second compiler, Qt 6 and the packaging checks that CI runs
 set -euo pipefail
-packages=(build-essential cmake qtbase5-dev)
+# file: cpack -G DEB looks at the programs with it to find their library dependencies.
+packages=(build-essential cmake qtbase5-dev file)
 case "${1:-}" in
     "") ;;
     --test | --ci)
@@ -13,7 +14,7 @@ case "${1:-}" in
         if [ "$1" = --ci ]; then
             # qt6-base-dev brings Qt 6's Test module and platform plugins for the Qt 6 build.
             packages+=(clang libclang-rt-14-dev clang-format groff man-db appstream desktop-file-utils
-                       dpkg-dev file lintian qt6-base-dev)
+                       dpkg-dev lintian qt6-base-dev)
         fi
         ;;
     *)
