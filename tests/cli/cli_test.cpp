@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "base/memory_stream.h"
+#include "base/version.h"
 #include "cipher/nx_rijndael.h"
 #include "container/editor_container.h"
 #include "container/key_derivation.h"
@@ -518,7 +519,10 @@ TEST_F(CliTest, UsageErrorsAreOneLineAndOptionsGoAnywhere) {
              {"-V"}, {"encrypt", "x", "--version"}, {"--version", "shred"}}) {
         const Result r = RunCli(dir.path(), args);
         EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1), "nyxpad-cli (Nyxpad L) 1.0\n");
+        // The build's own version: 1.0, or 1.0+gitYYYYMMDD.HASH between releases.
+        EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1),
+                  std::string("nyxpad-cli (Nyxpad L) ") + kBuildVersion + "\n");
+        EXPECT_EQ(std::string(kBuildVersion).rfind(kVersion, 0), 0u);
         EXPECT_NE(r.out.find("\nAES: "), std::string::npos) << "and the paths in use";
     }
     const Result help = RunCli(dir.path(), {"decrypt", "x", "-h"});
