@@ -1,25 +1,30 @@
 #!/usr/bin/env bash
 # Builds Nyxpad L the ways users and packagers do, warnings as errors, each leg in its own tree
 # under build-matrix/, and prints how long each leg took.
-#   build-matrix.sh [LEG ...]   legs: gcc-release gcc-hardening clang no-gui (default: all)
+#   build-matrix.sh [LEG ...]   legs: gcc-release gcc-hardening clang no-gui qt6 (default: all)
 #   gcc-release     GCC, Release, the programs
 #   gcc-hardening   GCC, build type None with Debian's hardening flags (dpkg-buildflags), the programs
 #   clang           clang, RelWithDebInfo, the programs, tests, benchmarks and the header check;
 #                   runs the tests
 #   no-gui          GCC without Qt (find_package(Qt5) is made to fail): nyxpad-cli, the header
 #                   check; runs the tests
+#   qt6             GCC with -DNYX_QT_VERSION=6: the window, its tests and the header check; runs
+#                   the window tests (ctest -L window: ui_tests and the Xvfb smoke test)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 legs=("$@")
-[ ${#legs[@]} -eq 0 ] && legs=(gcc-release gcc-hardening clang no-gui)
+[ ${#legs[@]} -eq 0 ] && legs=(gcc-release gcc-hardening clang no-gui qt6)
 jobs=$(nproc)
 report=()
 
+# configure_and_build DIR [CMAKE OPTION ...]; builds everything, or the targets in $targets.
 configure_and_build() {
-    local dir=$1
+    local dir=$1 target target_options=()
     shift
+    for target in ${targets:-}; do target_options+=(--target "$target"); done
     cmake -S . -B "$dir" -DNYX_WERROR=ON "$@" >"$dir.log" 2>&1 || { cat "$dir.log"; return 1; }
-    cmake --build "$dir" -j"$jobs" >>"$dir.log" 2>&1 || { grep -E 'error|warning' "$dir.log" | head -50; return 1; }
+    cmake --build "$dir" -j"$jobs" "${target_options[@]}" >>"$dir.log" 2>&1 ||
+        { grep -E 'error|warning' "$dir.log" | head -50; return 1; }
 }
 
 run_leg() {
@@ -49,6 +54,17 @@ run_leg() {
                 return 1
             fi
             ctest --test-dir "$dir" -j"$jobs" --output-on-failure >"$dir.test.log" 2>&1 || { tail -40 "$dir.test.log"; return 1; }
+            tail -3 "$dir.test.log" ;;
+        qt6)
+            CXX=g++ targets="nyxpad ui_tests nyx_header_check" configure_and_build "$dir" \
+                -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNYX_QT_VERSION=6 -DNYX_BUILD_TESTS=ON \
+                -DNYX_CHECK_HEADERS=ON
+            if ! ldd "$dir/src/nyxpad" | grep -q 'libQt6Widgets'; then
+                echo "nyxpad does not link Qt 6"
+                return 1
+            fi
+            ctest --test-dir "$dir" -L window -j"$jobs" --output-on-failure >"$dir.test.log" 2>&1 ||
+                { tail -40 "$dir.test.log"; return 1; }
             tail -3 "$dir.test.log" ;;
         *)
             echo "unknown leg $1" >&2

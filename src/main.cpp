@@ -34,7 +34,9 @@ int main(int argc, char** argv) {
             stderr);
         return 1;
     }
-    QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);  // always on in Qt 6
+#endif
     nyx::TNyxApplication app(argc, argv);
     QApplication::setApplicationName("nyxpad");
     QApplication::setApplicationVersion(nyx::kVersion);

@@ -289,7 +289,7 @@ int RunCli(int argc, char** argv) {
         return kUsage;
     }
     if (options.version) {
-        std::printf("nyxpad-cli (Nyxpad L) %s\n", kVersion);
+        std::printf("nyxpad-cli (Nyxpad L) %s\n", kBuildVersion);
         // The code the cipher and hashes run on here, for bug reports.
         std::printf("AES: %s; SHA-256: %s; SHA-1: %s\n", TNX_rijndael::Implementation(),
                     Sha256Implementation(), Sha1Implementation());

@@ -61,7 +61,8 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
         Label(this, "Label1", QStringLiteral("Nyxpad L v") + kVersion, QRect(80, 8, 160, 17), true),
         Label(this, "Label2", "Compatible with Nyxpad V4.02 Windows", QRect(30, 40, 260, 17)),
         Label(this, "Label3", "Developed with", QRect(100, 72, 120, 17)),
-        Label(this, "Label4", "C++20 and Qt 5", QRect(80, 166, 160, 17)),
+        Label(this, "Label4", QStringLiteral("C++20 and Qt %1").arg(QT_VERSION_MAJOR),
+              QRect(80, 166, 160, 17)),
         Label(this, "Label5", "Copyright (c) the Nyxpad L developers", QRect(20, 192, 280, 17))};
     auto* image = new QLabel(this);
     image->setObjectName("Image1");

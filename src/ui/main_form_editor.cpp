@@ -6,7 +6,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTextDocument>
-#include <QTextCodec>
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -18,6 +17,7 @@
 #include "os/path_helpers.h"
 #include "ui/main_form.h"
 #include "ui/qt_text.h"
+#include "ui/text_file_encoding.h"
 
 namespace nyx {
 namespace {
@@ -45,20 +45,13 @@ QString NormaliseLineBreaks(QString text) {
     return text;
 }
 
-// A .txt file: a byte-order mark selects UTF-8, UTF-16LE or UTF-16BE; without one, UTF-8.
 QString ReadTextFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         throw EInOutError(
             "Cannot open file \"" + ToUtf8(path) + "\". " + ToUtf8(file.errorString()), 0);
     }
-    const QByteArray bytes = file.readAll();
-    if (bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(bytes.mid(3));
-    if (bytes.startsWith("\xFF\xFE"))
-        return QTextCodec::codecForName("UTF-16LE")->toUnicode(bytes.mid(2));
-    if (bytes.startsWith("\xFE\xFF"))
-        return QTextCodec::codecForName("UTF-16BE")->toUnicode(bytes.mid(2));
-    return QString::fromUtf8(bytes);
+    return DecodeTextFile(file.readAll());
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ QStringList QtDialogs::OpenFiles(QWidget* parent, const QString& filter, int& fi
     if (filter_index >= 1 && filter_index <= filters.size())
         dialog.selectNameFilter(filters[filter_index - 1]);
     if (dialog.exec() != QDialog::Accepted) return {};
-    filter_index = filters.indexOf(dialog.selectedNameFilter()) + 1;
+    filter_index = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
     return dialog.selectedFiles();
 }
 

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "base/version.h"
 #include "cli/cli_runner.h"
 #include "fileops/file_operations.h"
 #include "fileops/note_file.h"
@@ -422,7 +423,10 @@ TEST_F(CliTest, UsageErrorsAreOneLineAndOptionsGoAnywhere) {
              {"-V"}, {"encrypt", "x", "--version"}, {"--version", "shred"}}) {
         const Result r = RunCli(dir.path(), args);
         EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1), "nyxpad-cli (Nyxpad L) 1.0\n");
+        // The build's own version: 1.0, or 1.0+gitYYYYMMDD.HASH between releases.
+        EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1),
+                  std::string("nyxpad-cli (Nyxpad L) ") + kBuildVersion + "\n");
+        EXPECT_EQ(std::string(kBuildVersion).rfind(kVersion, 0), 0u);
         EXPECT_NE(r.out.find("\nAES: "), std::string::npos) << "and the paths in use";
     }
     const Result help = RunCli(dir.path(), {"decrypt", "x", "-h"});
