@@ -72,7 +72,7 @@ expect_no_options() {
 }
 
 all_files="-odd.txt notes.nyx report.pdf sub"
-expect "nyxpad-cli " "decrypt encrypt open save shred"
+expect "nyxpad-cli " "decrypt encrypt open passphrase save shred"
 expect "nyxpad-cli en" "encrypt"
 # Files after an option's value, joined by "=" or as the next word.
 for option in "--output=" "--output " "-o " "--password-file=" "--password-file "; do
@@ -106,7 +106,12 @@ for command in open save; do
     expect_options "nyxpad-cli $command -" "${common[@]}" --password-file --password-fd
     expect_no_options "nyxpad-cli $command -" --output --keep --recursive --hide-names --yes
 done
-expect_options "nyxpad-cli -" "${common[@]}" "${crypt[@]}" --yes -y
+expect_options "nyxpad-cli open -" --force
+expect_no_options "nyxpad-cli save -" --force --words
+expect_options "nyxpad-cli passphrase -" --words --help
+expect_no_options "nyxpad-cli passphrase -" --password-file --output --quiet
+expect "nyxpad-cli passphrase " ""
+expect_options "nyxpad-cli -" "${common[@]}" "${crypt[@]}" --yes -y --force --words
 
 [ "$failures" -eq 0 ] || exit 1
 echo "bash completion checked"
