@@ -1,4 +1,6 @@
 // Nyxpad L: the desktop program. It takes no arguments.
+#include <malloc.h>
+
 #include <QIcon>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +27,9 @@ bool HasDisplay() {
 
 int main(int argc, char** argv) {
     nyx::OpenClosedStandardDescriptors();
+    // Large blocks (a large note's document) get pages of their own, so that growing one is a
+    // remapping, not a copy that holds the window for a tenth of a second.
+    ::mallopt(M_MMAP_THRESHOLD, 1 << 20);
     nyx::MakeProcessNonDumpable();
     if (!HasDisplay()) {
         std::fputs(

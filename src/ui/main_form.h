@@ -140,9 +140,7 @@ class TMainForm final : public QMainWindow, public IReporter {
     void BuildStatusBar();
     void BuildMenu();
     void SetEditorText(const QString& text);
-    OpenedNote ReadNoteIntoDocument(const std::string& path, const Secret& password,
-                                    std::unique_ptr<QTextDocument>& document);
-    void ShowDocument(std::unique_ptr<QTextDocument> document);
+    OpenedNote ReadNoteIntoEditor(const std::string& path, const Secret& password);
     // Encrypts the editor text into ContainerBuffer and saves it; false for an empty text.
     bool SaveEditorText(const QString& path);
 

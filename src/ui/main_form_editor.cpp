@@ -1,6 +1,6 @@
 // The encrypted text editor of the main window: New, Open, Save, Save As and Close File.
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMenuBar>
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
@@ -131,10 +131,9 @@ void TMainForm::OpenInEditor(const QString& path) {
     if (PasswordMissing()) return;
     if (!IsContainerName(bytes_path)) return;
     const Secret password = Password();
-    std::unique_ptr<QTextDocument> document;
     OpenedNote note;
     try {
-        note = ReadNoteIntoDocument(bytes_path, password, document);
+        note = ReadNoteIntoEditor(bytes_path, password);
     } catch (const EOperationStopped&) {
         LogMessage("Opening " + bytes_path + " was stopped; the editor keeps its text.");
         return;
@@ -142,7 +141,6 @@ void TMainForm::OpenInEditor(const QString& path) {
     if (note.empty) return;
     // The version on disk is what the user opened: the first save over it keeps it in the trash.
     written_this_run_.erase(bytes_path);
-    ShowDocument(std::move(document));
     // Clean text proves the password; text that is not may have come from a typo.
     if (note.well_formed) {
         password_confirmed_ = true;
@@ -161,11 +159,11 @@ void TMainForm::OpenInEditor(const QString& path) {
     }
 }
 
-// A note's text goes into a document of its own as it is decrypted, a slice at a time with the
-// window's events between slices and the progress shown; the editor gets it only when it is
-// complete, so a large note neither freezes the window nor needs a second copy of its text.
-OpenedNote TMainForm::ReadNoteIntoDocument(const std::string& path, const Secret& password,
-                                           std::unique_ptr<QTextDocument>& document) {
+// A note's text goes into a new document of the editor as it is decrypted, a slice at a time
+// with the window's events between slices and the progress shown, so a large note neither
+// freezes the window nor needs a second copy of its text. The editor's previous document is
+// kept aside meanwhile: when the note cannot be read (or a close stops it), it comes back.
+OpenedNote TMainForm::ReadNoteIntoEditor(const std::string& path, const Secret& password) {
     struct Busy {
         TMainForm& form;
         explicit Busy(TMainForm& f) : form(f) {
@@ -185,16 +183,29 @@ OpenedNote TMainForm::ReadNoteIntoDocument(const std::string& path, const Secret
             }
         }
     } busy{*this};
-    document = std::make_unique<QTextDocument>();
-    document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
-    document->setUndoRedoEnabled(false);
-    QTextCursor cursor(document.get());
     const std::int64_t total_units = std::max<std::int64_t>(1, (FileSizeOf(path) - 128) / 2);
+    std::unique_ptr<QTextDocument> previous(MemoEditor_->document());
+    previous->setParent(nullptr);  // so that the editor does not delete it on the swap
+    auto* document = new QTextDocument(MemoEditor_);
+    document->setDocumentLayout(new QPlainTextDocumentLayout(document));
+    document->setUndoRedoEnabled(false);
+    MemoEditor_->setDocument(document);
+    struct TakeBack {
+        QPlainTextEdit& editor;
+        std::unique_ptr<QTextDocument>& previous;
+        ~TakeBack() {
+            if (!previous) return;
+            previous->setParent(&editor);
+            editor.setDocument(previous.release());  // deletes the unfinished one, its child
+        }
+    } take_back{*MemoEditor_, previous};
+
+    QTextCursor cursor(document);
     std::int64_t done = 0;
     bool pending_cr = false;  // a carriage return at the end of a slice
     QElapsedTimer clock;
     clock.start();
-    constexpr std::size_t kSlice = 1 << 16;
+    constexpr std::size_t kSlice = 1 << 14;  // a few hundred lines: some milliseconds
     const OpenedNote note = OpenNote(
         path, password,
         [&](std::u16string_view piece) {
@@ -211,7 +222,7 @@ OpenedNote TMainForm::ReadNoteIntoDocument(const std::string& path, const Secret
                 cursor.insertText(text);
                 WipeText(text);
                 done += static_cast<std::int64_t>(slice.size());
-                if (clock.elapsed() >= 30) {
+                if (clock.elapsed() >= 20) {
                     note_progress_->setValue(static_cast<int>(done * 100 / total_units));
                     ProcessEvents();
                     if (stop_requested_) throw EOperationStopped();
@@ -220,23 +231,15 @@ OpenedNote TMainForm::ReadNoteIntoDocument(const std::string& path, const Secret
             }
         },
         *this);
+    if (note.empty) return note;  // the editor keeps what it had
     if (pending_cr) cursor.insertText(QStringLiteral("\n"));
     document->setUndoRedoEnabled(true);
     document->setModified(false);
-    return note;
-}
-
-// The editor takes the new document; the old one's text is wiped before it is released.
-void TMainForm::ShowDocument(std::unique_ptr<QTextDocument> document) {
-    QTextDocument* old = MemoEditor_->document();
-    document->setParent(MemoEditor_);
-    MemoEditor_->setDocument(document.release());
-    if (old != nullptr && old->parent() == MemoEditor_) {
-        old->clear();
-        old->deleteLater();
-    }
     MemoEditor_->moveCursor(QTextCursor::Start);
+    previous->clear();  // the text that was shown before goes now
+    previous.reset();
     UpdateTitle(current_file_name_);
+    return note;
 }
 
 void TMainForm::btnSaveEditorClick() {

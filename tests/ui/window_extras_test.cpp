@@ -10,9 +10,11 @@
 #include <QTimer>
 #include <QUrl>
 #include <filesystem>
+#include <set>
 
 #include "ui/about_form.h"
 #include "ui/button_pictures.h"
+#include "fileops/note_file.h"
 #include "ui/find_bar.h"
 #include "ui/main_form_fixture.h"
 
@@ -189,6 +191,50 @@ TEST_F(WindowExtrasTest, FindInALongTextNeverHoldsTheWindow) {
     QTest::keyClicks(Find<QLineEdit>("FindEdit"), "plain");
     QTRY_VERIFY_WITH_TIMEOUT(!bar->Busy(), 10000);
     EXPECT_EQ(Find<QLabel>("FindStatus")->text(), "2,000 matches");
+}
+
+// A large note is read into the editor in slices: the window's events run between them, the
+// progress moves, and the text arrives whole (line breaks as the editor keeps them).
+TEST_F(WindowExtrasTest, ALargeNoteOpensWithProgressAndTheWindowResponding) {
+    std::u16string text;
+    for (int i = 0; i < 200000; ++i) text += u"line of a large note\r\n";
+    text += u"the end";
+    const std::string path = dir / "large.nyx";
+    ASSERT_TRUE(SaveNote(path, text, Secret("large note password")));
+    TypePassword("large note password");
+    std::set<int> progress;
+    QObject::connect(Find<QProgressBar>("NoteProgress"), &QProgressBar::valueChanged,
+                     [&](int value) { progress.insert(value); });
+    int event_passes = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++event_passes; });
+    ticker.start(0);
+    form.OpenInEditor(QString::fromStdString(path));
+    ticker.stop();
+    EXPECT_GT(event_passes, 0) << "the window's events ran while the note was read";
+    EXPECT_GE(progress.size(), 2u) << "the progress moved";
+    EXPECT_FALSE(Find<QProgressBar>("NoteProgress")->isVisible()) << "and went away after";
+    const QString shown = Editor()->toPlainText();
+    EXPECT_EQ(shown.size(), 200000 * 21 + 7);
+    EXPECT_TRUE(shown.startsWith("line of a large note\nline"));
+    EXPECT_TRUE(shown.endsWith("\nthe end"));
+    EXPECT_FALSE(Editor()->document()->isModified());
+    EXPECT_TRUE(form.windowTitle().contains("large.nyx"));
+}
+
+// Closing the window while a note opens stops the opening; the editor keeps what it had.
+TEST_F(WindowExtrasTest, ClosingWhileANoteOpensStopsIt) {
+    std::u16string text(4 << 20, u'x');
+    const std::string path = dir / "big.nyx";
+    ASSERT_TRUE(SaveNote(path, text, Secret("big note password")));
+    Editor()->setPlainText("kept");
+    Editor()->document()->setModified(false);
+    TypePassword("big note password");
+    QTimer::singleShot(0, &form, &QWidget::close);
+    form.OpenInEditor(QString::fromStdString(path));
+    EXPECT_EQ(Editor()->toPlainText(), "kept");
+    QApplication::processEvents();
+    EXPECT_FALSE(form.isVisible()) << "the close happens once the opening has stopped";
 }
 
 }  // namespace
