@@ -3,10 +3,15 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QVBoxLayout>
 #include <algorithm>
 
 #include "base/version.h"
 #include "ui/button_pictures.h"
+#include "ui/window_placement.h"
 
 namespace nyx {
 namespace {
@@ -57,26 +62,36 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
     setObjectName("TAboutForm");
     setWindowTitle("About Nyxpad L");
     setModal(false);
+    // The window's contents keep their places on a page of their own, which scrolls when the
+    // screen cannot show all of it (a small screen at a large scale).
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName("AboutScroll");
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* page = new QWidget;
+    page->setObjectName("AboutPage");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
     const QList<QLabel*> labels = {
-        Label(this, "Label1", QStringLiteral("Nyxpad L v") + kVersion, QRect(80, 8, 160, 17), true),
-        Label(this, "Label2", "Compatible with Nyxpad V4.02 Windows", QRect(30, 40, 260, 17)),
-        Label(this, "Label3", "Developed with", QRect(100, 72, 120, 17)),
-        Label(this, "Label4", QStringLiteral("C++20 and Qt %1").arg(QT_VERSION_MAJOR),
+        Label(page, "Label1", QStringLiteral("Nyxpad L v") + kVersion, QRect(80, 8, 160, 17), true),
+        Label(page, "Label2", "Compatible with Nyxpad V4.02 Windows", QRect(30, 40, 260, 17)),
+        Label(page, "Label3", "Developed with", QRect(100, 72, 120, 17)),
+        Label(page, "Label4", QStringLiteral("C++20 and Qt %1").arg(QT_VERSION_MAJOR),
               QRect(80, 166, 160, 17)),
-        Label(this, "Label5", "Copyright (c) the Nyxpad L developers", QRect(20, 192, 280, 17))};
-    auto* image = new QLabel(this);
+        Label(page, "Label5", "Copyright (c) the Nyxpad L developers", QRect(20, 192, 280, 17))};
+    auto* image = new QLabel(page);
     image->setObjectName("Image1");
     image->setPixmap(ButtonPicture(Picture::AppIcon, devicePixelRatioF(),
                                    palette().color(QPalette::Window).lightness() < 128));
     image->setGeometry(119, 92, 71, 67);
     image->setAlignment(Qt::AlignCenter);
-    auto* memo = new QPlainTextEdit(kDisclaimer, this);
+    auto* memo = new QPlainTextEdit(kDisclaimer, page);
     memo->setObjectName("Memo1");
     memo->setReadOnly(true);
     memo->setGeometry(32, 215, 264, 145);
     memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    auto* close_button = new QPushButton("Close", this);
+    auto* close_button = new QPushButton("Close", page);
     close_button->setObjectName("btnClose");
     close_button->setGeometry(123, 376, 75, 25);
     connect(close_button, &QPushButton::clicked, this, &TAboutForm::btnCloseClick);
@@ -86,17 +101,39 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
     int width = 320;
     for (const QLabel* label : labels) width = std::max(width, label->width() + 16);
     if (width > 320) {
-        for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        for (QWidget* child : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
             child->move(child->x() + (width - 320) / 2, child->y());
         for (QLabel* label : labels) label->move((width - label->width()) / 2, label->y());
     }
-    setFixedSize(width, 415);
+    page->setFixedSize(width, 415);
+    scroll->setWidget(page);
+    full_size_ = page->size();
+    resize(full_size_);
 }
 
+// Centred on the main window, as large as its page where the screen allows, and within the
+// screen: what does not fit scrolls.
 void TAboutForm::showEvent(QShowEvent* event) {
-    if (parentWidget() != nullptr) {
-        move(parentWidget()->geometry().center() - rect().center());
+    QSize size = full_size_;
+    if (const QScreen* where = screen()) {
+        // Room for the window manager's title bar and borders, which are not known yet.
+        const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+        const QSize room = where->availableGeometry().size() - QSize(8, title + 8);
+        if (size.height() > room.height()) {
+            size.setHeight(room.height());
+            size.rwidth() += style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        }
+        size = size.boundedTo(room);
     }
+    resize(size);
+    QRect frame(QPoint(), size);
+    if (parentWidget() != nullptr) frame.moveCenter(parentWidget()->geometry().center());
+    if (const QScreen* where = screen()) {
+        const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+        frame = FitOnScreen(frame.adjusted(-4, -title - 4, 4, 4), where->availableGeometry())
+                    .adjusted(4, title + 4, -4, -4);
+    }
+    move(frame.topLeft());
     QDialog::showEvent(event);
 }
 

@@ -4,7 +4,8 @@
 
 namespace nyx {
 
-// "About Nyxpad L": created once, hidden; shown without blocking the main window.
+// "About Nyxpad L": created once, hidden; shown without blocking the main window. Its contents
+// scroll when the screen is too small for them, and the window can be resized.
 class TAboutForm final : public QDialog {
   public:
     explicit TAboutForm(QWidget* parent = nullptr);
@@ -12,6 +13,9 @@ class TAboutForm final : public QDialog {
 
   protected:
     void showEvent(QShowEvent* event) override;
+
+  private:
+    QSize full_size_;  // of its contents, shown whole where the screen allows
 };
 
 }  // namespace nyx

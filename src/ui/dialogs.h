@@ -38,7 +38,7 @@ class IDialogs {
     virtual void Warn(QWidget* parent, const QString& title, const QString& text) = 0;
     // True only when the user chose the action.
     virtual bool Confirm(QWidget* parent, const Question& question) = 0;
-    virtual bool AskYesNo(QWidget* parent, const QString& question) = 0;
+    // "Save changes to ...?" with Save (the default), Don't Save and Cancel: Yes, No, Cancel.
     virtual Answer AskYesNoCancel(QWidget* parent, const QString& question) = 0;
     // Shows an error; true when the user chooses to end the program.
     virtual bool ShowError(QWidget* parent, const QString& message) = 0;
@@ -58,12 +58,15 @@ class QtDialogs final : public IDialogs {
     void Inform(QWidget* parent, const QString& text) override;
     void Warn(QWidget* parent, const QString& title, const QString& text) override;
     bool Confirm(QWidget* parent, const Question& question) override;
-    bool AskYesNo(QWidget* parent, const QString& question) override;
     Answer AskYesNoCancel(QWidget* parent, const QString& question) override;
     bool ShowError(QWidget* parent, const QString& message) override;
     bool RetypePassword(QWidget* parent, const QString& warning, Secret& typed) override;
     void ShowPassphrase(QWidget* parent, const Secret& passphrase) override;
 };
+
+// Makes a dialog at least wide enough to show its whole title next to the window manager's
+// buttons.
+void WidenForTitle(QWidget& dialog);
 
 // "All Files (*.*)|*|..." as Qt's name filters ("All Files (*.*) (*)"); the dialogs hide the
 // pattern in parentheses that Qt appends, so each filter reads as its text.

@@ -115,7 +115,7 @@ QWidget* TMainForm::BuildPasswordPanel(QWidget* parent) {
     pwEdit_->setToolTip("Password");
     pwEdit_->setAccessibleName("Password");
     pwEdit_->SetPlaceholderText("password or passphrase");
-    pwEdit_->setMinimumWidth(210);
+    pwEdit_->setMinimumWidth(140);  // room for the window on a small screen at a large scale
     pwEdit_->setMaximumWidth(320);
     connect(pwEdit_, &TPasswordEdit::Changed, this, &TMainForm::pwEditChange);
     auto* label = new QLabel("&Password:", panel1);
@@ -345,6 +345,9 @@ void TMainForm::showEvent(QShowEvent* event) {
         shown_before_ = true;
         PageControl1_->setCurrentIndex(0);
         PlaceOnScreen();
+        // Some window managers take the first position for the window's inside, not its frame,
+        // and put the title bar above the screen: once the frame is known, it is placed again.
+        QTimer::singleShot(250, this, &TMainForm::PlaceOnScreen);
     }
     QMainWindow::showEvent(event);
 }
@@ -612,7 +615,12 @@ void TMainForm::SecureDeleteChosenFiles(const std::vector<std::string>& files) {
     const std::size_t n = files.size();
     QString question = "Do you realy want to delete " + PathText(FileNamePart(files.front()));
     if (n >= 2) question += " plus " + QString::number(n - 1) + " other files";
-    if (!dialogs_.AskYesNo(this, question)) {
+    // The question's text is the Part's; what the buttons do, and that it cannot be undone,
+    // is said beside it. Enter keeps the files.
+    if (!dialogs_.Confirm(this, {QStringLiteral("Delete Permanently?"),
+                                 question + QStringLiteral("\n\nThe files are overwritten and "
+                                                           "removed. This cannot be undone."),
+                                 QStringLiteral("Delete permanently"), QStringLiteral("Cancel")})) {
         LogMessage("secure delete canceled");
         return;
     }

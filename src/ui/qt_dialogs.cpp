@@ -1,9 +1,12 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "base/secure_wipe.h"
 #include "ui/dialogs.h"
@@ -19,6 +22,21 @@ QStringList QtNameFilters(const QString& filter) {
         filters << parts[i] + " (" + QString(pattern).replace(';', ' ') + ")";
     }
     return filters;
+}
+
+void WidenForTitle(QWidget& dialog) {
+    // The title bar's font is the window manager's; the application's bold font is a fair
+    // guess, and room is left for an icon and three buttons.
+    QFont font = dialog.font();
+    font.setBold(true);
+    const int needed = QFontMetrics(font).horizontalAdvance(dialog.windowTitle()) + 140;
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+        // A message box sizes itself from its layout: a spacer of that width does it.
+        grid->addItem(new QSpacerItem(needed, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    } else {
+        dialog.setMinimumWidth(std::max(dialog.minimumWidth(), needed));
+    }
 }
 
 namespace {
@@ -65,6 +83,7 @@ void QtDialogs::Inform(QWidget* parent, const QString& text) {
 void QtDialogs::Warn(QWidget* parent, const QString& title, const QString& text) {
     QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
     box.setObjectName("WarningBox");
+    WidenForTitle(box);
     box.exec();
 }
 
@@ -76,22 +95,26 @@ bool QtDialogs::Confirm(QWidget* parent, const Question& question) {
     QPushButton* safe = box.addButton(question.safe, QMessageBox::RejectRole);
     box.setDefaultButton(safe);
     box.setEscapeButton(safe);
+    WidenForTitle(box);
     box.exec();
     return box.clickedButton() == action;
 }
 
-bool QtDialogs::AskYesNo(QWidget* parent, const QString& question) {
-    return QMessageBox::question(parent, question, question, QMessageBox::Yes | QMessageBox::No) ==
-           QMessageBox::Yes;
-}
-
 IDialogs::Answer QtDialogs::AskYesNoCancel(QWidget* parent, const QString& question) {
-    const auto button =
-        QMessageBox::question(parent, QStringLiteral("Nyxpad L"), question,
-                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-    if (button == QMessageBox::Yes) return Answer::Yes;
-    if (button == QMessageBox::Cancel) return Answer::Cancel;
-    return Answer::No;
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Unsaved Changes"), question,
+                    QMessageBox::NoButton, parent);
+    box.setObjectName("SaveChangesBox");
+    QPushButton* save = box.addButton(QStringLiteral("&Save"), QMessageBox::AcceptRole);
+    QPushButton* discard =
+        box.addButton(QStringLiteral("&Don't Save"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(save);  // nothing is lost by Enter
+    box.setEscapeButton(cancel);
+    WidenForTitle(box);
+    box.exec();
+    if (box.clickedButton() == save) return Answer::Yes;
+    if (box.clickedButton() == discard) return Answer::No;
+    return Answer::Cancel;
 }
 
 bool QtDialogs::ShowError(QWidget* parent, const QString& message) {
@@ -128,6 +151,7 @@ bool QtDialogs::RetypePassword(QWidget* parent, const QString& warning, Secret& 
     layout->addWidget(label);
     layout->addWidget(field);
     layout->addWidget(buttons);
+    WidenForTitle(dialog);
     QObject::connect(field, &TPasswordEdit::Returned, &dialog, &QDialog::accept);
     const bool accepted = dialog.exec() == QDialog::Accepted;
     if (accepted) typed = field->Password();
@@ -159,6 +183,7 @@ void QtDialogs::ShowPassphrase(QWidget* parent, const Secret& passphrase) {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     layout->addWidget(buttons);
+    WidenForTitle(dialog);
     dialog.exec();
     words->clear();
 }

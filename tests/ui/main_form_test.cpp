@@ -193,6 +193,7 @@ TEST_F(MainFormTest, BatchButtonsOnRealFiles) {
     Trigger("MenuDecryptFile");
     EXPECT_EQ(test::ReadFile(dir / "r.txt"), Bytes({'r', 'e', 'p', 'o', 'r', 't'}));
     dialogs.open_answers.push_back({QString::fromStdString(dir / "r.txt")});
+    dialogs.confirm = true;
     Click("btnSecureDelete");
     EXPECT_EQ(dialogs.questions, QStringList{"Do you realy want to delete r.txt"});
     EXPECT_FALSE(std::filesystem::exists(dir / "r.txt"));
@@ -215,10 +216,17 @@ TEST_F(MainFormTest, TheWindowsOwnPartsOfTheBatches) {
     dialogs.open_answers.push_back({QString::fromStdString(dir / "a.txt"),
                                     QString::fromStdString(dir / "b.txt"),
                                     QString::fromStdString(dir / "c.txt")});
-    dialogs.yes_no = false;
+    dialogs.confirm = false;
     Click("btnSecureDelete");
     EXPECT_EQ(dialogs.questions,
               QStringList{"Do you realy want to delete a.txt plus 2 other files"});
+    // A short title, the question as its text with what it means, buttons that say what they
+    // do; the safe one is the default (ScriptedDialogs answers as Enter would).
+    const IDialogs::Question& asked = dialogs.confirmations.back();
+    EXPECT_EQ(asked.title, "Delete Permanently?");
+    EXPECT_TRUE(asked.text.contains("This cannot be undone."));
+    EXPECT_EQ(asked.action, "Delete permanently");
+    EXPECT_EQ(asked.safe, "Cancel");
     EXPECT_EQ(LogLines().last(), "secure delete canceled");
     EXPECT_TRUE(std::filesystem::exists(dir / "b.txt"));
     EXPECT_FALSE(Find<QProgressBar>("ProgressBar1")->isHidden()) << "the bar stays after a No";

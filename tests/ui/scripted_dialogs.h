@@ -36,11 +36,8 @@ class ScriptedDialogs : public IDialogs {
     }
     bool Confirm(QWidget*, const Question& question) override {
         confirmations.push_back(question);
+        questions.push_back(question.text.section("\n\n", 0, 0));  // the question itself
         return confirm;
-    }
-    bool AskYesNo(QWidget*, const QString& question) override {
-        questions.push_back(question);
-        return yes_no;
     }
     Answer AskYesNoCancel(QWidget*, const QString& question) override {
         questions.push_back(question);
@@ -70,7 +67,6 @@ class ScriptedDialogs : public IDialogs {
     std::vector<std::string> shown_passphrases;
     int retype_questions = 0;
     std::deque<QString> save_answers;
-    bool yes_no = true;
     bool confirm = false;  // the safe answer, as Enter gives it
     std::vector<Question> confirmations;
     QStringList warnings;

@@ -117,7 +117,7 @@ click 40 87   # "Edit Text"
 click 270 230 # into the editor
 xdotool type --delay 20 "unsaved words"
 /usr/bin/python3 "$here/wm_close.py" "$window"
-question=$(window_named "Nyxpad L") || fail "closing with unsaved text did not ask"
+question=$(window_named "Unsaved Changes") || fail "closing with unsaved text did not ask"
 shot unsaved-question
 xdotool key Escape # Cancel keeps the window and the text
 for _ in $(seq 100); do xdotool getwindowname "$question" >/dev/null 2>&1 || break; sleep 0.1; done
@@ -125,8 +125,8 @@ kill -0 $app 2>/dev/null || fail "Cancel did not keep the program running"
 xdotool getwindowname "$window" | grep -q "(modified)" || fail "the text was not kept"
 
 /usr/bin/python3 "$here/wm_close.py" "$window"
-window_named "Nyxpad L" >/dev/null || fail "the second close did not ask"
-xdotool key n # No: give the text up and close
+window_named "Unsaved Changes" >/dev/null || fail "the second close did not ask"
+xdotool key alt+d # Don't Save: give the text up and close
 for _ in $(seq 50); do kill -0 $app 2>/dev/null || break; sleep 0.1; done
 if kill -0 $app 2>/dev/null; then
     fail "the program did not end after the close request"

@@ -12,9 +12,9 @@
 #include <filesystem>
 #include <set>
 
+#include "fileops/note_file.h"
 #include "ui/about_form.h"
 #include "ui/button_pictures.h"
-#include "fileops/note_file.h"
 #include "ui/find_bar.h"
 #include "ui/main_form_fixture.h"
 
@@ -55,11 +55,11 @@ TEST_F(WindowExtrasTest, FilesDroppedOnTheButtonsAndTheEditor) {
     Drop(Find<QPushButton>("btnDecryptFiles"), {"a.gkg.nyx"});
     EXPECT_EQ(test::ReadFile(dir / "a.txt"), content);
 
-    dialogs.yes_no = false;
+    dialogs.confirm = false;
     Drop(Find<QPushButton>("btnSecureDelete"), {"a.txt"});
     EXPECT_EQ(dialogs.questions, QStringList{"Do you realy want to delete a.txt"});
     EXPECT_TRUE(std::filesystem::exists(dir / "a.txt")) << "No keeps the file";
-    dialogs.yes_no = true;
+    dialogs.confirm = true;
     Drop(Find<QPushButton>("btnSecureDelete"), {"a.txt"});
     EXPECT_FALSE(std::filesystem::exists(dir / "a.txt"));
 
