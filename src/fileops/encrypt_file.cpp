@@ -73,7 +73,11 @@ FileOutcome FileOperations::EncryptOneFile(const std::string& path, const Secret
         return FileOutcome::Skipped;
     }
     if (LooksEncrypted(path, settings.hide_names)) {
-        reporter_.Note("Skipping encryption of " + name);
+        // The line says why: its name is that of an encrypted file.
+        reporter_.Note("Skipping encryption of " + name +
+                       (IsBracedName(path) && settings.hide_names
+                            ? " (a hidden name: it is encrypted already)"
+                            : " (its name ends in .nyx: it is encrypted already)"));
         return FileOutcome::AlreadyDone;
     }
 

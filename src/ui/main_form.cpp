@@ -249,7 +249,8 @@ QWidget* TMainForm::BuildLogTab() {
     MemoLog_->setObjectName("MemoLog");
     MemoLog_->setAccessibleName("Log");
     MemoLog_->setReadOnly(true);
-    MemoLog_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Long lines (full paths) wrap, so the whole message can be read without scrolling.
+    MemoLog_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     log_layout->addWidget(MemoLog_);
     return log_tab;
 }
@@ -283,6 +284,7 @@ void TMainForm::BuildMenu() {
     // instead of typing into the password field or the editor.
     QMenu* file = menuBar()->addMenu("&File");
     file->setObjectName("mnuFile");
+    add(file, "MenuNew", "&New", &TMainForm::btnNewClick, QKeySequence::New);
     add(file, "MenuOpen", "&Open Encrypted Text File", &TMainForm::btnOpenEditorClick,
         QKeySequence::Open);
     add(file, "MenuSaveFile", "&Save", &TMainForm::btnSaveEditorClick, QKeySequence::Save);
@@ -317,8 +319,6 @@ void TMainForm::BuildMenu() {
     options->addSeparator()->setObjectName("Separator2");
     add(options, "mnuAbout", "&About", &TMainForm::mnuAboutClick);
 
-    auto* new_shortcut = new QShortcut(QKeySequence::New, this);
-    connect(new_shortcut, &QShortcut::activated, this, &TMainForm::btnNewClick);
     // The Find bar: Ctrl+F, F3 and Shift+F3.
     for (const bool backward : {false, true}) {
         auto* shortcut = new QShortcut(QKeySequence(backward ? "Shift+F3" : "F3"), this);
@@ -514,10 +514,15 @@ void TMainForm::ProcessEvents() {
 std::vector<std::string> TMainForm::ChooseFiles(const QString& filter, int filter_index) {
     open_filter_index_ = filter_index > 0 ? filter_index : open_filter_index_;
     const QStringList chosen =
-        dialogs_.OpenFiles(this, filter, open_filter_index_, QString(), true);
+        dialogs_.OpenFiles(this, filter, open_filter_index_, last_folder_, true);
+    RememberFolder(chosen);
     std::vector<std::string> files;
     for (const QString& path : chosen) files.push_back(PathBytes(path));
     return files;
+}
+
+void TMainForm::RememberFolder(const QStringList& chosen) {
+    if (!chosen.isEmpty()) last_folder_ = PathText(DirectoryPart(PathBytes(chosen.first())));
 }
 
 void TMainForm::SetBatchControlsEnabled(bool enabled) {

@@ -115,6 +115,8 @@ class TMainForm final : public QMainWindow, public IReporter {
     template <typename Operation>
     void RunOperation(Operation operation);
     void SetBatchControlsEnabled(bool enabled);
+    // The folder of the files chosen last: every file dialog of this run starts there.
+    void RememberFolder(const QStringList& chosen);
     void UpdateStrength();
     // The idle time is over: the password goes, or, during a batch, once the batch ends.
     void ForgetWhenIdle();
@@ -149,6 +151,7 @@ class TMainForm final : public QMainWindow, public IReporter {
     FileOperations file_operations_{*this};
     QString current_file_name_;
     int open_filter_index_ = 1;
+    QString last_folder_;
     // The field's password was typed twice, or opened or saved a note, since it last changed.
     bool password_confirmed_ = false;
     // The note opened last decrypted to text that is not valid (a wrong password, likely).

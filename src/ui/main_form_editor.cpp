@@ -113,15 +113,16 @@ bool TMainForm::MaySaveOver(const QString& path) {
 
 void TMainForm::btnOpenEditorClick() {
     const QString filter = "NYX Files (*.nyx)|*.nyx|TXT Files (*.txt)|*.txt|All  Files (*.*)|*";
-    const QStringList chosen =
-        dialogs_.OpenFiles(this, filter, open_filter_index_,
-                           PathText(DirectoryPart(PathBytes(current_file_name_))), true);
+    const QStringList chosen = dialogs_.OpenFiles(this, filter, open_filter_index_, last_folder_, true);
+    RememberFolder(chosen);
     if (chosen.isEmpty() || !MayDiscardText()) return;
     OpenInEditor(chosen.first());
 }
 
 void TMainForm::OpenInEditor(const QString& path) {
     const std::string bytes_path = PathBytes(path);
+    // Whatever tab the user was on, the text opened is what they want to see.
+    PageControl1_->setCurrentIndex(0);
     if (IsTextFileName(bytes_path)) {
         SetEditorText(NormaliseLineBreaks(ReadTextFile(path)));
         suspect_text_file_.clear();
@@ -292,9 +293,13 @@ void TMainForm::SaveWithDialog() {
     const std::string ext = LowerExtension(current);
     const std::string proposed =
         ext == ".txt" || ext.empty() ? FileNamePart(NoteNameFor(current)) : FileNamePart(current);
-    const QString chosen = dialogs_.SaveFile(this, "Encrypted File|*.nyx",
-                                             PathText(DirectoryPart(current)), PathText(proposed));
+    const QString chosen =
+        dialogs_.SaveFile(this, "Encrypted File (*.nyx)|*.nyx",
+                          DirectoryPart(current).empty() ? last_folder_
+                                                         : PathText(DirectoryPart(current)),
+                          PathText(proposed));
     if (chosen.isEmpty()) return;
+    RememberFolder({chosen});
     current_file_name_ = chosen;
     SaveToCurrentName();
 }
@@ -310,9 +315,11 @@ void TMainForm::MenuSaveAsClick() {
         current = NoteNameFor(current);
         current_file_name_ = PathText(current);
     }
-    const QString chosen =
-        dialogs_.SaveFile(this, "Encrypted File|*.nyx", PathText(DirectoryPart(current)),
-                          PathText(FileNamePart(current)));
+    const QString chosen = dialogs_.SaveFile(
+        this, "Encrypted File (*.nyx)|*.nyx",
+        DirectoryPart(current).empty() ? last_folder_ : PathText(DirectoryPart(current)),
+        PathText(FileNamePart(current)));
+    RememberFolder({chosen});
     if (chosen.isEmpty() || !MaySaveOver(chosen)) return;
     if (MemoEditor_->toPlainText().isEmpty() || !SaveEditorText(chosen)) return;
     LogMessage("File saved as " + PathBytes(chosen));

@@ -168,9 +168,12 @@ TEST_F(EncryptDecryptTest, EncryptionSkips) {
     EXPECT_EQ(
         reporter.log,
         (std::vector<std::string>{
-            "Skipping encryption of notes.nyx", "Skipping encryption of NOTES.NYX",
-            "Skipping encryption of notes.txt.nyx",
-            "Skipping encryption of empty file - \"empty.txt\"", "Skipping encryption of " + braced,
+            "Skipping encryption of notes.nyx (its name ends in .nyx: it is encrypted already)",
+            "Skipping encryption of NOTES.NYX (its name ends in .nyx: it is encrypted already)",
+            "Skipping encryption of notes.txt.nyx (its name ends in .nyx: it is encrypted "
+            "already)",
+            "Skipping encryption of empty file - \"empty.txt\"",
+            "Skipping encryption of " + braced + " (a hidden name: it is encrypted already)",
             "0 encrypted, 4 already encrypted, 1 skipped, 0 failed"}));
     EXPECT_EQ(Files().size(), 5u) << "nothing created, nothing removed";
     settings.hide_names = false;

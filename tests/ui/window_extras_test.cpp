@@ -6,7 +6,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QUrl>
 #include <filesystem>
@@ -160,6 +162,32 @@ TEST_F(WindowExtrasTest, FindBar) {
     EXPECT_FALSE(bar->isVisible());
     EXPECT_TRUE(Editor()->hasFocus());
     EXPECT_EQ(Editor()->toPlainText(), "alpha beta\nBeta gamma\nbeta") << "finding changes nothing";
+}
+
+// Smaller comforts: Ctrl+O from any tab ends on the editor, every file dialog starts in the
+// folder used last, the save dialog's filter names its pattern, and the log wraps long lines.
+TEST_F(WindowExtrasTest, OpeningShowsTheEditorAndDialogsRememberTheFolder) {
+    std::filesystem::create_directory(dir / "notes");
+    const std::string note = dir / "notes/n.nyx";
+    ASSERT_TRUE(SaveNote(note, u"remembered", Secret("the password")));
+    TypePassword("the password");
+    Find<QTabWidget>("PageControl1")->setCurrentIndex(2);  // the Log tab
+    dialogs.open_answers.push_back({QString::fromStdString(note)});
+    QApplication::setActiveWindow(&form);
+    QTest::keyClick(&form, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(Editor()->toPlainText(), "remembered");
+    EXPECT_EQ(Find<QTabWidget>("PageControl1")->currentIndex(), 0) << "the editor is shown";
+    Click("btnEncrypt");  // cancelled
+    EXPECT_EQ(dialogs.open_folders.last().toStdString(), dir / "notes/")
+        << "the batch dialog starts where the last file was chosen";
+    Click("btnNew");
+    Editor()->insertPlainText("new text");
+    Click("btnSaveEditor");  // cancelled
+    ASSERT_FALSE(dialogs.save_folders.isEmpty());
+    EXPECT_EQ(dialogs.save_folders.last().toStdString(), dir / "notes/");
+    EXPECT_EQ(Find<QPlainTextEdit>("MemoLog")->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    Find<QAction>("MenuNew")->trigger();
+    dialogs.yes_no_cancel = IDialogs::Answer::No;
 }
 
 // A long text is searched and counted in slices with the window's events between them; the

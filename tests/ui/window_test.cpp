@@ -62,7 +62,7 @@ TEST_F(WindowTest, AltLettersOpenMenusAndNeverTypeIntoThePasswordOrTheEditor) {
     // before.
     const std::map<QString, QStringList> captions = {
         {"mnuFile",
-         {"Open Encrypted Text File", "Save", "Save As", "Close File", "", "Encrypt File",
+         {"New", "Open Encrypted Text File", "Save", "Save As", "Close File", "", "Encrypt File",
           "Decrypt File", "", "Exit"}},
         {"mnuOptions",
          {"Encrypt File Names", "", "Generate Passphrase", "Forget Password",
