@@ -1,10 +1,12 @@
-// Nyxpad L: the desktop program. It takes no arguments.
+// Nyxpad L: the desktop program. nyxpad [--help | --version] [FILE...]: a note given opens
+// once its password is entered; other files wait on the Encrypt / Decrypt tab.
 #include <malloc.h>
 
 #include <QIcon>
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/utf8.h"
 #include "base/version.h"
 #include "os/process_guard.h"
 #include "ui/about_form.h"
@@ -12,6 +14,7 @@
 #include "ui/dialogs.h"
 #include "ui/main_form.h"
 #include "ui/nyx_application.h"
+#include "ui/window_arguments.h"
 
 namespace {
 
@@ -31,6 +34,18 @@ int main(int argc, char** argv) {
     // remapping, not a copy that holds the window for a tenth of a second.
     ::mallopt(M_MMAP_THRESHOLD, 1 << 20);
     nyx::MakeProcessNonDumpable();
+    const nyx::WindowArguments arguments = nyx::ParseWindowArguments(argc, argv);
+    if (!arguments.error.empty()) {
+        std::fprintf(stderr, "nyxpad: unknown option '%s'\nTry 'nyxpad --help'.\n",
+                     nyx::PrintableText(arguments.error).c_str());
+        return 2;
+    }
+    if (arguments.help || arguments.version) {
+        // Answered on the terminal, with no display needed.
+        if (arguments.help) std::fputs(nyx::WindowHelpText(), stdout);
+        if (arguments.version) std::printf("nyxpad (Nyxpad L) %s\n", nyx::kBuildVersion);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
     if (!HasDisplay()) {
         std::fputs(
             "Nyxpad L is a desktop program and needs a graphical display, but none is set "
@@ -54,6 +69,7 @@ int main(int argc, char** argv) {
     nyx::TMainForm main_form(dialogs);
     nyx::TAboutForm about_form(&main_form);
     main_form.SetAboutForm(&about_form);
+    main_form.TakeFiles(arguments.files);
     main_form.show();
     app.exec();
     return 0;

@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -26,6 +27,7 @@
 #include "base/secure_wipe.h"
 #include "base/utf8.h"
 #include "base/version.h"
+#include "fileops/note_file.h"
 #include "fileops/option_notes.h"
 #include "fileops/passphrase.h"
 #include "fileops/password_rules.h"
@@ -118,6 +120,7 @@ QWidget* TMainForm::BuildPasswordPanel(QWidget* parent) {
     pwEdit_->setMinimumWidth(140);  // room for the window on a small screen at a large scale
     pwEdit_->setMaximumWidth(320);
     connect(pwEdit_, &TPasswordEdit::Changed, this, &TMainForm::pwEditChange);
+    connect(pwEdit_, &TPasswordEdit::Returned, this, &TMainForm::pwEditReturned);
     auto* label = new QLabel("&Password:", panel1);
     label->setObjectName("lblPassword");
     label->setBuddy(pwEdit_);
@@ -229,6 +232,8 @@ QWidget* TMainForm::BuildEncryptTab() {
     connect(btnShred, &QPushButton::clicked, this, &TMainForm::btnSecureDeleteClick);
     auto* encrypt_layout = new QVBoxLayout(encrypt_tab);
     encrypt_layout->setContentsMargins(0, 0, 0, 0);
+    encrypt_layout->addSpacing(87);  // below the buttons
+    encrypt_layout->addWidget(BuildGivenFilesPanel(encrypt_tab));
     encrypt_layout->addStretch();
     ProgressBar1_ = new QProgressBar(encrypt_tab);
     ProgressBar1_->setObjectName("ProgressBar1");
@@ -238,6 +243,76 @@ QWidget* TMainForm::BuildEncryptTab() {
     ProgressBar1_->setFixedHeight(20);
     encrypt_layout->addWidget(ProgressBar1_);
     return encrypt_tab;
+}
+
+// The files given on the command line (by a file manager) that are not a note: listed here
+// until the user presses a button for them, or clears the list.
+QWidget* TMainForm::BuildGivenFilesPanel(QWidget* parent) {
+    given_files_panel_ = new QWidget(parent);
+    given_files_panel_->setObjectName("GivenFilesPanel");
+    auto* layout = new QGridLayout(given_files_panel_);
+    layout->setContentsMargins(8, 0, 8, 0);
+    auto* label = new QLabel(
+        "Files given to Nyxpad L. Encrypt Files, Decrypt Files or Secure Delete works on them:",
+        given_files_panel_);
+    label->setWordWrap(true);
+    given_files_ = new QListWidget(given_files_panel_);
+    given_files_->setObjectName("GivenFiles");
+    given_files_->setAccessibleName("Files given to Nyxpad L");
+    label->setBuddy(given_files_);
+    auto* clear = new QPushButton("C&lear List", given_files_panel_);
+    clear->setObjectName("btnClearGivenFiles");
+    connect(clear, &QPushButton::clicked, this, [this] { SetGivenFiles({}); });
+    layout->addWidget(label, 0, 0, 1, 2);
+    layout->addWidget(given_files_, 1, 0);
+    layout->addWidget(clear, 1, 1, Qt::AlignTop);
+    given_files_panel_->hide();
+    return given_files_panel_;
+}
+
+void TMainForm::SetGivenFiles(const std::vector<std::string>& files) {
+    given_files_list_ = files;
+    given_files_->clear();
+    for (const std::string& file : files) given_files_->addItem(PathText(file));
+    given_files_panel_->setVisible(!files.empty());
+}
+
+void TMainForm::TakeFiles(const std::vector<std::string>& files) {
+    std::vector<std::string> others;
+    for (const std::string& file : files) {
+        if (waiting_note_.isEmpty() && IsContainerName(file)) {
+            waiting_note_ = PathText(file);
+        } else {
+            others.push_back(file);
+        }
+    }
+    SetGivenFiles(others);
+    if (!waiting_note_.isEmpty()) {
+        // The note opens when its password has been typed and Enter pressed in the field.
+        PageControl1_->setCurrentIndex(0);
+        pwEdit_->setFocus();
+        LogMessage("Note: [" + FileNamePart(PathBytes(waiting_note_)) +
+                   "] waits for its password: type it above and press Enter.");
+    } else if (!others.empty()) {
+        PageControl1_->setCurrentIndex(1);
+    }
+}
+
+void TMainForm::pwEditReturned() {
+    if (waiting_note_.isEmpty() || operations_running_ > 0) return;
+    if (PasswordMissing()) return;
+    const QString note = waiting_note_;
+    waiting_note_.clear();
+    StatusBar1_->clear();  // the note no longer waits
+    OpenInEditor(note);
+}
+
+// The files the buttons work on: the given ones when there are, else the dialog's.
+bool TMainForm::TakeGivenFiles(std::vector<std::string>& files) {
+    if (given_files_list_.empty()) return false;
+    files = given_files_list_;
+    SetGivenFiles({});
+    return true;
 }
 
 QWidget* TMainForm::BuildLogTab() {
@@ -563,7 +638,8 @@ void TMainForm::RunOperation(Operation operation) {
 // handlers (reachable through drops and shortcuts) do nothing.
 void TMainForm::btnEncryptClick() {
     if (operations_running_ > 0 || PasswordMissing() || !ConfirmPassword()) return;
-    const std::vector<std::string> files = ChooseFiles("All Files (*.*)|*", 1);
+    std::vector<std::string> files;
+    if (!TakeGivenFiles(files)) files = ChooseFiles("All Files (*.*)|*", 1);
     if (!files.empty()) EncryptChosenFiles(files);
 }
 
@@ -579,7 +655,8 @@ void TMainForm::btnDecryptFilesClick() {
 void TMainForm::btnSecureDeleteClick() {
     if (operations_running_ > 0) return;
     ProgressBar1_->setVisible(true);
-    const std::vector<std::string> files = ChooseFiles("All Files (*.*)|*", 0);
+    std::vector<std::string> files;
+    if (!TakeGivenFiles(files)) files = ChooseFiles("All Files (*.*)|*", 0);
     if (!files.empty()) SecureDeleteChosenFiles(files);
 }
 

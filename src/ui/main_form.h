@@ -14,6 +14,7 @@
 
 class QAction;
 class QLabel;
+class QListWidget;
 class QToolButton;
 class QPlainTextEdit;
 class QProgressBar;
@@ -44,6 +45,9 @@ class TMainForm final : public QMainWindow, public IReporter {
     ~TMainForm() override;
 
     void SetAboutForm(TAboutForm* about) { about_ = about; }
+    // Files from the command line: the first note waits for its password (Enter in the field
+    // opens it); the rest are listed on the Encrypt / Decrypt tab for its buttons.
+    void TakeFiles(const std::vector<std::string>& files);
 
     // What the file operations report.
     void Report(const Message& message) override;
@@ -85,6 +89,7 @@ class TMainForm final : public QMainWindow, public IReporter {
     void mnuAboutClick();
     void MemoEditorChange();
     void pwEditChange();
+    void pwEditReturned();
     // Fills the field with a new passphrase and shows it once.
     void GeneratePassphraseClick();
     // Clears the field and every copy of the password the window holds.
@@ -139,6 +144,9 @@ class TMainForm final : public QMainWindow, public IReporter {
     QWidget* BuildEditTab();
     QWidget* BuildEncryptTab();
     QWidget* BuildLogTab();
+    QWidget* BuildGivenFilesPanel(QWidget* parent);
+    void SetGivenFiles(const std::vector<std::string>& files);
+    bool TakeGivenFiles(std::vector<std::string>& files);
     void BuildStatusBar();
     void BuildMenu();
     void SetEditorText(const QString& text);
@@ -152,6 +160,10 @@ class TMainForm final : public QMainWindow, public IReporter {
     QString current_file_name_;
     int open_filter_index_ = 1;
     QString last_folder_;
+    QString waiting_note_;  // given on the command line, opened once its password is entered
+    std::vector<std::string> given_files_list_;
+    QWidget* given_files_panel_ = nullptr;
+    QListWidget* given_files_ = nullptr;
     // The field's password was typed twice, or opened or saved a note, since it last changed.
     bool password_confirmed_ = false;
     // The note opened last decrypted to text that is not valid (a wrong password, likely).

@@ -113,7 +113,8 @@ bool TMainForm::MaySaveOver(const QString& path) {
 
 void TMainForm::btnOpenEditorClick() {
     const QString filter = "NYX Files (*.nyx)|*.nyx|TXT Files (*.txt)|*.txt|All  Files (*.*)|*";
-    const QStringList chosen = dialogs_.OpenFiles(this, filter, open_filter_index_, last_folder_, true);
+    const QStringList chosen =
+        dialogs_.OpenFiles(this, filter, open_filter_index_, last_folder_, true);
     RememberFolder(chosen);
     if (chosen.isEmpty() || !MayDiscardText()) return;
     OpenInEditor(chosen.first());
@@ -293,11 +294,10 @@ void TMainForm::SaveWithDialog() {
     const std::string ext = LowerExtension(current);
     const std::string proposed =
         ext == ".txt" || ext.empty() ? FileNamePart(NoteNameFor(current)) : FileNamePart(current);
-    const QString chosen =
-        dialogs_.SaveFile(this, "Encrypted File (*.nyx)|*.nyx",
-                          DirectoryPart(current).empty() ? last_folder_
-                                                         : PathText(DirectoryPart(current)),
-                          PathText(proposed));
+    const QString chosen = dialogs_.SaveFile(
+        this, "Encrypted File (*.nyx)|*.nyx",
+        DirectoryPart(current).empty() ? last_folder_ : PathText(DirectoryPart(current)),
+        PathText(proposed));
     if (chosen.isEmpty()) return;
     RememberFolder({chosen});
     current_file_name_ = chosen;

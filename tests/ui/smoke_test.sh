@@ -3,6 +3,7 @@
 # would, taking screenshots on the way:
 #   - Alt+F opens the File menu and leaves the password field as typed;
 #   - the password, even shown, never reaches the clipboard or the PRIMARY selection;
+#   - a note given on the command line opens once its password is typed and Enter pressed;
 #   - batch encryption asks for the password once more;
 #   - closing the window with unsaved text asks first, and Cancel keeps it;
 #   - the window manager's close then ends the program with status 0;
@@ -135,6 +136,29 @@ wait $app
 status=$?
 app=""
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
+
+# A note given on the command line, as a file manager passes it: the window waits with the
+# password field focused, and Enter opens the note.
+cli="$(dirname "$program")/nyxpad-cli"
+if [ -x "$cli" ]; then
+    notes=$(mktemp -d)
+    printf 'crane-amused-hazard-monsoon-thrift-outfit\n' >"$notes/.pw"
+    printf 'from the file manager' | "$cli" save -q --password-file "$notes/.pw" "$notes/n.nyx" ||
+        fail "nyxpad-cli could not make a note"
+    "$program" "$notes/n.nyx" &
+    app=$!
+    window=$(window_named "Nyxpad L V1.0 - Untitled (not modified) ") || fail "no window for a note"
+    sleep 0.5
+    xdotool type --delay 10 "crane-amused-hazard-monsoon-thrift-outfit"
+    xdotool key Return
+    window_named "Nyxpad L V1.0 - $notes/n.nyx (not modified) " >/dev/null ||
+        fail "the note given on the command line did not open after Enter"
+    shot note-from-file-manager
+    /usr/bin/python3 "$here/wm_close.py" "$window"
+    wait $app
+    app=""
+    rm -rf "$notes"
+fi
 
 # Scale 2 under a real window manager, which frames the window with a title bar.
 wm=""

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace nyx {
+
+// The window's command line: nyxpad [--help] [--version] [--] [FILE...]. Files are what a file
+// manager passes when a note is opened with the program (Exec=nyxpad %F).
+struct WindowArguments {
+    bool help = false;
+    bool version = false;
+    std::vector<std::string> files;
+    std::string error;  // a word that is no option of the window's, for the usage message
+};
+
+// argv as the program received it; Qt's own options (-style, -platform, ...) are taken by
+// QApplication later and passed over here.
+WindowArguments ParseWindowArguments(int argc, const char* const* argv);
+
+// The text of nyxpad --help.
+const char* WindowHelpText();
+
+}  // namespace nyx
