@@ -96,6 +96,7 @@ int RunBatch(const Options& options) {
         CollectFiles(options.operands, options.recursive, options.quiet);
     if (collected.files.empty()) return 1;
     CliReporter reporter(options.quiet);
+    reporter.SetFiles(&collected.files);
     FileOperations operations(reporter);
     BatchResult result;
     // A password file named among the operands, or met in a walk, stays as it is.
@@ -150,7 +151,10 @@ int RunStreamCommand(const Options& options) {
     if (!StandardStreamsUsable(options, from_stdin, to_stdout)) return 1;
     const std::optional<Secret> password = UsablePassword(options, options.command == "encrypt");
     if (!password) return 1;
-    return RunStream(options, *password);
+    CliReporter reporter(options.quiet);
+    // A bar on a terminal that also shows the output would run through it.
+    if (to_stdout && ::isatty(STDOUT_FILENO)) reporter.AllowBar(false);
+    return RunStream(options, *password, reporter);
 }
 
 // open: the note's text as UTF-8 on standard output. The text is decrypted twice: once to see

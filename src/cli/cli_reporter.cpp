@@ -1,9 +1,11 @@
 #include "cli/cli_reporter.h"
 
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -101,8 +103,46 @@ void CliReporter::FinishedFile(int index, int last_index, FileOutcome outcome) {
     if (index >= last_index) ClearProgress();
 }
 
+void CliReporter::StartingFile(int index, int last_index) {
+    (void)last_index;
+    file_size_ = 0;
+    file_started_ = false;
+    if (files_ != nullptr && index >= 0 && static_cast<std::size_t>(index) < files_->size()) {
+        struct stat info {};
+        if (::stat((*files_)[static_cast<std::size_t>(index)].c_str(), &info) == 0)
+            file_size_ = info.st_size;
+    }
+}
+
+void CliReporter::BeginFile(std::int64_t size) {
+    file_size_ = size;
+    file_started_ = false;
+}
+
 void CliReporter::FileProgress(int percent) {
-    DrawBar(percent, " of this file");
+    const auto now = std::chrono::steady_clock::now();
+    if (!file_started_) {
+        file_started_ = true;
+        file_start_ = now;
+        file_start_percent_ = percent;
+    }
+    // The rate, and the time left at that rate, once a little of the file has gone by.
+    const double seconds = std::chrono::duration<double>(now - file_start_).count();
+    const int gone = percent - file_start_percent_;
+    std::string what = " of this file";
+    if (seconds >= 0.5 && gone > 0 && percent < 100) {
+        const double per_second = gone / seconds;  // percent a second
+        const double left = (100 - percent) / per_second;
+        char text[64];
+        if (file_size_ > 0) {
+            const double mb_per_second = per_second / 100.0 * static_cast<double>(file_size_) / 1e6;
+            std::snprintf(text, sizeof text, ", %.0f MB/s, %.0f s left", mb_per_second, left);
+        } else {
+            std::snprintf(text, sizeof text, ", %.0f s left", left);
+        }
+        what += text;
+    }
+    DrawBar(percent, what.c_str());
     if (percent >= 100) ClearProgress();
 }
 

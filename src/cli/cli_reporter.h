@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,8 +21,18 @@ class CliReporter final : public IReporter {
     CliReporter& operator=(const CliReporter&) = delete;
 
     void Report(const Message& message) override;
+    void StartingFile(int index, int last_index) override;
     void FinishedFile(int index, int last_index, FileOutcome outcome) override;
+    // The bar, with the rate and the time left.
     void FileProgress(int percent) override;
+
+    // The batch's files, so that the bar can give a file's rate in bytes (nothing else is
+    // done with them).
+    void SetFiles(const std::vector<std::string>* files) { files_ = files; }
+    // A stream of size bytes begins.
+    void BeginFile(std::int64_t size);
+    // False keeps the bar away (the terminal shows the output itself).
+    void AllowBar(bool allowed) { bar_allowed_ = bar_allowed_ && allowed; }
 
     // True when a message of this severity is shown.
     bool Shows(Severity severity) const;
@@ -33,6 +45,11 @@ class CliReporter final : public IReporter {
 
     bool quiet_;
     std::vector<int> already_done_;
+    const std::vector<std::string>* files_ = nullptr;
+    std::int64_t file_size_ = 0;
+    bool file_started_ = false;
+    std::chrono::steady_clock::time_point file_start_;
+    int file_start_percent_ = 0;
     bool progress_shown_ = false;
     bool bar_allowed_;
 };

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "base/file_stream.h"
 #include "base/utf8.h"
 #include "container/container_codec.h"
+#include "fileops/progress_reader.h"
 #include "os/path_helpers.h"
 #include "os/pending_file.h"
 
@@ -127,13 +129,28 @@ void MakeSeekable(Input& input) {
     input.stream = std::move(spool);
 }
 
-void EncryptStream(Input& input, TStream& out, const Secret& password) {
+// The input's size when it is a file (a redirected one too), else nothing.
+std::optional<std::int64_t> KnownSize(TFileStream& stream) {
+    struct stat info {};
+    if (::fstat(stream.Descriptor(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    return static_cast<std::int64_t>(info.st_size);
+}
+
+void EncryptStream(Input& input, TStream& out, const Secret& password, CliReporter& reporter) {
     BufferedWriter writer(out);
-    WriteContainer(*input.stream, writer, password, kToTheEnd);
+    const std::optional<std::int64_t> size = KnownSize(*input.stream);
+    if (size) {
+        // A file of known size shows its progress, with rate and time left.
+        reporter.BeginFile(*size);
+        ProgressReader reader(*input.stream, *size - input.stream->Position(), reporter);
+        WriteContainer(reader, writer, password, kToTheEnd);
+    } else {
+        WriteContainer(*input.stream, writer, password, kToTheEnd);
+    }
     writer.Flush();
 }
 
-void DecryptStream(Input& input, TStream& out, const Secret& password) {
+void DecryptStream(Input& input, TStream& out, const Secret& password, CliReporter& reporter) {
     MakeSeekable(input);
     // A trailer is recognised exactly as the batch recognises it: a container whose name was
     // hidden decrypts to its original bytes here too.
@@ -142,13 +159,15 @@ void DecryptStream(Input& input, TStream& out, const Secret& password) {
     if (!layout) throw std::runtime_error(input.name + " is too short to be an encrypted file");
     input.stream->SetPosition(0);
     BufferedWriter writer(out);
-    ReadContainer(*input.stream, *layout, writer, password);
+    reporter.BeginFile(layout->CiphertextLength());
+    ProgressReader reader(*input.stream, layout->CiphertextLength(), reporter);
+    ReadContainer(reader, *layout, writer, password);
     writer.Flush();
 }
 
 }  // namespace
 
-int RunStream(const Options& options, const Secret& password) {
+int RunStream(const Options& options, const Secret& password, CliReporter& reporter) {
     const bool encrypt = options.command == "encrypt";
     const std::string out_path = options.output.value_or("-");
     if (encrypt && out_path == "-" && ::isatty(STDOUT_FILENO)) {
@@ -163,9 +182,9 @@ int RunStream(const Options& options, const Secret& password) {
     Output output(out_path);
     try {
         if (encrypt) {
-            EncryptStream(input, output.Stream(), password);
+            EncryptStream(input, output.Stream(), password, reporter);
         } else {
-            DecryptStream(input, output.Stream(), password);
+            DecryptStream(input, output.Stream(), password, reporter);
         }
         output.Finish(NewFilePermissions(input.mode));
     } catch (const EWriteError& e) {

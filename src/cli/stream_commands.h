@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/secret.h"
+#include "cli/cli_reporter.h"
 #include "cli/options.h"
 
 namespace nyx::cli {
@@ -10,6 +11,7 @@ namespace nyx::cli {
 // the one batch encryption writes: the ciphertext, as long as the input, then the 128 salt
 // bytes. A file given with -o is created only when complete and never replaces anything.
 // Returns the exit status.
-int RunStream(const Options& options, const Secret& password);
+// Long inputs of known size report their progress through reporter.
+int RunStream(const Options& options, const Secret& password, CliReporter& reporter);
 
 }  // namespace nyx::cli

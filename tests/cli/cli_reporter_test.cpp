@@ -1,10 +1,14 @@
 #include "cli/cli_reporter.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <regex>
+#include <thread>
 
 #include "support/temp_dir.h"
 
@@ -61,6 +65,49 @@ TEST(CliReporter, QuietKeepsWholeErrorsAndWarningsAndDropsTheRest) {
         EXPECT_EQ(Rendered(message, false), whole) << message.lines[0];
         EXPECT_EQ(Rendered(message, true), kept_when_quiet ? whole : "") << message.lines[0];
     }
+}
+
+// What a reporter draws on standard error when that is a terminal.
+template <typename Draw>
+std::string OnATerminal(Draw draw) {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return "no terminal";
+    const int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    ::dup2(slave, STDERR_FILENO);
+    {
+        cli::CliReporter reporter(false);
+        draw(reporter);
+    }
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    ::close(slave);
+    std::string seen;
+    char buffer[4096];
+    pollfd p{master, POLLIN, 0};
+    while (::poll(&p, 1, 100) == 1) {
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n <= 0) break;
+        seen.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(master);
+    return seen;
+}
+
+// The bar within a long file gives the rate and the time left once some of it has gone by.
+TEST(CliReporter, TheBarGivesTheRateAndTheTimeLeft) {
+    const std::string drawn = OnATerminal([](cli::CliReporter& reporter) {
+        reporter.BeginFile(100'000'000);
+        reporter.FileProgress(10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        reporter.FileProgress(50);
+    });
+    EXPECT_NE(drawn.find("]  10% of this file"), std::string::npos) << drawn;
+    EXPECT_NE(drawn.find("]  50% of this file, "), std::string::npos) << drawn;
+    EXPECT_NE(drawn.find(" MB/s, "), std::string::npos) << drawn;
+    EXPECT_NE(drawn.find(" s left"), std::string::npos) << drawn;
 }
 
 }  // namespace

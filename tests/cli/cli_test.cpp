@@ -82,6 +82,13 @@ TEST_F(CliTest, ProgressBarOnlyOnATerminal) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("] 100% of this file"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("Encrypting big.vfb.nyx [big.iso]"), std::string::npos);
+    // A stream to a file draws the bar too.
+    r = RunCli(dir.path(), {"decrypt", "--password-file", ".pw", "-o", "back.iso", "big.vfb.nyx"},
+               "", nullptr, true);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("] 100% of this file"), std::string::npos) << r.err;
+    EXPECT_EQ(test::ReadFile(dir / "back.iso"), content);
+    fs::remove(dir / "back.iso");
     r = RunCli(dir.path(), {"decrypt", "--password-file", ".pw", "big.vfb.nyx"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err.find('\r'), std::string::npos) << r.err;
