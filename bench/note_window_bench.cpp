@@ -34,7 +34,6 @@ class QuietDialogs final : public nyx::IDialogs {
     void Inform(QWidget*, const QString&) override {}
     void Warn(QWidget*, const QString&, const QString&) override {}
     bool Confirm(QWidget*, const Question&) override { return false; }
-    bool AskYesNo(QWidget*, const QString&) override { return false; }
     Answer AskYesNoCancel(QWidget*, const QString&) override { return Answer::Cancel; }
     bool ShowError(QWidget*, const QString&) override { return false; }
     bool RetypePassword(QWidget*, const QString&, nyx::Secret&) override { return false; }

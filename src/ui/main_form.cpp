@@ -422,9 +422,34 @@ void TMainForm::showEvent(QShowEvent* event) {
         PlaceOnScreen();
         // Some window managers take the first position for the window's inside, not its frame,
         // and put the title bar above the screen: once the frame is known, it is placed again.
-        QTimer::singleShot(250, this, &TMainForm::PlaceOnScreen);
+        PlaceOnScreenOnceFramed(20);
     }
     QMainWindow::showEvent(event);
+}
+
+// Waits (up to tries times a fifth of a second) for the window manager's frame, then places the
+// window again with the frame as it really is. Only the frame's size is trusted then (Qt may
+// still take the window's inside for its frame's corner): the title bar and borders are laid
+// around the inside, which is moved, when it must be, as the inside.
+void TMainForm::PlaceOnScreenOnceFramed(int tries) {
+    QTimer::singleShot(200, this, [this, tries] {
+        const QRect inside = geometry();
+        const QSize extra = frameGeometry().size() - inside.size();
+        if (extra.width() <= 0 && extra.height() <= 0) {  // not framed yet
+            if (tries > 1) PlaceOnScreenOnceFramed(tries - 1);
+            return;
+        }
+        const QScreen* where = screen();
+        if (where == nullptr) return;
+        const int side = (extra.width() + 1) / 2;  // rounded up: a border may be half a point
+        const int top = std::max(0, extra.height() - side);  // the title bar and a border
+        const QRect frame(inside.x() - side, inside.y() - top, inside.width() + extra.width(),
+                          inside.height() + extra.height());
+        const QRect fitted = FitOnScreen(frame, where->availableGeometry());
+        if (fitted == frame) return;
+        setGeometry(fitted.x() + side, fitted.y() + top, fitted.width() - extra.width(),
+                    fitted.height() - extra.height());
+    });
 }
 
 // The window opens where it always has when it fits on the screen; at large scale factors

@@ -139,6 +139,7 @@ class TMainForm final : public QMainWindow, public IReporter {
     void AcceptDropsOn(QWidget* widget);
     bool HandleDrop(QObject* target, QEvent* event);
     void PlaceOnScreen();
+    void PlaceOnScreenOnceFramed(int tries);
     void BuildLayout();
     QWidget* BuildPasswordPanel(QWidget* parent);
     QWidget* BuildEditTab();

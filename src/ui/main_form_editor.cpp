@@ -179,6 +179,8 @@ OpenedNote TMainForm::ReadNoteIntoEditor(const std::string& path, const Secret& 
             form.note_progress_->hide();
             form.menuBar()->setEnabled(true);
             form.centralWidget()->setEnabled(true);
+            // Disabled, the window lost its focus: the text (new or kept) gets it.
+            form.MemoEditor_->setFocus();
             if (--form.operations_running_ == 0 && form.stop_requested_) {
                 form.stop_requested_ = false;
                 QMetaObject::invokeMethod(&form, &QWidget::close, Qt::QueuedConnection);

@@ -8,7 +8,9 @@
 #   - closing the window with unsaved text asks first, and Cancel keeps it;
 #   - the window manager's close then ends the program with status 0;
 #   - nothing is written into the home folder (no QtProject.conf from the file dialog);
-#   - at QT_SCALE_FACTOR=2, under a window manager (openbox), the window opens within the screen.
+#   - at QT_SCALE_FACTOR=2, under a window manager (openbox), the window opens within the screen,
+#     and on a 1024x768 screen so do the window and the About window, title bars included;
+#   - a large note opens and the Find bar searches it while the window keeps answering.
 set -u
 program=$1
 shots=$2
@@ -25,7 +27,8 @@ home=$(mktemp -d)
 runtime=$(mktemp -d)
 app=""
 wm=""
-trap 'kill $xvfb $app $wm 2>/dev/null; rm -rf "$number_file" "$home" "$runtime"' EXIT
+small=""
+trap 'kill $xvfb $small $app $wm 2>/dev/null; rm -rf "$number_file" "$home" "$runtime"' EXIT
 for _ in $(seq 300); do [ -s "$number_file" ] && break; sleep 0.1; done
 [ -s "$number_file" ] || fail "Xvfb did not start"
 export DISPLAY=":$(head -1 "$number_file")"
@@ -143,7 +146,9 @@ cli="$(dirname "$program")/nyxpad-cli"
 if [ -x "$cli" ]; then
     notes=$(mktemp -d)
     printf 'crane-amused-hazard-monsoon-thrift-outfit\n' >"$notes/.pw"
-    printf 'from the file manager' | "$cli" save -q --password-file "$notes/.pw" "$notes/n.nyx" ||
+    # A large note (about 20 MB of text), to open with the window responding, and to search.
+    { yes "a line of a large note, from the file manager" | head -c 20000000; echo "needle"; } |
+        "$cli" save -q --password-file "$notes/.pw" "$notes/n.nyx" ||
         fail "nyxpad-cli could not make a note"
     "$program" "$notes/n.nyx" &
     app=$!
@@ -154,6 +159,19 @@ if [ -x "$cli" ]; then
     window_named "Nyxpad L V1.0 - $notes/n.nyx (not modified) " >/dev/null ||
         fail "the note given on the command line did not open after Enter"
     shot note-from-file-manager
+    # The Find bar on the large note: the search runs in slices, so the window keeps answering.
+    click 270 230 # into the text (without a window manager, a click makes the window active)
+    xdotool key ctrl+f
+    sleep 0.3
+    xdotool type --delay 20 "needle"
+    xdotool key Return
+    for _ in $(seq 50); do
+        xdotool getwindowname "$window" >/dev/null 2>&1 || fail "the window stopped answering"
+        sleep 0.1
+    done
+    shot find-bar
+    xdotool getwindowname "$window" | grep -q "(not modified)" ||
+        fail "searching changed the note"
     /usr/bin/python3 "$here/wm_close.py" "$window"
     wait $app
     app=""
@@ -180,6 +198,51 @@ wait $app
 status=$?
 app=""
 [ -n "$wm" ] && kill "$wm" 2>/dev/null
+
+# A small screen (1024x768) at scale 2, under the window manager: the main window and the About
+# window lie within the screen, title bars included; the About window scrolls what does not fit.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+small=$!
+for _ in $(seq 300); do [ -s "$number_file" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -1 "$number_file")"
+if command -v openbox >/dev/null; then
+    HOME=$runtime XDG_CACHE_HOME=$runtime/cache openbox --sm-disable >/dev/null 2>&1 &
+    wm=$!
+    sleep 1
+fi
+# Fails unless window $1's frame (its title bar and borders, as the window manager reports
+# them) lies within the 1024x768 screen.
+within_small_screen() {
+    local info x y w h extents left right top bottom
+    info=$(xwininfo -id "$1")
+    x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+    y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+    w=$(sed -n 's/.*Width: *//p' <<<"$info")
+    h=$(sed -n 's/.*Height: *//p' <<<"$info")
+    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ')
+    IFS=, read -r left right top bottom <<<"${extents:-0,0,0,0}"
+    [ $((x - left)) -ge 0 ] && [ $((y - top)) -ge 0 ] && [ $((x + w + right)) -le 1024 ] &&
+        [ $((y + h + bottom)) -le 768 ] ||
+        fail "$2 at scale 2 lies at $((x - left)),$((y - top)), $((w + left + right))x$((h + top + bottom)) with its frame, beyond the 1024x768 screen"
+}
+QT_SCALE_FACTOR=2 "$program" &
+app=$!
+window=$(window_named "Nyxpad L V1.0 - Untitled (not modified) ") || fail "no window on the small screen"
+sleep 1
+within_small_screen "$window" "the window"
+xdotool key --window "$window" alt+o
+sleep 0.5
+xdotool key a
+about=$(window_named "About Nyxpad L") || fail "no About window on the small screen"
+sleep 0.5
+shot small-screen-scale-2
+within_small_screen "$about" "the About window"
+/usr/bin/python3 "$here/wm_close.py" "$about"
+/usr/bin/python3 "$here/wm_close.py" "$window"
+wait $app
+app=""
+[ -n "$wm" ] && kill "$wm" 2>/dev/null
+kill $small 2>/dev/null
 
 written=$(find "$home" -mindepth 1 | head -5)
 [ -z "$written" ] || fail "written into the home folder: $written"
