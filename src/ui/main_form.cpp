@@ -421,24 +421,23 @@ void TMainForm::showEvent(QShowEvent* event) {
         PageControl1_->setCurrentIndex(0);
         PlaceOnScreen();
         // Some window managers take the first position for the window's inside, not its frame,
-        // and put the title bar above the screen: once the frame is known, it is placed again.
-        PlaceOnScreenOnceFramed(20);
+        // and put the title bar above the screen: while the frame settles, it is placed again.
+        PlaceOnScreenOnceFramed(15);
     }
     QMainWindow::showEvent(event);
 }
 
-// Waits (up to tries times a fifth of a second) for the window manager's frame, then places the
-// window again with the frame as it really is. Only the frame's size is trusted then (Qt may
-// still take the window's inside for its frame's corner): the title bar and borders are laid
-// around the inside, which is moved, when it must be, as the inside.
+// Checks, every fifth of a second for tries times, that the window manager's frame lies on the
+// screen, and places the window again when it does not. The window manager may frame and move
+// the window more than once at the start, so one check is not enough. Only the frame's size is
+// trusted (Qt may still take the window's inside for its frame's corner): the title bar and
+// borders are laid around the inside, which is moved, when it must be, as the inside.
 void TMainForm::PlaceOnScreenOnceFramed(int tries) {
     QTimer::singleShot(200, this, [this, tries] {
+        if (tries > 1) PlaceOnScreenOnceFramed(tries - 1);
         const QRect inside = geometry();
         const QSize extra = frameGeometry().size() - inside.size();
-        if (extra.width() <= 0 && extra.height() <= 0) {  // not framed yet
-            if (tries > 1) PlaceOnScreenOnceFramed(tries - 1);
-            return;
-        }
+        if (extra.width() <= 0 && extra.height() <= 0) return;  // not framed yet
         const QScreen* where = screen();
         if (where == nullptr) return;
         const int side = (extra.width() + 1) / 2;  // rounded up: a border may be half a point

@@ -542,12 +542,16 @@ TEST_F(CliSafetyTest, WorksWithoutProc) {
         const Result e = RunCli(dir.path(), {"encrypt", "--password-file", ".pw", "doc.bin"});
         const Result d =
             RunCli(dir.path(), {"decrypt", "-k", "--password-file", ".pw", "doc.ova.nyx"});
+        const std::string report = "encrypt: " + std::to_string(e.status) + " " + e.err +
+                                   "decrypt: " + std::to_string(d.status) + " " + d.err;
+        test::WriteFile(dir / ".report", Bytes(report.begin(), report.end()));
         ::_exit(e.status == 0 && d.status == 0 ? 0 : 1);
     }
     int status = 0;
     ::waitpid(child, &status, 0);
     if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no private mount namespace here";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const Bytes report = test::ReadFile(dir / ".report");
+    EXPECT_EQ(WEXITSTATUS(status), 0) << std::string(report.begin(), report.end());
     EXPECT_EQ(test::ReadFile(dir / "doc.bin"), original);
     EXPECT_EQ(Visible(), (std::vector<std::string>{"doc.bin", "doc.ova.nyx"}));
 }
