@@ -20,6 +20,9 @@ inline void SecureWipe(std::vector<std::uint8_t>& bytes) noexcept {
 inline void SecureWipe(std::string& text) noexcept {
     SecureWipe(text.data(), text.size());
 }
+inline void SecureWipe(std::u16string& text) noexcept {
+    SecureWipe(text.data(), text.size() * sizeof(char16_t));
+}
 
 // Constant-time comparison: the running time does not depend on where the first difference lies.
 bool ConstantTimeEqual(const void* a, const void* b, std::size_t size) noexcept;

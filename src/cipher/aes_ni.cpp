@@ -17,6 +17,7 @@
 #include <immintrin.h>
 
 #include "base/secure_wipe.h"
+#include "cipher/vector_registers.h"
 
 namespace nyx::aes {
 namespace {
@@ -46,12 +47,14 @@ NX_AES_TARGET void EncryptBlockAesNi(const RoundKeys& enc, std::uint32_t rounds,
                                      const std::uint8_t* in, std::uint8_t* out) {
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), Encrypt(enc, rounds, b));
+    ClearVectorRegisters();
 }
 
 NX_AES_TARGET void DecryptBlockAesNi(const RoundKeys& dec, std::uint32_t rounds,
                                      const std::uint8_t* in, std::uint8_t* out) {
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), Decrypt(dec, rounds, b));
+    ClearVectorRegisters();
 }
 
 NX_AES_TARGET void EncryptBlocksAesNi(const RoundKeys& enc, std::uint32_t rounds,
@@ -82,6 +85,7 @@ NX_AES_TARGET void EncryptBlocksAesNi(const RoundKeys& enc, std::uint32_t rounds
     }
     for (; i < blocks; ++i) EncryptBlockAesNi(enc, rounds, in + 16 * i, out + 16 * i);
     SecureWipe(k, sizeof k);
+    ClearVectorRegisters();
 }
 
 NX_AES_TARGET void EncryptCbcAesNi(const RoundKeys& enc, std::uint32_t rounds, std::uint8_t* cv,
@@ -122,6 +126,7 @@ NX_AES_TARGET void EncryptCbcAesNi(const RoundKeys& enc, std::uint32_t rounds, s
     }
     _mm_storeu_si128(reinterpret_cast<__m128i*>(cv), _mm_xor_si128(keyed_chain, first));
     SecureWipe(k, sizeof k);
+    ClearVectorRegisters();
 }
 
 NX_AES_TARGET void DecryptCbcAesNi(const RoundKeys& dec, std::uint32_t rounds, std::uint8_t* cv,
@@ -163,6 +168,7 @@ NX_AES_TARGET void DecryptCbcAesNi(const RoundKeys& dec, std::uint32_t rounds, s
     }
     _mm_storeu_si128(reinterpret_cast<__m128i*>(cv), chain);
     SecureWipe(k, sizeof k);
+    ClearVectorRegisters();
 }
 
 NX_VAES_TARGET void DecryptCbcVaes512(const RoundKeys& dec, std::uint32_t rounds, std::uint8_t* cv,
@@ -200,6 +206,7 @@ NX_VAES_TARGET void DecryptCbcVaes512(const RoundKeys& dec, std::uint32_t rounds
     alignas(16) std::uint8_t chain[16];
     _mm_store_si128(reinterpret_cast<__m128i*>(chain), _mm512_extracti32x4_epi32(prev, 3));
     SecureWipe(keys, sizeof keys);
+    ClearWideVectorRegisters();  // the rest runs on xmm0-15 only, which it clears
     DecryptCbcAesNi(dec, rounds, chain, in + 16 * i, out + 16 * i, blocks - i);
 #pragma GCC unroll 8
     for (int j = 0; j < 16; ++j) cv[j] = chain[j];
@@ -227,6 +234,7 @@ NX_VAES_TARGET void EncryptBlocksVaes512(const RoundKeys& enc, std::uint32_t rou
                                 _mm512_aesenclast_epi128(b[j], keys[rounds]));
     }
     SecureWipe(keys, sizeof keys);
+    ClearWideVectorRegisters();  // the rest runs on xmm0-15 only, which it clears
     EncryptBlocksAesNi(enc, rounds, in + 16 * i, out + 16 * i, blocks - i);
 }
 

@@ -8,6 +8,16 @@
 #define NYX_ARMV8_PATHS 1
 #endif
 
+#if defined(NYX_ARMV8_PATHS)
+// The routines that use the ARMv8 Cryptography Extensions are compiled for them one function at a
+// time; everything else runs on any ARMv8 processor.
+#if defined(__clang__)
+#define NYX_ARMV8_CRYPTO __attribute__((target("aes,sha2")))
+#else
+#define NYX_ARMV8_CRYPTO __attribute__((target("+crypto")))
+#endif
+#endif
+
 namespace nyx::cpu {
 
 // What this processor offers of the instructions the program has code for, read once: with

@@ -1,7 +1,7 @@
 // SHA-256 and SHA-1 compression with the ARMv8 Cryptography Extensions: each instruction does
-// four rounds, and the message schedule is computed four words at a time beside them. Built with
-// the crypto extension enabled for this file only; called only when the kernel reports the
-// instructions (SHA-1 and SHA-256 are reported separately).
+// four rounds, and the message schedule is computed four words at a time beside them. Each
+// function is compiled for the crypto extension; they are called only when the kernel reports
+// the instructions (SHA-1 and SHA-256 are reported separately).
 #include "cipher/cpu_features.h"
 #include "cipher/sha_compress.h"
 
@@ -9,19 +9,20 @@
 #include <arm_neon.h>
 
 #include "base/secure_wipe.h"
+#include "cipher/vector_registers.h"
 
 namespace nyx {
 namespace {
 
 // Sixteen big-endian message words of one block.
-void LoadBlock(const std::uint8_t* block, uint32x4_t w[4]) {
+NYX_ARMV8_CRYPTO void LoadBlock(const std::uint8_t* block, uint32x4_t w[4]) {
     for (int i = 0; i < 4; ++i) w[i] = vreinterpretq_u32_u8(vrev32q_u8(vld1q_u8(block + 16 * i)));
 }
 
 }  // namespace
 
-void Sha256CompressArmv8(std::uint32_t state[8], const std::uint8_t* blocks,
-                         std::size_t block_count) {
+NYX_ARMV8_CRYPTO void Sha256CompressArmv8(std::uint32_t state[8], const std::uint8_t* blocks,
+                                          std::size_t block_count) {
     uint32x4_t abcd = vld1q_u32(state), efgh = vld1q_u32(state + 4);
     uint32x4_t w[4];
     for (; block_count > 0; --block_count, blocks += 64) {
@@ -46,10 +47,11 @@ void Sha256CompressArmv8(std::uint32_t state[8], const std::uint8_t* blocks,
     vst1q_u32(state, abcd);
     vst1q_u32(state + 4, efgh);
     SecureWipe(w, sizeof w);
+    ClearVectorRegisters();
 }
 
-void Sha1CompressArmv8(std::uint32_t state[5], const std::uint8_t* blocks,
-                       std::size_t block_count) {
+NYX_ARMV8_CRYPTO void Sha1CompressArmv8(std::uint32_t state[5], const std::uint8_t* blocks,
+                                        std::size_t block_count) {
     static const std::uint32_t kConstants[4] = {0x5a827999, 0x6ed9eba1, 0x8f1bbcdc, 0xca62c1d6};
     uint32x4_t abcd = vld1q_u32(state);
     std::uint32_t e = state[4];
@@ -83,6 +85,7 @@ void Sha1CompressArmv8(std::uint32_t state[5], const std::uint8_t* blocks,
     vst1q_u32(state, abcd);
     state[4] = e;
     SecureWipe(w, sizeof w);
+    ClearVectorRegisters();
 }
 
 }  // namespace nyx

@@ -11,6 +11,7 @@
 
 #include "base/secure_wipe.h"
 #include "cipher/sha_compress.h"
+#include "cipher/vector_registers.h"
 
 namespace nyx {
 __attribute__((target("sha,sse4.1,ssse3"))) void Sha256CompressShaNi(std::uint32_t state[8],
@@ -54,6 +55,7 @@ __attribute__((target("sha,sse4.1,ssse3"))) void Sha256CompressShaNi(std::uint32
     state1 = _mm_alignr_epi8(state1, tmp, 8);     // HGFE
     _mm_storeu_si128(reinterpret_cast<__m128i*>(state), state0);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(state + 4), state1);
+    ClearVectorRegisters();
 }
 
 __attribute__((target("sha,sse4.1,ssse3"))) void Sha1CompressShaNi(std::uint32_t state[5],
@@ -102,6 +104,7 @@ __attribute__((target("sha,sse4.1,ssse3"))) void Sha1CompressShaNi(std::uint32_t
     abcd = _mm_shuffle_epi32(abcd, 0x1B);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(state), abcd);
     state[4] = static_cast<std::uint32_t>(_mm_extract_epi32(e0, 3));
+    ClearVectorRegisters();
 }
 
 }  // namespace nyx

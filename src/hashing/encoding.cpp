@@ -1,5 +1,7 @@
 #include "hashing/encoding.h"
 
+#include "base/secure_wipe.h"
+
 namespace nyx {
 namespace {
 
@@ -43,8 +45,10 @@ bool IsLow(char16_t u) {
 class TUTF8Encoding final : public TEncoding {
   public:
     TBytes GetBytes(std::u16string_view text) const override {
-        const std::string utf8 = Utf16ToUtf8(text);
-        return TBytes(utf8.begin(), utf8.end());
+        std::string utf8 = Utf16ToUtf8(text);
+        TBytes bytes(utf8.begin(), utf8.end());
+        SecureWipe(utf8);  // the text may be a password
+        return bytes;
     }
     std::u16string GetString(const TBytes& bytes) const override {
         return Utf8ToUtf16(
@@ -87,7 +91,7 @@ const TEncoding* TEncoding::Unicode() {
 
 std::u16string Utf8ToUtf16(std::string_view text) {
     std::u16string out;
-    out.reserve(text.size());
+    out.reserve(text.size());  // never more units than bytes, so it never grows (and copies)
     std::size_t i = 0;
     while (i < text.size()) {
         const auto b0 = static_cast<unsigned char>(text[i]);
@@ -129,7 +133,8 @@ std::u16string Utf8ToUtf16(std::string_view text) {
 
 std::string Utf16ToUtf8(std::u16string_view text) {
     std::string out;
-    out.reserve(text.size());
+    // Room for the longest result at once: growing would leave copies of a password behind.
+    out.reserve(3 * text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t u = text[i];
         if (IsHigh(u) && i + 1 < text.size() && IsLow(text[i + 1])) {
