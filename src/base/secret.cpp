@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -21,12 +22,18 @@ std::size_t PageSize() {
     return size;
 }
 
+std::atomic<bool> g_lock_failed{false};
+
 std::size_t RoundToPages(std::size_t size) {
     const std::size_t page = PageSize();
     return (size + page - 1) / page * page;
 }
 
 }  // namespace
+
+bool SecretMemoryLockFailed() noexcept {
+    return g_lock_failed.load();
+}
 
 Secret::Secret(Secret&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)),
@@ -55,10 +62,14 @@ void Secret::Reserve(std::size_t capacity) {
     void* memory =
         ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED) throw std::bad_alloc();
-    // Both are best effort: a locked-memory limit or an old kernel must not stop the program.
-    (void)::mlock(memory, bytes);
+    // All best effort: a locked-memory limit or an old kernel must not stop the program, but a
+    // failed lock is remembered so the front ends can say the password may reach the swap.
+    if (::mlock(memory, bytes) != 0) g_lock_failed.store(true);
 #ifdef MADV_DONTDUMP
     (void)::madvise(memory, bytes, MADV_DONTDUMP);
+#endif
+#ifdef MADV_WIPEONFORK
+    (void)::madvise(memory, bytes, MADV_WIPEONFORK);  // a child process gets zeros, not copies
 #endif
     char* grown = static_cast<char*>(memory);
     if (size_ > 0) std::memcpy(grown, data_, size_);

@@ -56,4 +56,12 @@ class Secret {
     std::size_t capacity_ = 0;
 };
 
+// True once locking a secret's pages has failed (a locked-memory limit, for instance): from then
+// on a password may be written to the swap.
+bool SecretMemoryLockFailed() noexcept;
+
+// The warning the front ends give, once, when it has.
+inline constexpr const char* kSecretMemoryNotLocked =
+    "Could not lock the password's memory against swapping; it may reach the swap.";
+
 }  // namespace nyx

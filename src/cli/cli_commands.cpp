@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "base/secret.h"
 #include "base/secure_wipe.h"
 #include "base/utf8.h"
 #include "base/version.h"
@@ -49,6 +50,7 @@ std::optional<Secret> UsablePassword(const Options& options, bool confirm) {
         std::fputs("nyxpad-cli: Please enter a password\n", stderr);
         return std::nullopt;
     }
+    if (SecretMemoryLockFailed()) std::fprintf(stderr, "WARNING: %s\n", kSecretMemoryNotLocked);
     if (confirm) {
         if (const auto warning = WeakPasswordWarning(password, options.hide_names)) {
             std::fprintf(stderr, "%s\n", warning->c_str());

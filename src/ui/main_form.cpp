@@ -570,6 +570,10 @@ bool TMainForm::ConfirmPassword() {
 void TMainForm::pwEditChange() {
     password_confirmed_ = false;  // a new password has to be confirmed anew
     UpdateStrength();
+    if (!lock_warning_given_ && SecretMemoryLockFailed()) {
+        lock_warning_given_ = true;
+        LogMessage(kSecretMemoryNotLocked);
+    }
 }
 
 void TMainForm::UpdateStrength() {

@@ -167,6 +167,7 @@ class TMainForm final : public QMainWindow, public IReporter {
     QListWidget* given_files_ = nullptr;
     // The field's password was typed twice, or opened or saved a note, since it last changed.
     bool password_confirmed_ = false;
+    bool lock_warning_given_ = false;  // said once that the password may reach the swap
     // The note opened last decrypted to text that is not valid (a wrong password, likely).
     QString suspect_text_file_;
     // Notes saved in this run: saved again, they are replaced in place.

@@ -1,6 +1,9 @@
 #include "base/secret.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <utility>
@@ -55,4 +58,32 @@ TEST(Secret, ClearWipesTheBufferInPlace) {
 }
 
 }  // namespace
+// A child process (a helper a library forks, say) gets the pages wiped, not a copy of the secret.
+bool ChildSeesOnlyZeros(const char* data, std::size_t size) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        bool wiped = true;
+        for (std::size_t i = 0; i < size; ++i) wiped = wiped && data[i] == 0;
+        ::_exit(wiped ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(Secret, AChildProcessGetsItsPagesWiped) {
+    // Old kernels, and some emulators, do not wipe pages on fork: seen on a page of the test's own.
+    void* probe = ::mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(probe, MAP_FAILED);
+    static_cast<char*>(probe)[0] = 'x';
+    const bool honoured = ::madvise(probe, 4096, MADV_WIPEONFORK) == 0 &&
+                          ChildSeesOnlyZeros(static_cast<char*>(probe), 1);
+    ::munmap(probe, 4096);
+    if (!honoured) GTEST_SKIP() << "pages are not wiped on fork here (no MADV_WIPEONFORK)";
+
+    const Secret secret("kept from children");
+    EXPECT_TRUE(ChildSeesOnlyZeros(secret.data(), secret.size())) << "the child saw the secret";
+    EXPECT_EQ(secret.view(), "kept from children");
+}
+
 }  // namespace nyx

@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -526,6 +527,43 @@ TEST_F(CliSafetyTest, TheOverwriteReachesTheDeviceOnAReflinkFileSystem) {
         ++found;
     }
     EXPECT_EQ(found, 0u) << "lines of the plaintext left on the device";
+}
+
+// Under a locked-memory limit of nothing the password's pages cannot be locked, and the user is
+// told so once. Root is not bound by the limit, so that run drops to an unprivileged user.
+TEST_F(CliSafetyTest, SaysWhenThePasswordCannotBeLockedInMemory) {
+    const std::string warning =
+        "WARNING: Could not lock the password's memory against swapping; it may reach the swap.\n";
+    ::chmod(dir.path().c_str(), 0777);
+    ::chmod((dir / ".pw").c_str(), 0644);
+    test::WriteFile(dir / "a.txt", "a");
+    ::chmod((dir / "a.txt").c_str(), 0666);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const rlimit none{0, 0};
+        if (::setrlimit(RLIMIT_MEMLOCK, &none) != 0) ::_exit(77);
+        const Result r = RunCli(dir.path(), {"encrypt", "--password-file", ".pw", "a.txt"}, "",
+                                nullptr, false, true);
+        if (r.status == test::kCannotDropPrivileges) ::_exit(78);
+        test::WriteFile(dir / ".report", Bytes(r.err.begin(), r.err.end()));
+        ::_exit(r.status);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "the locked-memory limit cannot be set";
+    if (WEXITSTATUS(status) == 78) GTEST_SKIP() << "cannot become nobody";
+    const Bytes bytes = test::ReadFile(dir / ".report");
+    const std::string err(bytes.begin(), bytes.end());
+    EXPECT_EQ(WEXITSTATUS(status), 0) << err;
+    std::size_t said = 0;
+    for (auto at = err.find(warning); at != std::string::npos; at = err.find(warning, at + 1))
+        ++said;
+    EXPECT_EQ(said, 1u) << err;
+
+    test::WriteFile(dir / "b.txt", "b");
+    const Result locked = RunCli(dir.path(), {"encrypt", "--password-file", ".pw", "b.txt"});
+    EXPECT_EQ(locked.status, 0);
+    EXPECT_EQ(locked.err.find("WARNING: Could not lock"), std::string::npos) << locked.err;
 }
 
 // Without /proc (a chroot, a container that does not mount it) files are named the other way.

@@ -127,7 +127,10 @@ TEST_F(FaultTest, KilledEncryptionLeavesOneCompleteCopy) {
             for (const auto& n : Files()) fs::remove(In(n));
             original = Put("data.bin", 8 << 20, 3);
         },
-        [&] { Encrypt({"data.bin"}); },
+        [&] {
+            password = "correct horse";  // a child gets secrets' pages wiped
+            Encrypt({"data.bin"});
+        },
         [&](int trial) {
             // Under the source's name there is the untouched source or nothing: never a file
             // that is part ciphertext, part plaintext.
@@ -159,7 +162,10 @@ TEST_F(FaultTest, KilledDecryptionLeavesOneCompleteCopy) {
             Encrypt({"data.bin"});
             container = test::ReadFile(In("data.ova.nyx"));
         },
-        [&] { Decrypt({"data.ova.nyx"}); },
+        [&] {
+            password = "correct horse";  // a child gets secrets' pages wiped
+            Decrypt({"data.ova.nyx"});
+        },
         [&](int trial) {
             const std::string trashed = dir / "data/Trash/files/data.ova.nyx";
             bool container_intact = false;
