@@ -8,16 +8,19 @@ namespace nyx::aes {
 namespace {
 
 constexpr Backend kPortable{
-    "portable", EncryptBlockPortable, DecryptBlockPortable, nullptr, nullptr, nullptr};
+    "portable", ExpandKeyPortable, EncryptBlockPortable, DecryptBlockPortable, nullptr, nullptr,
+    nullptr};
 
 #if defined(NYX_X86_PATHS)
-constexpr Backend kAesNi{"aes-ni",           EncryptBlockAesNi, DecryptBlockAesNi,
-                         EncryptBlocksAesNi, EncryptCbcAesNi,   DecryptCbcAesNi};
-constexpr Backend kVaes512{"vaes-512",           EncryptBlockAesNi, DecryptBlockAesNi,
-                           EncryptBlocksVaes512, EncryptCbcAesNi,   DecryptCbcVaes512};
+constexpr Backend kAesNi{"aes-ni",           ExpandKeyAesNi,  EncryptBlockAesNi, DecryptBlockAesNi,
+                         EncryptBlocksAesNi, EncryptCbcAesNi, DecryptCbcAesNi};
+constexpr Backend kVaes512{"vaes-512",        ExpandKeyAesNi,       EncryptBlockAesNi,
+                           DecryptBlockAesNi, EncryptBlocksVaes512, EncryptCbcAesNi,
+                           DecryptCbcVaes512};
 #elif defined(NYX_ARMV8_PATHS)
-constexpr Backend kArmv8{"armv8-crypto",     EncryptBlockArmv8, DecryptBlockArmv8,
-                         EncryptBlocksArmv8, EncryptCbcArmv8,   DecryptCbcArmv8};
+constexpr Backend kArmv8{"armv8-crypto",    ExpandKeyPortable,  EncryptBlockArmv8,
+                         DecryptBlockArmv8, EncryptBlocksArmv8, EncryptCbcArmv8,
+                         DecryptCbcArmv8};
 #endif
 
 }  // namespace

@@ -11,6 +11,9 @@ namespace nyx::aes {
 // empty means the cipher's generic chaining over EncryptBlock and DecryptBlock.
 struct Backend {
     const char* name;
+    // Fills both schedules from a key of key_words 32-bit words and returns the rounds.
+    std::uint32_t (*expand_key)(const std::uint8_t* key, int key_words, RoundKeys& enc,
+                                RoundKeys& dec);
     void (*encrypt_block)(const RoundKeys&, std::uint32_t, const std::uint8_t*, std::uint8_t*);
     void (*decrypt_block)(const RoundKeys&, std::uint32_t, const std::uint8_t*, std::uint8_t*);
     void (*encrypt_blocks)(const RoundKeys&, std::uint32_t, const std::uint8_t*, std::uint8_t*,

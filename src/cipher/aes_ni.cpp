@@ -41,7 +41,69 @@ NX_AES_TARGET inline __m128i Decrypt(const RoundKeys& k, std::uint32_t rounds, _
     return _mm_aesdeclast_si128(b, Key(k, 0));
 }
 
+// One step of the schedule: prev's words folded left to right (w[i] ^= w[i-1] ^ ...) and then
+// xored with the transformed word the assist instruction produced, broadcast to all four.
+NX_AES_TARGET inline __m128i NextRoundKey(__m128i prev, __m128i assist) {
+    prev = _mm_xor_si128(prev, _mm_slli_si128(prev, 4));
+    prev = _mm_xor_si128(prev, _mm_slli_si128(prev, 8));
+    return _mm_xor_si128(prev, assist);
+}
+
+template <int Rcon>
+NX_AES_TARGET inline __m128i RotSubWithRcon(__m128i k) {
+    return _mm_shuffle_epi32(_mm_aeskeygenassist_si128(k, Rcon), 0xFF);  // RotWord, SubWord, Rcon
+}
+
+NX_AES_TARGET inline __m128i SubOnly(__m128i k) {
+    return _mm_shuffle_epi32(_mm_aeskeygenassist_si128(k, 0), 0xAA);  // SubWord alone
+}
+
 }  // namespace
+
+NX_AES_TARGET std::uint32_t ExpandKeyAesNi(const std::uint8_t* key, int key_words, RoundKeys& enc,
+                                           RoundKeys& dec) {
+    if (key_words != 4 && key_words != 8) return ExpandKeyPortable(key, key_words, enc, dec);
+    const std::uint32_t rounds = key_words == 4 ? 10 : 14;
+    __m128i k[15];
+    if (key_words == 4) {
+        k[0] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(key));
+        k[1] = NextRoundKey(k[0], RotSubWithRcon<0x01>(k[0]));
+        k[2] = NextRoundKey(k[1], RotSubWithRcon<0x02>(k[1]));
+        k[3] = NextRoundKey(k[2], RotSubWithRcon<0x04>(k[2]));
+        k[4] = NextRoundKey(k[3], RotSubWithRcon<0x08>(k[3]));
+        k[5] = NextRoundKey(k[4], RotSubWithRcon<0x10>(k[4]));
+        k[6] = NextRoundKey(k[5], RotSubWithRcon<0x20>(k[5]));
+        k[7] = NextRoundKey(k[6], RotSubWithRcon<0x40>(k[6]));
+        k[8] = NextRoundKey(k[7], RotSubWithRcon<0x80>(k[7]));
+        k[9] = NextRoundKey(k[8], RotSubWithRcon<0x1B>(k[8]));
+        k[10] = NextRoundKey(k[9], RotSubWithRcon<0x36>(k[9]));
+    } else {
+        // 256-bit keys alternate: a step with RotWord and Rcon, then one with SubWord alone.
+        k[0] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(key));
+        k[1] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(key + 16));
+        k[2] = NextRoundKey(k[0], RotSubWithRcon<0x01>(k[1]));
+        k[3] = NextRoundKey(k[1], SubOnly(k[2]));
+        k[4] = NextRoundKey(k[2], RotSubWithRcon<0x02>(k[3]));
+        k[5] = NextRoundKey(k[3], SubOnly(k[4]));
+        k[6] = NextRoundKey(k[4], RotSubWithRcon<0x04>(k[5]));
+        k[7] = NextRoundKey(k[5], SubOnly(k[6]));
+        k[8] = NextRoundKey(k[6], RotSubWithRcon<0x08>(k[7]));
+        k[9] = NextRoundKey(k[7], SubOnly(k[8]));
+        k[10] = NextRoundKey(k[8], RotSubWithRcon<0x10>(k[9]));
+        k[11] = NextRoundKey(k[9], SubOnly(k[10]));
+        k[12] = NextRoundKey(k[10], RotSubWithRcon<0x20>(k[11]));
+        k[13] = NextRoundKey(k[11], SubOnly(k[12]));
+        k[14] = NextRoundKey(k[12], RotSubWithRcon<0x40>(k[13]));
+    }
+    for (std::uint32_t r = 0; r <= rounds; ++r) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(enc[r]), k[r]);
+        const bool end = r == 0 || r == rounds;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dec[r]), end ? k[r] : _mm_aesimc_si128(k[r]));
+    }
+    SecureWipe(k, sizeof k);
+    ClearVectorRegisters();
+    return rounds;
+}
 
 NX_AES_TARGET void EncryptBlockAesNi(const RoundKeys& enc, std::uint32_t rounds,
                                      const std::uint8_t* in, std::uint8_t* out) {

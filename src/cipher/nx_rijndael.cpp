@@ -20,7 +20,7 @@ void TNX_rijndael::ExpandKey(const void* key, std::uint32_t key_bits) {
     std::uint8_t work[32] = {};
     std::memcpy(work, key, n < 32 ? n : 32);
     const int words = n <= 16 ? 4 : n <= 24 ? 6 : 8;
-    rounds_ = aes::ExpandKeyPortable(work, words, enc_keys_, dec_keys_);
+    rounds_ = aes::ActiveBackend().expand_key(work, words, enc_keys_, dec_keys_);
     SecureWipe(work, sizeof work);
 }
 

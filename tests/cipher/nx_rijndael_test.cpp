@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "cipher/aes_backend.h"
 #include "cipher/cpu_features.h"
 #include "cipher/sha_compress.h"
 #include "support/openssl_reference.h"
@@ -44,6 +45,26 @@ INSTANTIATE_TEST_SUITE_P(Fips197, RijndaelVectors,
 // The name reports the code that actually runs: never an instruction path this build does not
 // have (a 32-bit x86 build has none, whatever the processor offers), and "portable" once the
 // hardware paths are switched off.
+// Every path's key schedule (AESKEYGENASSIST on AES-NI) gives the portable schedule's words,
+// for every key size and for keys whose bytes cover all values.
+TEST(Rijndael, EveryKeyScheduleMatchesThePortableOne) {
+    for (const int words : {4, 6, 8}) {
+        for (int trial = 0; trial < 64; ++trial) {
+            const Bytes key =
+                test::RandomTestBytes(32, static_cast<std::uint32_t>(words * 100 + trial));
+            aes::RoundKeys enc{}, dec{}, enc_portable{}, dec_portable{};
+            const std::uint32_t rounds =
+                aes::ActiveBackend().expand_key(key.data(), words, enc, dec);
+            ASSERT_EQ(rounds,
+                      aes::ExpandKeyPortable(key.data(), words, enc_portable, dec_portable));
+            EXPECT_EQ(std::memcmp(enc, enc_portable, sizeof enc), 0)
+                << words << " words, " << trial;
+            EXPECT_EQ(std::memcmp(dec, dec_portable, sizeof dec), 0)
+                << words << " words, " << trial;
+        }
+    }
+}
+
 TEST(Rijndael, ImplementationNamesThePathThatRuns) {
     const std::string aes = TNX_rijndael::Implementation();
     const std::string sha256 = Sha256Implementation(), sha1 = Sha1Implementation();
