@@ -168,8 +168,8 @@ TEST(SecretsLeftBehindTest, NoPasswordOrKeyRemainsAfterAContainerIsMadeAndOpened
         ASSERT_EQ(needles.size(), 3u) << "OpenSSL's reference key";
         needles.push_back(MaskedPassword());
         const std::vector<std::string> found = Occurrences(needles, names);
-        EXPECT_TRUE(found.empty()) << (allowed ? "instructions: " : "portable: ")
-                                   << ::testing::PrintToString(found);
+        EXPECT_TRUE(found.empty())
+            << (allowed ? "instructions: " : "portable: ") << ::testing::PrintToString(found);
     }
     cpu::SetHardwareAllowed(hardware);
 #endif
