@@ -321,7 +321,9 @@ TEST_F(CliSafetyTest, ReRunsOfWalksSucceed) {
 TEST_F(CliSafetyTest, WeakPasswordsAreWarnedAboutAndPassphrasesGenerated) {
     const Result generated = RunCli(dir.path(), {"passphrase"});
     EXPECT_EQ(generated.status, 0);
-    EXPECT_EQ(std::count(generated.out.begin(), generated.out.end(), '-'), 5) << generated.out;
+    // Six words, five hyphens between them (and one more in each of the list's few hyphenated
+    // words, such as "yo-yo").
+    EXPECT_GE(std::count(generated.out.begin(), generated.out.end(), '-'), 5) << generated.out;
     EXPECT_EQ(RunCli(dir.path(), {"passphrase", "--words", "3"}).out.size() > 5, true);
     EXPECT_EQ(RunCli(dir.path(), {"passphrase", "--words", "0"}).status, 2);
     test::WriteFile(dir / ".generated", generated.out);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "fileops/eff_wordlist.h"
 #include "fileops/passphrase.h"
@@ -75,13 +76,23 @@ TEST(Passphrase, WordsOfTheListJoinedByHyphens) {
     std::set<std::string> seen;
     for (const int n : {1, 3, 6, 64}) {
         const Secret phrase = n == 6 ? GeneratePassphrase() : GeneratePassphrase(n);
-        std::istringstream words{std::string(phrase.view())};
-        int count = 0;
-        for (std::string word; std::getline(words, word, '-'); ++count) {
-            EXPECT_TRUE(list.count(word)) << word;
-            seen.insert(word);
+        const std::string text(phrase.view());
+        // A few words of the list have a hyphen of their own ("yo-yo"), so the phrase must be
+        // readable as exactly n words of the list: counts[i] holds every number of words that
+        // can make up text[0, i), with a hyphen before every word but the first.
+        std::vector<std::set<int>> counts(text.size() + 1);
+        counts[0].insert(0);
+        for (std::size_t start = 0; start < text.size(); ++start) {
+            if (counts[start].empty() || (start > 0 && text[start] != '-')) continue;
+            const std::size_t word_start = start == 0 ? 0 : start + 1;
+            for (std::size_t end = word_start + 1; end <= text.size(); ++end) {
+                if (!list.count(text.substr(word_start, end - word_start))) continue;
+                for (const int c : counts[start]) counts[end].insert(c + 1);
+            }
         }
-        EXPECT_EQ(count, n);
+        EXPECT_EQ(counts[text.size()].count(n), 1u) << text;
+        std::istringstream pieces{text};
+        for (std::string piece; std::getline(pieces, piece, '-');) seen.insert(piece);
     }
     EXPECT_GT(seen.size(), 60u) << "words are drawn afresh";
     EXPECT_THROW(GeneratePassphrase(0), std::invalid_argument);

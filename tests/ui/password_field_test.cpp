@@ -87,7 +87,9 @@ TEST_F(PasswordFieldTest, GenerateFillsTheFieldAndShowsThePassphraseOnce) {
     ASSERT_EQ(dialogs.shown_passphrases.size(), 1u);
     const std::string phrase = dialogs.shown_passphrases[0];
     EXPECT_EQ(Typed(), phrase);
-    EXPECT_EQ(std::count(phrase.begin(), phrase.end(), '-'), 5);
+    // Six words, five hyphens between them (and one more in each of the list's few hyphenated
+    // words, such as "yo-yo").
+    EXPECT_GE(std::count(phrase.begin(), phrase.end(), '-'), 5);
     EXPECT_FALSE(Field()->IsShown()) << "shown in the dialog, hidden in the field";
     EXPECT_TRUE(Strength().startsWith("strong: ")) << Strength().toStdString();
     // Not typed, so nothing to confirm.

@@ -21,17 +21,25 @@ fail() {
 }
 # Xvfb picks a free display itself and writes its number once it accepts clients.
 number_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+xvfb_log=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" >"$xvfb_log" 2>&1 &
 xvfb=$!
 home=$(mktemp -d)
 runtime=$(mktemp -d)
 app=""
 wm=""
 small=""
-trap 'kill $xvfb $small $app $wm 2>/dev/null; rm -rf "$number_file" "$home" "$runtime"' EXIT
-for _ in $(seq 300); do [ -s "$number_file" ] && break; sleep 0.1; done
-[ -s "$number_file" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -1 "$number_file")"
+trap 'kill $xvfb $small $app $wm 2>/dev/null; rm -rf "$number_file" "$xvfb_log" "$home" "$runtime"' EXIT
+# Waits for the Xvfb started last to accept clients on its display, and exports DISPLAY.
+use_new_display() {
+    for _ in $(seq 300); do [ -s "$number_file" ] && break; sleep 0.1; done
+    [ -s "$number_file" ] || fail "Xvfb did not start"
+    export DISPLAY=":$(head -1 "$number_file")"
+    for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
+    cat "$xvfb_log"
+    fail "Xvfb on $DISPLAY does not accept clients"
+}
+use_new_display
 export HOME=$home XDG_CONFIG_HOME=$home/.config XDG_RUNTIME_DIR=$runtime
 
 # The id of a window whose title is exactly $1, waited for up to 10 s.
@@ -201,10 +209,9 @@ app=""
 
 # A small screen (1024x768) at scale 2, under the window manager: the main window and the About
 # window lie within the screen, title bars included; the About window scrolls what does not fit.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number_file" >"$xvfb_log" 2>&1 &
 small=$!
-for _ in $(seq 300); do [ -s "$number_file" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -1 "$number_file")"
+use_new_display
 if command -v openbox >/dev/null; then
     HOME=$runtime XDG_CACHE_HOME=$runtime/cache openbox --sm-disable >/dev/null 2>&1 &
     wm=$!
