@@ -1,10 +1,10 @@
 // The AES tables are computed at compile time from the definitions of FIPS 197 (sections 4.2,
 // 5.1.1 and 5.3.3) instead of being written out, so no single entry can be mistyped.
-#include "cipher/aes_tables.h"
+#include "aes_table_reference_tables.h"
 
 #include <array>
 
-namespace nyx::aes {
+namespace nyx::table_aes {
 namespace {
 
 constexpr std::uint8_t Xtime(std::uint8_t x) {
@@ -96,4 +96,4 @@ const WordTables kTk = MakeTables(2);
 const std::array<std::uint8_t, 10> kRcon = {0x01, 0x02, 0x04, 0x08, 0x10,
                                             0x20, 0x40, 0x80, 0x1b, 0x36};
 
-}  // namespace nyx::aes
+}  // namespace nyx::table_aes

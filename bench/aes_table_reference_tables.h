@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-namespace nyx::aes {
+namespace nyx::table_aes {
 
 using ByteTable = std::array<std::uint8_t, 256>;
 using WordTables = std::array<std::array<std::uint32_t, 256>, 4>;
@@ -17,4 +17,4 @@ extern const WordTables kTd;  // InvSubBytes + one InvMixColumns column
 extern const WordTables kTk;  // InvMixColumns of one key byte, for the decryption round keys
 extern const std::array<std::uint8_t, 10> kRcon;
 
-}  // namespace nyx::aes
+}  // namespace nyx::table_aes

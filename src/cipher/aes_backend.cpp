@@ -7,9 +7,9 @@
 namespace nyx::aes {
 namespace {
 
-constexpr Backend kPortable{
-    "portable", ExpandKeyPortable, EncryptBlockPortable, DecryptBlockPortable, nullptr, nullptr,
-    nullptr};
+constexpr Backend kPortable{"portable",           ExpandKeyPortable,     EncryptBlockPortable,
+                            DecryptBlockPortable, EncryptBlocksPortable, EncryptCbcPortable,
+                            DecryptCbcPortable};
 
 #if defined(NYX_X86_PATHS)
 constexpr Backend kAesNi{"aes-ni",           ExpandKeyAesNi,  EncryptBlockAesNi, DecryptBlockAesNi,

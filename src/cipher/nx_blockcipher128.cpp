@@ -21,8 +21,12 @@ struct Counter {
         StoreBigEndian64(block, high);
         StoreBigEndian64(block + 8, low);
     }
+    // Without a branch on the counter, which may come from a secret (an IV derived from the
+    // key). The empty asm keeps the compiler from counting the loop with the counter itself.
     void Increment() {
-        if (++low == 0) ++high;
+        ++low;
+        asm("" : "+r"(low));
+        high += static_cast<std::uint64_t>(low == 0);
     }
 };
 

@@ -1,0 +1,121 @@
+// The constant-time portable AES against the table-driven code it replaced and against OpenSSL
+// without AES instructions, all with 256-bit keys on 64 KiB:
+//   cbc_encrypt   the container's direction (a chain: one block at a time)
+//   cbc_decrypt   independent blocks (four lanes at once)
+//   key_setup     a key schedule with both directions
+// OpenSSL decides its code path when it loads, so mask its AES instructions from outside:
+//   OPENSSL_ia32cap="~0x200000200000000" ./build/bench/aes_portable_bench
+#include <benchmark/benchmark.h>
+#include <openssl/evp.h>
+
+#include <vector>
+
+#include "aes_table_reference.h"
+#include "cipher/aes_portable.h"
+
+namespace {
+
+constexpr std::size_t kSize = 64 << 10;
+
+struct Data {
+    std::vector<std::uint8_t> key = std::vector<std::uint8_t>(32, 0x2B);
+    std::vector<std::uint8_t> in = std::vector<std::uint8_t>(kSize, 0x5A), out = in;
+    std::uint8_t cv[16] = {};
+};
+
+void ConstantTime_CbcEncrypt(benchmark::State& state) {
+    Data d;
+    nyx::aes::RoundKeys enc, dec;
+    const auto rounds = nyx::aes::ExpandKeyPortable(d.key.data(), 8, enc, dec);
+    for (auto _ : state) {
+        nyx::aes::EncryptCbcPortable(enc, rounds, d.cv, d.in.data(), d.out.data(), kSize / 16);
+        benchmark::DoNotOptimize(d.out.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize));
+}
+
+void ConstantTime_CbcDecrypt(benchmark::State& state) {
+    Data d;
+    nyx::aes::RoundKeys enc, dec;
+    const auto rounds = nyx::aes::ExpandKeyPortable(d.key.data(), 8, enc, dec);
+    for (auto _ : state) {
+        nyx::aes::DecryptCbcPortable(dec, rounds, d.cv, d.in.data(), d.out.data(), kSize / 16);
+        benchmark::DoNotOptimize(d.out.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize));
+}
+
+void ConstantTime_KeySetup(benchmark::State& state) {
+    Data d;
+    nyx::aes::RoundKeys enc, dec;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(nyx::aes::ExpandKeyPortable(d.key.data(), 8, enc, dec));
+    }
+}
+
+// The table code's CBC, chained as the cipher's generic code chains any block function.
+void Table_CbcEncrypt(benchmark::State& state) {
+    Data d;
+    nyx::aes::RoundKeys enc, dec;
+    const auto rounds = nyx::table_aes::ExpandKey(d.key.data(), 8, enc, dec);
+    for (auto _ : state) {
+        for (std::size_t b = 0; b < kSize; b += 16) {
+            for (int j = 0; j < 16; ++j) d.cv[j] ^= d.in[b + static_cast<std::size_t>(j)];
+            nyx::table_aes::EncryptBlock(enc, rounds, d.cv, d.cv);
+            std::copy(d.cv, d.cv + 16, d.out.begin() + static_cast<std::ptrdiff_t>(b));
+        }
+        benchmark::DoNotOptimize(d.out.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize));
+}
+
+void Table_CbcDecrypt(benchmark::State& state) {
+    Data d;
+    nyx::aes::RoundKeys enc, dec;
+    const auto rounds = nyx::table_aes::ExpandKey(d.key.data(), 8, enc, dec);
+    for (auto _ : state) {
+        const std::uint8_t* previous = d.cv;
+        for (std::size_t b = 0; b < kSize; b += 16) {
+            nyx::table_aes::DecryptBlock(dec, rounds, d.in.data() + b, d.out.data() + b);
+            for (std::size_t j = 0; j < 16; ++j) d.out[b + j] ^= previous[j];
+            previous = d.in.data() + b;
+        }
+        benchmark::DoNotOptimize(d.out.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize));
+}
+
+void Table_KeySetup(benchmark::State& state) {
+    Data d;
+    nyx::aes::RoundKeys enc, dec;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(nyx::table_aes::ExpandKey(d.key.data(), 8, enc, dec));
+    }
+}
+
+void Ossl_Cbc(benchmark::State& state, bool encrypt) {
+    Data d;
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    EVP_CipherInit_ex(ctx, EVP_aes_256_cbc(), nullptr, d.key.data(), d.cv, encrypt ? 1 : 0);
+    EVP_CIPHER_CTX_set_padding(ctx, 0);
+    int n = 0;
+    for (auto _ : state) {
+        EVP_CipherUpdate(ctx, d.out.data(), &n, d.in.data(), static_cast<int>(kSize));
+        benchmark::DoNotOptimize(d.out.data());
+    }
+    EVP_CIPHER_CTX_free(ctx);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize));
+}
+
+}  // namespace
+
+BENCHMARK(ConstantTime_CbcEncrypt);
+BENCHMARK(Table_CbcEncrypt);
+BENCHMARK_CAPTURE(Ossl_Cbc, encrypt, true);
+BENCHMARK(ConstantTime_CbcDecrypt);
+BENCHMARK(Table_CbcDecrypt);
+BENCHMARK_CAPTURE(Ossl_Cbc, decrypt, false);
+BENCHMARK(ConstantTime_KeySetup);
+BENCHMARK(Table_KeySetup);
+
+BENCHMARK_MAIN();
