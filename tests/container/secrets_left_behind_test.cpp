@@ -23,6 +23,18 @@ namespace {
 
 using test::Bytes;
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 // Every secret the test itself holds is kept XORed with this, so the search finds only copies
 // the program made.
 constexpr std::uint8_t kMask = 0x5A;
@@ -150,9 +162,9 @@ __attribute__((noinline)) Bytes MakeAndOpenContainer() {
 // Run on the processor's own instructions (AES-NI, VAES, SHA-NI where present) and on the
 // portable code.
 TEST(SecretsLeftBehindTest, NoPasswordOrKeyRemainsAfterAContainerIsMadeAndOpened) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer keeps freed memory and stack frames aside, unwiped";
-#else
+    if (kAddressSanitizer) {
+        GTEST_SKIP() << "AddressSanitizer keeps freed memory and stack frames aside, unwiped";
+    }
     const std::vector<std::string> names = {"the key's first half", "the key's second half",
                                             "the derived key text", "the password"};
     // The search works: a copy made on purpose, in a secret of the program, is found.
@@ -172,7 +184,6 @@ TEST(SecretsLeftBehindTest, NoPasswordOrKeyRemainsAfterAContainerIsMadeAndOpened
             << (allowed ? "instructions: " : "portable: ") << ::testing::PrintToString(found);
     }
     cpu::SetHardwareAllowed(hardware);
-#endif
 }
 
 }  // namespace
