@@ -55,6 +55,10 @@ TEST_P(ModeCrossCheck, MatchesOpenSslForEveryLength) {
     const ModeCase m = GetParam();
     std::uint32_t seed = 1;
     for (std::size_t len : Lengths()) {
+        // CFB-8 runs the cipher once per byte: a megabyte adds nothing the 64 KiB case does not
+        // already cover (several of the mode code's internal pieces) but minutes on the
+        // constant-time portable AES under emulation or the sanitizers.
+        if (m.mode == TNX_ciphermode::cmCFB8bit && len > (1u << 17)) continue;
         const Bytes key = test::RandomTestBytes(32, seed++);
         const Bytes iv = test::RandomTestBytes(16, seed++);
         const Bytes plain = test::RandomTestBytes(len, seed++);
