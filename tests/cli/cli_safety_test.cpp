@@ -27,6 +27,19 @@
 namespace nyx {
 namespace {
 
+// The sanitizer build (AddressSanitizer with LeakSanitizer) runs the same tests.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitizers = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitizers = true;
+#else
+constexpr bool kSanitizers = false;
+#endif
+#else
+constexpr bool kSanitizers = false;
+#endif
+
 using test::Bytes;
 using test::Result;
 using test::RunCli;
@@ -534,6 +547,7 @@ TEST_F(CliSafetyTest, TheOverwriteReachesTheDeviceOnAReflinkFileSystem) {
 // Under a locked-memory limit of nothing the password's pages cannot be locked, and the user is
 // told so once. Root is not bound by the limit, so that run drops to an unprivileged user.
 TEST_F(CliSafetyTest, SaysWhenThePasswordCannotBeLockedInMemory) {
+    if (kSanitizers) GTEST_SKIP() << "the sanitizers' mlock does nothing and always succeeds";
     const std::string warning =
         "WARNING: Could not lock the password's memory against swapping; it may reach the swap.\n";
     ::chmod(dir.path().c_str(), 0777);
@@ -579,6 +593,10 @@ TEST_F(CliSafetyTest, WorksWithoutProc) {
             ::mount("tmpfs", "/proc", "tmpfs", 0, nullptr) != 0) {
             ::_exit(77);
         }
+        // LeakSanitizer (in the sanitizer build) needs /proc at exit; it is not what is tested.
+        const char* options = std::getenv("ASAN_OPTIONS");
+        ::setenv("ASAN_OPTIONS", (std::string(options ? options : "") + ":detect_leaks=0").c_str(),
+                 1);
         const Result e = RunCli(dir.path(), {"encrypt", "--password-file", ".pw", "doc.bin"});
         const Result d =
             RunCli(dir.path(), {"decrypt", "-k", "--password-file", ".pw", "doc.ova.nyx"});
