@@ -584,6 +584,10 @@ TEST_F(CliSafetyTest, SaysWhenThePasswordCannotBeLockedInMemory) {
 
 // Without /proc (a chroot, a container that does not mount it) files are named the other way.
 TEST_F(CliSafetyTest, WorksWithoutProc) {
+    if (kSanitizers) {
+        GTEST_SKIP()
+            << "the sanitizers' runtime reads its options and checks for leaks through /proc";
+    }
     const Bytes original = test::RandomTestBytes(3000, 5);
     test::WriteFile(dir / "doc.bin", original);
     const pid_t child = ::fork();
@@ -593,10 +597,6 @@ TEST_F(CliSafetyTest, WorksWithoutProc) {
             ::mount("tmpfs", "/proc", "tmpfs", 0, nullptr) != 0) {
             ::_exit(77);
         }
-        // LeakSanitizer (in the sanitizer build) needs /proc at exit; it is not what is tested.
-        const char* options = std::getenv("ASAN_OPTIONS");
-        ::setenv("ASAN_OPTIONS", (std::string(options ? options : "") + ":detect_leaks=0").c_str(),
-                 1);
         const Result e = RunCli(dir.path(), {"encrypt", "--password-file", ".pw", "doc.bin"});
         const Result d =
             RunCli(dir.path(), {"decrypt", "-k", "--password-file", ".pw", "doc.ova.nyx"});
