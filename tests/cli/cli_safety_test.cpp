@@ -22,23 +22,11 @@
 
 #include "cli/cli_runner.h"
 #include "support/openssl_reference.h"
+#include "support/sanitizers.h"
 #include "support/temp_dir.h"
 
 namespace nyx {
 namespace {
-
-// The sanitizer build (AddressSanitizer with LeakSanitizer) runs the same tests.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitizers = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitizers = true;
-#else
-constexpr bool kSanitizers = false;
-#endif
-#else
-constexpr bool kSanitizers = false;
-#endif
 
 using test::Bytes;
 using test::Result;
@@ -547,7 +535,8 @@ TEST_F(CliSafetyTest, TheOverwriteReachesTheDeviceOnAReflinkFileSystem) {
 // Under a locked-memory limit of nothing the password's pages cannot be locked, and the user is
 // told so once. Root is not bound by the limit, so that run drops to an unprivileged user.
 TEST_F(CliSafetyTest, SaysWhenThePasswordCannotBeLockedInMemory) {
-    if (kSanitizers) GTEST_SKIP() << "the sanitizers' mlock does nothing and always succeeds";
+    if (test::kUnderSanitizers)
+        GTEST_SKIP() << "the sanitizers' mlock does nothing and always succeeds";
     const std::string warning =
         "WARNING: Could not lock the password's memory against swapping; it may reach the swap.\n";
     ::chmod(dir.path().c_str(), 0777);
@@ -584,7 +573,7 @@ TEST_F(CliSafetyTest, SaysWhenThePasswordCannotBeLockedInMemory) {
 
 // Without /proc (a chroot, a container that does not mount it) files are named the other way.
 TEST_F(CliSafetyTest, WorksWithoutProc) {
-    if (kSanitizers) {
+    if (test::kUnderSanitizers) {
         GTEST_SKIP()
             << "the sanitizers' runtime reads its options and checks for leaks through /proc";
     }

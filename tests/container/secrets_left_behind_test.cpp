@@ -17,23 +17,12 @@
 #include "cipher/cpu_features.h"
 #include "container/container_codec.h"
 #include "support/openssl_reference.h"
+#include "support/sanitizers.h"
 
 namespace nyx {
 namespace {
 
 using test::Bytes;
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
 
 // Every secret the test itself holds is kept XORed with this, so the search finds only copies
 // the program made.
@@ -162,7 +151,7 @@ __attribute__((noinline)) Bytes MakeAndOpenContainer() {
 // Run on the processor's own instructions (AES-NI, VAES, SHA-NI where present) and on the
 // portable code.
 TEST(SecretsLeftBehindTest, NoPasswordOrKeyRemainsAfterAContainerIsMadeAndOpened) {
-    if (kAddressSanitizer) {
+    if (test::kUnderSanitizers) {
         GTEST_SKIP() << "AddressSanitizer keeps freed memory and stack frames aside, unwiped";
     }
     const std::vector<std::string> names = {"the key's first half", "the key's second half",
