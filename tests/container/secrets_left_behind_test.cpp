@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <sstream>
@@ -127,10 +128,11 @@ std::vector<std::string> Occurrences(const std::vector<std::vector<std::uint8_t>
                     if (k == needle.size()) found.push_back(names[n] + " in " + region.name);
                 }
             }
+            // The buffer itself lies in memory that is searched: it holds only zeros then.
+            std::fill(buffer.begin(), buffer.end(), std::uint8_t{0});
         }
     }
     ::close(mem);
-    for (std::uint8_t& b : buffer) b = 0;
     return found;
 }
 
@@ -151,6 +153,7 @@ __attribute__((noinline)) Bytes MakeAndOpenContainer() {
 // Run on the processor's own instructions (AES-NI, VAES, SHA-NI where present) and on the
 // portable code.
 TEST(SecretsLeftBehindTest, NoPasswordOrKeyRemainsAfterAContainerIsMadeAndOpened) {
+    if (NYX_EMULATED) GTEST_SKIP() << "under an emulator the process's memory is the emulator's";
     if (test::kUnderSanitizers) {
         GTEST_SKIP() << "AddressSanitizer keeps freed memory and stack frames aside, unwiped";
     }
