@@ -19,10 +19,12 @@ fail() {
     echo "FAILED: $*"
     exit 1
 }
-# Xvfb picks a free display itself and writes its number once it accepts clients.
+# Xvfb picks a free display itself and writes its number once it accepts clients. -noreset: by
+# default an X server resets when its last client leaves, and a client arriving meanwhile (the
+# program after xdpyinfo, or the next program after one ends) is refused.
 number_file=$(mktemp)
 xvfb_log=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" >"$xvfb_log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$number_file" >"$xvfb_log" 2>&1 &
 xvfb=$!
 home=$(mktemp -d)
 runtime=$(mktemp -d)
@@ -209,7 +211,7 @@ app=""
 
 # A small screen (1024x768) at scale 2, under the window manager: the main window and the About
 # window lie within the screen, title bars included; the About window scrolls what does not fit.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number_file" >"$xvfb_log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$number_file" >"$xvfb_log" 2>&1 &
 small=$!
 use_new_display
 if command -v openbox >/dev/null; then
