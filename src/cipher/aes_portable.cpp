@@ -244,27 +244,6 @@ void InvMixColumns(Planes& s) {
 
 // --- Into and out of planes ---------------------------------------------------------------
 
-// The round keys in planes, every lane alike; wiped when they go.
-struct SlicedKeys {
-    std::uint64_t k[15][8];
-    SlicedKeys(const RoundKeys& keys, std::uint32_t rounds) {
-        for (std::uint32_t r = 0; r <= rounds; ++r) {
-            for (auto& plane : k[r]) plane = 0;
-            for (int j = 0; j < 16; ++j) {
-                const std::uint32_t byte = keys[r][j / 4] >> (8 * (j % 4));
-#pragma GCC unroll 8
-                for (int i = 0; i < 8; ++i) k[r][i] |= std::uint64_t{(byte >> i) & 1} << j;
-            }
-            for (auto& plane : k[r]) plane = Lanes(plane);
-        }
-    }
-    ~SlicedKeys() {
-        SecureWipe(k, sizeof k);
-    }
-    SlicedKeys(const SlicedKeys&) = delete;
-    SlicedKeys& operator=(const SlicedKeys&) = delete;
-};
-
 // Blocks into lanes 0..blocks-1; the other lanes are zero.
 void Load(const std::uint8_t* in, std::size_t blocks, Planes& s) {
 #pragma GCC unroll 8
@@ -284,6 +263,24 @@ void Store(const Planes& s, std::size_t blocks, std::uint8_t* out) {
         out[n] = static_cast<std::uint8_t>(byte);
     }
 }
+
+// The round keys in planes, every lane alike; wiped when they go.
+struct SlicedKeys {
+    std::uint64_t k[15][8];
+    SlicedKeys(const RoundKeys& keys, std::uint32_t rounds) {
+        std::uint8_t bytes[16];
+        for (std::uint32_t r = 0; r <= rounds; ++r) {
+            for (int j = 0; j < 16; ++j)
+                bytes[j] = static_cast<std::uint8_t>(keys[r][j / 4] >> (8 * (j % 4)));
+            Load(bytes, 1, k[r]);
+            for (auto& plane : k[r]) plane = Lanes(plane);
+        }
+        SecureWipe(bytes, sizeof bytes);
+    }
+    ~SlicedKeys() { SecureWipe(k, sizeof k); }
+    SlicedKeys(const SlicedKeys&) = delete;
+    SlicedKeys& operator=(const SlicedKeys&) = delete;
+};
 
 inline void AddRoundKey(Planes& s, const std::uint64_t (&k)[8]) {
 #pragma GCC unroll 8
