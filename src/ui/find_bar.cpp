@@ -124,17 +124,17 @@ void TFindBar::ContinueFind(int generation) {
             offset_ = backward_ ? block_.length() : 0;
         }
         const QString text = block_.text();
-        const int at =
+        const int needle_length = static_cast<int>(needle_.size());  // Qt 6 sizes are 64-bit
+        const int at = static_cast<int>(
             backward_
-                ? (offset_ - needle_.size() < 0
+                ? (offset_ - needle_length < 0
                        ? -1
-                       : text.lastIndexOf(needle_, offset_ - needle_.size(), Qt::CaseInsensitive))
-                : text.indexOf(needle_, offset_, Qt::CaseInsensitive);
+                       : text.lastIndexOf(needle_, offset_ - needle_length, Qt::CaseInsensitive))
+                : text.indexOf(needle_, offset_, Qt::CaseInsensitive));
         if (at >= 0) {
             QTextCursor match(editor_.document());
             match.setPosition(block_.position() + at);
-            match.setPosition(block_.position() + at + static_cast<int>(needle_.size()),
-                              QTextCursor::KeepAnchor);
+            match.setPosition(block_.position() + at + needle_length, QTextCursor::KeepAnchor);
             editor_.setTextCursor(match);
             finding_ = false;
             ShowCount();
@@ -166,9 +166,8 @@ void TFindBar::ContinueCount(int generation) {
     clock.start();
     while (count_block_.isValid()) {
         const QString text = count_block_.text();
-        for (int at = text.indexOf(needle_, 0, Qt::CaseInsensitive); at >= 0;
-             at = text.indexOf(needle_, at + static_cast<int>(needle_.size()),
-                               Qt::CaseInsensitive)) {
+        for (auto at = text.indexOf(needle_, 0, Qt::CaseInsensitive); at >= 0;
+             at = text.indexOf(needle_, at + needle_.size(), Qt::CaseInsensitive)) {
             ++count_;
         }
         count_block_ = count_block_.next();

@@ -436,8 +436,15 @@ void TMainForm::PlaceOnScreenOnceFramed(int tries) {
     QTimer::singleShot(200, this, [this, tries] {
         if (tries > 1) PlaceOnScreenOnceFramed(tries - 1);
         const QRect inside = geometry();
-        const QSize extra = frameGeometry().size() - inside.size();
-        if (extra.width() <= 0 && extra.height() <= 0) return;  // not framed yet
+        QSize extra = frameGeometry().size() - inside.size();
+        if (frameGeometry().isEmpty()) {
+            // Qt 6 may report no frame at all for a while after a resize: the style's title bar
+            // and thin borders are assumed, which errs towards the screen.
+            const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+            extra = QSize(8, title + 8);
+        } else if (extra.width() <= 0 && extra.height() <= 0) {
+            return;  // not framed yet
+        }
         const QScreen* where = screen();
         if (where == nullptr) return;
         const int side = (extra.width() + 1) / 2;  // rounded up: a border may be half a point

@@ -110,7 +110,7 @@ void TPasswordEdit::SetPlaceholderText(const QString& text) {
 void TPasswordEdit::PasteFromClipboard() {
     // A password manager's copy: the first line of the clipboard, and nothing kept of it here.
     QString text = QApplication::clipboard()->text(QClipboard::Clipboard);
-    const int line_end = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+    const auto line_end = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
     QByteArray utf8 = (line_end >= 0 ? text.left(line_end) : text).toUtf8();
     Insert(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
     SecureWipe(utf8.data(), static_cast<std::size_t>(utf8.size()));
@@ -255,8 +255,10 @@ void TPasswordEdit::paintEvent(QPaintEvent*) {
                            : QString(static_cast<int>(Length()), kBullet);
     // The cursor stays in view: the text scrolls left when it is longer than the field.
     const int cursor_units =
-        shown_ ? QString::fromUtf8(password_.data(), static_cast<int>(ByteOffset(cursor_))).size()
-               : static_cast<int>(cursor_);
+        shown_
+            ? static_cast<int>(
+                  QString::fromUtf8(password_.data(), static_cast<int>(ByteOffset(cursor_))).size())
+            : static_cast<int>(cursor_);
     const int cursor_x = metrics.horizontalAdvance(drawn.left(cursor_units));
     const int scroll = std::max(0, cursor_x - area.width() + 2);
     if (all_marked_) {
