@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 #include "base/secure_wipe.h"
 #include "container/file_names.h"
+#include "container/key_ahead.h"
 #include "container/key_derivation.h"
 #include "os/random_bytes.h"
 
@@ -76,8 +78,13 @@ std::uint8_t LastByte(TStream& container, std::int64_t size) {
 
 }  // namespace
 
-ContainerEncryptor::ContainerEncryptor(const Secret& password)
-    : salt_(RandomBytes(static_cast<std::int32_t>(kSaltSize))) {
+ContainerEncryptor::ContainerEncryptor(const Secret& password, KeyAhead* keys) {
+    if (std::optional<PreparedKey> ready = keys != nullptr ? keys->Fresh() : std::nullopt) {
+        salt_ = std::move(ready->salt);
+        InitFromKeyText(cipher_, ready->key_text);
+        return;
+    }
+    salt_ = RandomBytes(static_cast<std::int32_t>(kSaltSize));
     SetUpContainerKey(cipher_, password, salt_);
 }
 
@@ -90,7 +97,11 @@ void ContainerEncryptor::Encrypt(std::uint8_t* data, std::size_t size) {
     if (size > 0) cipher_.EncryptBuffer(data, data, static_cast<std::uint32_t>(size));
 }
 
-ContainerDecryptor::ContainerDecryptor(const Secret& password, const TBytes& salt) {
+ContainerDecryptor::ContainerDecryptor(const Secret& password, const TBytes& salt, KeyAhead* keys) {
+    if (std::optional<Secret> ready = keys != nullptr ? keys->ForSalt(salt) : std::nullopt) {
+        InitFromKeyText(cipher_, *ready);
+        return;
+    }
     SetUpContainerKey(cipher_, password, salt);
 }
 
@@ -104,8 +115,8 @@ void ContainerDecryptor::Decrypt(std::uint8_t* data, std::size_t size) {
 }
 
 std::int64_t WriteContainer(TStream& plaintext, TStream& out, const Secret& password,
-                            std::int64_t length) {
-    ContainerEncryptor encryptor(password);
+                            std::int64_t length, KeyAhead* keys) {
+    ContainerEncryptor encryptor(password, keys);
     const std::int64_t written =
         Pump(plaintext, out, length,
              [&](std::uint8_t* data, std::size_t size) { encryptor.Encrypt(data, size); });
@@ -136,8 +147,8 @@ std::optional<ContainerLayout> ReadContainerLayout(TStream& container, const Sec
 }
 
 void ReadContainer(TStream& ciphertext, const ContainerLayout& layout, TStream& out,
-                   const Secret& password) {
-    ContainerDecryptor decryptor(password, layout.salt);
+                   const Secret& password, KeyAhead* keys) {
+    ContainerDecryptor decryptor(password, layout.salt, keys);
     Pump(ciphertext, out, layout.CiphertextLength(),
          [&](std::uint8_t* data, std::size_t size) { decryptor.Decrypt(data, size); });
 }

@@ -13,6 +13,8 @@
 
 namespace nyx {
 
+class KeyAhead;
+
 // The container, and the one place that knows its layout. Everything the program encrypts is
 //
 //   ciphertext     exactly as long as the plaintext: AES-256 in CBC mode, a final partial block
@@ -52,7 +54,8 @@ struct ContainerLayout {
 // draws its own salt and keys a cipher of its own, which it wipes when it goes.
 class ContainerEncryptor {
   public:
-    explicit ContainerEncryptor(const Secret& password);
+    // With keys, the salt and key are taken from those derived ahead when one is ready.
+    explicit ContainerEncryptor(const Secret& password, KeyAhead* keys = nullptr);
     ~ContainerEncryptor();
     ContainerEncryptor(const ContainerEncryptor&) = delete;
     ContainerEncryptor& operator=(const ContainerEncryptor&) = delete;
@@ -70,7 +73,7 @@ class ContainerEncryptor {
 // The reverse, for a container whose salt has been read.
 class ContainerDecryptor {
   public:
-    ContainerDecryptor(const Secret& password, const TBytes& salt);
+    ContainerDecryptor(const Secret& password, const TBytes& salt, KeyAhead* keys = nullptr);
     ~ContainerDecryptor();
     ContainerDecryptor(const ContainerDecryptor&) = delete;
     ContainerDecryptor& operator=(const ContainerDecryptor&) = delete;
@@ -90,7 +93,7 @@ constexpr std::int64_t kToTheEnd = -1;
 // writes the whole container, ciphertext then salt, to out. Returns the plaintext's length;
 // raises "Stream read error" when a known length ends early.
 std::int64_t WriteContainer(TStream& plaintext, TStream& out, const Secret& password,
-                            std::int64_t length = kToTheEnd);
+                            std::int64_t length = kToTheEnd, KeyAhead* keys = nullptr);
 
 // Reads the layout of the container in container (its position is left anywhere). own_name is
 // the file's name as it lies (a trailer left behind under a visible name may hold it). Nothing
@@ -101,7 +104,7 @@ std::optional<ContainerLayout> ReadContainerLayout(TStream& container, const Sec
 
 // Decrypts layout.CiphertextLength() bytes read from ciphertext's position into out.
 void ReadContainer(TStream& ciphertext, const ContainerLayout& layout, TStream& out,
-                   const Secret& password);
+                   const Secret& password, KeyAhead* keys = nullptr);
 
 // Hidden names. The trailer for a visible name: its name block and the length byte; the name
 // must fit (NameFitsTrailer).

@@ -48,10 +48,13 @@ void InitFromKeyText(TNX_rijndael& cipher, Secret& key_text) {
     key_text.Clear();
 }
 
-void SetUpContainerKey(TNX_rijndael& cipher, const Secret& password, const TBytes& salt) {
-    const std::string salt_text = BytesToHexString(salt, false);
+Secret DeriveContainerKeyText(const Secret& password, const TBytes& salt) {
     // The derived bytes are the key text as they are (BytesToRawString is the identity).
-    Secret key_text = DeriveKeyBytes(password, salt_text, kKeyIterations);
+    return DeriveKeyBytes(password, BytesToHexString(salt, false), kKeyIterations);
+}
+
+void SetUpContainerKey(TNX_rijndael& cipher, const Secret& password, const TBytes& salt) {
+    Secret key_text = DeriveContainerKeyText(password, salt);
     InitFromKeyText(cipher, key_text);
 }
 

@@ -25,6 +25,9 @@ Secret DeriveKeyBytes(const Secret& password, const std::string& salt_text,
 // InitFromText with SHA-256, then wipes the key text (also when keying fails).
 void InitFromKeyText(TNX_rijndael& cipher, Secret& key_text);
 
+// The key text of a container: its salt -> upper-case hex text -> PBKDF2 (1000 iterations).
+Secret DeriveContainerKeyText(const Secret& password, const TBytes& salt);
+
 // The container key set-up: the container's salt -> upper-case hex text -> PBKDF2 (1000) -> raw key
 // text -> InitFromText with SHA-256, so the cipher holds AES-256 with IV = AES(key, 0). The caller
 // transforms one stream, then calls ResetChain and Wipe (ContainerKeyScope does both).

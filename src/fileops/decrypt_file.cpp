@@ -71,30 +71,93 @@ void TakeFreeName(std::string& target, IReporter& reporter) {
 
 }  // namespace
 
-FileOutcome FileOperations::DecryptOneFile(const std::string& given_path, const Secret& password,
-                                           BatchSettings settings) {
+// The decrypted file of one container, written and flushed with its group: named, then the
+// container moved to the trash. The container stays open (and locked) until then.
+class FileOperations::Decryption final : public GroupedFile {
+  public:
+    Decryption(FileOperations& operations, std::string path, std::string target, std::string shown,
+               std::unique_ptr<TFileStream> container, BatchSettings settings)
+        : operations_(operations),
+          path_(std::move(path)),
+          target_(std::move(target)),
+          shown_(std::move(shown)),
+          container_(std::move(container)),
+          settings_(settings) {}
+
+    // Made in the folder of the target; raises when no file can be made there.
+    PendingFile& NewOutput() {
+        output_ = std::make_unique<PendingFile>(DirectoryPart(target_));
+        return *output_;
+    }
+    PendingFile& Output() { return *output_; }
+    TFileStream& Container() { return *container_; }
+
+    bool NextStep(FlushGroup& flushes) override {
+        IReporter& reporter = operations_.reporter_;
+        if (steps_taken_++ == 0) {
+            while (!output_->CommitFlushed(target_)) MakeNameUnique(target_);  // taken meanwhile
+            flushes.AddFolder(DirectoryPart(target_));
+            if (!settings_.keep_originals) return true;
+        } else {
+            // A wrong password cannot be detected, so the container is not destroyed: it goes
+            // to the trash, from where the user can take it back.
+            container_.reset();
+            if (MoveToTrash(path_)) {
+                flushes.AddFolder(DirectoryPart(path_));
+            } else {
+                reporter.Warning("Note: [" + FileNamePart(path_) +
+                                 "] could not be moved to the trash and was kept.");
+            }
+        }
+        reporter.Progress("Finished Decrypting " + shown_);
+        return false;
+    }
+
+    void FlushFailed(const std::string& reason) override {
+        // Once the decrypted file's name is durable, only the trash move may be lost, and
+        // the container is then where it was.
+        if (steps_taken_ > 1) return;
+        if (steps_taken_ == 1) ::unlink(target_.c_str());
+        operations_.reporter_.Report(
+            {Severity::kError, {"Error: Unable to decrypt - " + path_ + " ", "Error: " + reason}});
+        outcome = FileOutcome::Failed;
+    }
+
+  private:
+    FileOperations& operations_;
+    const std::string path_;
+    std::string target_;
+    const std::string shown_;
+    std::unique_ptr<TFileStream> container_;
+    const BatchSettings settings_;
+    std::unique_ptr<PendingFile> output_;
+    int steps_taken_ = 0;
+};
+
+StartedFile FileOperations::StartDecryption(const std::string& given_path, const Secret& password,
+                                            BatchSettings settings, FlushGroup& flushes) {
     const std::optional<bool> present = IsPresentFile(given_path, reporter_);
-    if (!present) return FileOutcome::Failed;
-    if (!*present) return FileOutcome::Skipped;  // gone meanwhile, or a folder: passed over
+    if (!present) return {FileOutcome::Failed, nullptr};
+    if (!*present) return {FileOutcome::Skipped, nullptr};  // gone meanwhile, or a folder
 
     FileIdentity entry;
     if (IdentityOfEntry(given_path, entry) &&
         RefusedAsPasswordFile(given_path, entry, "decrypted")) {
-        return FileOutcome::Failed;
+        return {FileOutcome::Failed, nullptr};
     }
     NamedContainer named{given_path, {}};
     if (settings.hide_names && IsBracedName(given_path)) {
         std::optional<NamedContainer> restored = RestoreName(given_path, password, reporter_);
-        if (!restored) return FileOutcome::Skipped;
+        if (!restored) return {FileOutcome::Skipped, nullptr};
         named = std::move(*restored);
     }
     const std::string& path = named.path;
     // A file that is no container is as decryption wants it already.
-    if (!IsBatchContainerName(path, reporter_)) return FileOutcome::AlreadyDone;
+    if (!IsBatchContainerName(path, reporter_)) return {FileOutcome::AlreadyDone, nullptr};
     const std::int64_t size = FileSizeOf(path);
     if (size == 0) {
         reporter_.Note("Note: Skipping empty file. [" + FileNamePart(path) + "]");
-        return FileOutcome::Skipped;
+        return {FileOutcome::Skipped, nullptr};
     }
 
     std::unique_ptr<TFileStream> container;
@@ -103,7 +166,7 @@ FileOutcome FileOperations::DecryptOneFile(const std::string& given_path, const 
                                                   FileOpenOptions{.lock = FileLock::Exclusive});
     } catch (const EStreamError&) {
         reporter_.Error("Error: " + path + " appears to be locked or not readable");
-        return FileOutcome::Failed;
+        return {FileOutcome::Failed, nullptr};
     }
     // A trailer is recognised here whether or not the name was hidden in this run: a crash
     // between hiding and renaming, or a name restored by an earlier run that did not decrypt,
@@ -113,41 +176,34 @@ FileOutcome FileOperations::DecryptOneFile(const std::string& given_path, const 
     if (!layout || (!named.hidden_path.empty() && layout->trailer == 0)) {
         reporter_.Error("Error: [" + FileNamePart(path) +
                         "] is too short to be an encrypted file; it has not been decrypted.");
-        return FileOutcome::Failed;
+        return {FileOutcome::Failed, nullptr};
     }
 
     std::string target = DecryptedTargetName(path);
     const std::string target_name = FileNamePart(target);
     TakeFreeName(target, reporter_);
 
-    const std::string shown = named.hidden_path.empty()
-                                  ? target_name
-                                  : FileNamePart(named.hidden_path) + " [" + target_name + "]";
+    std::string shown = named.hidden_path.empty()
+                            ? target_name
+                            : FileNamePart(named.hidden_path) + " [" + target_name + "]";
     reporter_.Progress("Decrypting " + shown);
+    auto work = std::make_unique<Decryption>(*this, path, target, std::move(shown),
+                                             std::move(container), settings);
     try {
         // Decrypted as an unnamed file (mode 0600 meanwhile) that gets its name, with the
-        // container's permission bits, only when it is complete and flushed.
-        PendingFile output(DirectoryPart(target));
-        DecryptFileData(*container, *layout, output.Stream(), password, reporter_);
-        const mode_t permissions = container->Identity().mode & 07777;
-        while (!output.Commit(target, permissions)) MakeNameUnique(target);  // taken meanwhile
+        // container's permission bits, only when the group's flush has made it durable.
+        DecryptFileData(work->Container(), *layout, work->NewOutput().Stream(), password, reporter_,
+                        keys_.get());
+        work->Output().SetPermissions(work->Container().Identity().mode & 07777);
     } catch (const std::exception& e) {
         if (EndsTheBatch(e)) throw;
         reporter_.Report(
             {Severity::kError,
              {"Error: Unable to decrypt - " + path + " ", std::string("Error: ") + e.what()}});
-        return FileOutcome::Failed;  // nothing was named; the container stays
+        return {FileOutcome::Failed, nullptr};  // nothing was named; the container stays
     }
-    container.reset();
-
-    // A wrong password cannot be detected, so the container is not destroyed: it goes to the
-    // trash, from where the user can take it back (or stays, when originals are kept).
-    if (!settings.keep_originals && !MoveToTrash(path)) {
-        reporter_.Warning("Note: [" + FileNamePart(path) +
-                          "] could not be moved to the trash and was kept.");
-    }
-    reporter_.Progress("Finished Decrypting " + shown);
-    return FileOutcome::Done;
+    flushes.AddFile(work->Output().Stream().Descriptor());
+    return {FileOutcome::Done, std::move(work)};
 }
 
 }  // namespace nyx

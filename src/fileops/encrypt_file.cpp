@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 #include "base/file_stream.h"
 #include "container/container_codec.h"
@@ -56,21 +58,160 @@ bool FileOperations::IsEncryptableEntry(const std::string& path, const FileIdent
     return true;
 }
 
-FileOutcome FileOperations::EncryptOneFile(const std::string& path, const Secret& password,
-                                           BatchSettings settings) {
+// The container of one source, written and flushed with its group: named (under a GUID when
+// the name is hidden), then the source's name removed, then the source's blocks overwritten
+// with the container's bytes. The source stays open (and locked) throughout, so the file
+// overwritten is the very file that was encrypted.
+class FileOperations::Encryption final : public GroupedFile {
+  public:
+    Encryption(FileOperations& operations, std::string path, std::string target,
+               std::unique_ptr<TFileStream> source, const FileIdentity& before,
+               BatchSettings settings)
+        : operations_(operations),
+          path_(std::move(path)),
+          target_(std::move(target)),
+          source_(std::move(source)),
+          before_(before),
+          settings_(settings) {}
+
+    bool NextStep(FlushGroup& flushes) override {
+        switch (steps_taken_++) {
+            case 0:
+                return Name(flushes);
+            case 1:
+                return RemoveSourceName(flushes);
+            default:
+                Overwrite(flushes);
+                return false;
+        }
+    }
+
+    void FlushFailed(const std::string& reason) override {
+        IReporter& reporter = operations_.reporter_;
+        switch (steps_taken_) {
+            case 0:  // the container is dropped unnamed
+            case 1:  // named, but perhaps not durable: it goes, and the source stays
+                if (steps_taken_ == 1) ::unlink(named_.c_str());
+                reporter.Error("Error: [" + FileNamePart(path_) +
+                               "] could not be encrypted: " + reason);
+                outcome = FileOutcome::Failed;
+                break;
+            default:  // the container is durable; the source's old blocks may not be overwritten
+                reporter.Error("Error: could not overwrite [" + FileNamePart(path_) +
+                               "] after removing it: " + reason);
+                break;
+        }
+    }
+
+    TFileStream& Source() { return *source_; }
+    // Made in the folder of the target; raises when no file can be made there.
+    PendingFile& NewContainer() {
+        container_ = std::make_unique<PendingFile>(DirectoryPart(target_));
+        return *container_;
+    }
+    PendingFile& Container() { return *container_; }
+    const std::string& Path() const { return path_; }
+    const std::string& Target() const { return target_; }
+    const FileIdentity& Before() const { return before_; }
+    // The name the container is to get: hidden behind a GUID when its name fits the trailer.
+    bool HidesName() const {
+        return settings_.hide_names && NameFitsTrailer(FileNamePart(target_));
+    }
+
+  private:
+    bool Name(FlushGroup& flushes) {
+        IReporter& reporter = operations_.reporter_;
+        if (HidesName()) {
+            const std::string folder = IncludeTrailingSlash(DirectoryPart(target_));
+            do {
+                named_ = folder + NewGuidName();
+            } while (!container_->CommitFlushed(named_));
+        } else {
+            if (settings_.hide_names) {
+                reporter.Note("Note: The name of [" + FileNamePart(target_) + "] is longer than " +
+                              std::to_string(kMaxHiddenNameLength) +
+                              " bytes and cannot be hidden; it stays visible.");
+            }
+            if (!container_->CommitFlushed(target_)) {
+                reporter.Error("Error: [" + FileNamePart(target_) + "] already exists; [" +
+                               FileNamePart(path_) + "] was not encrypted.");
+                outcome = FileOutcome::Failed;
+                return false;
+            }
+            named_ = target_;
+        }
+        flushes.AddFolder(DirectoryPart(target_));
+        if (ContainerSizeFor(before_.size) > 4294967295) {
+            reporter.Note("Note: [" + FileNamePart(target_) +
+                          "] is 4 GB or larger; the Windows edition cannot decrypt files of 4 GB "
+                          "or more.");
+        }
+        return !settings_.keep_originals;
+    }
+
+    // The container is complete and durable: now the plaintext goes. Its name goes first, and
+    // that is made durable before the overwrite, so that nothing under the source's name can
+    // ever be half plaintext, half ciphertext.
+    bool RemoveSourceName(FlushGroup& flushes) {
+        if (!operations_.IsUnchanged(*source_, path_, before_)) {
+            outcome = operations_.KeepChangedSource(path_, named_);
+            return false;
+        }
+        if (::unlink(path_.c_str()) != 0) {
+            operations_.reporter_.Error(
+                "Error: can not remove original file. It may be locked by another process");
+            return false;
+        }
+        flushes.AddFolder(DirectoryPart(path_));
+        return true;
+    }
+
+    // The source, still open here, is overwritten with the container's bytes, with ordinary
+    // writes so they land on its own blocks; it stays open until the group's flush has written
+    // them, as the file system frees an unlinked file's unwritten pages with its last
+    // descriptor. (Flash, copy-on-write and log-structured storage may keep old blocks all the
+    // same; the README says so.)
+    void Overwrite(FlushGroup& flushes) {
+        IReporter& reporter = operations_.reporter_;
+        try {
+            TFileStream ciphertext(named_, FileMode::Read, {.follow_symlinks = false});
+            source_->SetPosition(0);
+            // The overwrite of a large file takes a while: the window repaints between steps.
+            source_->OverwriteWith(ciphertext, ciphertext.Size(),
+                                   [&reporter] { reporter.KeepResponsive(); });
+            flushes.AddFile(source_->Descriptor());
+        } catch (const std::exception& e) {
+            reporter.Error("Error: could not overwrite [" + FileNamePart(path_) +
+                           "] after removing it: " + e.what());
+        }
+    }
+
+    FileOperations& operations_;
+    const std::string path_;
+    const std::string target_;
+    std::unique_ptr<TFileStream> source_;
+    const FileIdentity before_;
+    const BatchSettings settings_;
+    std::unique_ptr<PendingFile> container_;
+    std::string named_;  // where the container was named
+    int steps_taken_ = 0;
+};
+
+StartedFile FileOperations::StartEncryption(const std::string& path, const Secret& password,
+                                            BatchSettings settings, FlushGroup& flushes) {
     const std::optional<bool> present = IsPresentFile(path, reporter_);
-    if (!present) return FileOutcome::Failed;
-    if (!*present) return FileOutcome::Skipped;  // gone meanwhile, or a folder: passed over
+    if (!present) return {FileOutcome::Failed, nullptr};
+    if (!*present) return {FileOutcome::Skipped, nullptr};  // gone meanwhile, or a folder
     const std::string name = FileNamePart(path);
     FileIdentity entry;
-    if (!IdentityOfEntry(path, entry)) return FileOutcome::Skipped;
-    if (!IsEncryptableEntry(path, entry)) return FileOutcome::Failed;
-    if (RefusedAsPasswordFile(path, entry, "encrypted")) return FileOutcome::Failed;
+    if (!IdentityOfEntry(path, entry)) return {FileOutcome::Skipped, nullptr};
+    if (!IsEncryptableEntry(path, entry)) return {FileOutcome::Failed, nullptr};
+    if (RefusedAsPasswordFile(path, entry, "encrypted")) return {FileOutcome::Failed, nullptr};
 
     const std::int64_t size = FileSizeOf(path);
     if (size == 0) {
         reporter_.Note("Skipping encryption of empty file - \"" + name + "\"");
-        return FileOutcome::Skipped;
+        return {FileOutcome::Skipped, nullptr};
     }
     if (LooksEncrypted(path, settings.hide_names)) {
         // The line says why: its name is that of an encrypted file.
@@ -78,7 +219,7 @@ FileOutcome FileOperations::EncryptOneFile(const std::string& path, const Secret
                        (IsBracedName(path) && settings.hide_names
                             ? " (a hidden name: it is encrypted already)"
                             : " (its name ends in .nyx: it is encrypted already)"));
-        return FileOutcome::AlreadyDone;
+        return {FileOutcome::AlreadyDone, nullptr};
     }
 
     const std::string target = EncryptedTargetName(path);
@@ -86,29 +227,25 @@ FileOutcome FileOperations::EncryptOneFile(const std::string& path, const Secret
         // Never replace an existing file, e.g. the container of an earlier run.
         reporter_.Error("Error: [" + FileNamePart(target) + "] already exists; [" + name +
                         "] was not encrypted.");
-        return FileOutcome::Failed;
+        return {FileOutcome::Failed, nullptr};
     }
     // One descriptor for reading the source and, later, for overwriting it: the file destroyed
     // is the very file that was encrypted, whatever happens to its name meanwhile.
-    TFileStream source(
+    auto source = std::make_unique<TFileStream>(
         path, FileMode::ReadWrite,
-        {.lock = FileLock::Exclusive, .follow_symlinks = false, .regular_only = true});
-    source.AdviseSequentialReading();
-    const FileIdentity before = source.Identity();
+        FileOpenOptions{
+            .lock = FileLock::Exclusive, .follow_symlinks = false, .regular_only = true});
+    source->AdviseSequentialReading();
+    const FileIdentity before = source->Identity();
     if (before.inode != entry.inode || before.device != entry.device) {
-        return KeepChangedSource(path, std::nullopt);
+        return {KeepChangedSource(path, std::nullopt), nullptr};
     }
-    if (!IsEncryptableEntry(path, before)) return FileOutcome::Failed;
-    const FileOutcome written = WriteContainer(source, path, target, before, password);
-    if (written != FileOutcome::Done) return written;
-    if (settings.keep_originals) {
-        if (settings.hide_names) HideFileName(target, password);
-        return FileOutcome::Done;
-    }
-    if (!IsUnchanged(source, path, before)) return KeepChangedSource(path, target);
-    DestroySource(source, path, target);
-    if (settings.hide_names) HideFileName(target, password);
-    return FileOutcome::Done;
+    if (!IsEncryptableEntry(path, before)) return {FileOutcome::Failed, nullptr};
+    auto work =
+        std::make_unique<Encryption>(*this, path, target, std::move(source), before, settings);
+    if (!WriteContainer(*work, password)) return {FileOutcome::Failed, nullptr};
+    flushes.AddFile(work->Container().Stream().Descriptor());
+    return {FileOutcome::Done, std::move(work)};
 }
 
 // True when the source is still the file that was read, unchanged, under its name.
@@ -134,74 +271,29 @@ FileOutcome FileOperations::KeepChangedSource(const std::string& path,
     return FileOutcome::Failed;
 }
 
-// The container is complete and durable: now the plaintext goes. Its name goes first, and that
-// is made durable, so that from then on nothing under the source's name can be half plaintext,
-// half ciphertext. Then the file, still open here, is overwritten with the container's bytes,
-// with ordinary writes so they land on its own blocks, before the last descriptor closes and the
-// file system frees them. (Flash, copy-on-write and log-structured storage may keep old blocks
-// all the same; the README says so.)
-void FileOperations::DestroySource(TFileStream& source, const std::string& path,
-                                   const std::string& container) {
-    const std::string name = FileNamePart(path);
-    const std::string folder = DirectoryPart(path);
-    if (::unlink(path.c_str()) != 0) {
-        reporter_.Error("Error: can not remove original file. It may be locked by another process");
-        return;
-    }
-    SyncDirectory(folder);
+// Writes the complete container (ciphertext, salt and, for a hidden name, the name trailer) as
+// an unnamed file beside the source, with the source's permission bits; the group's flush makes
+// it durable before it is named. On any failure nothing is left and the source is as it was.
+bool FileOperations::WriteContainer(Encryption& work, const Secret& password) {
+    const std::string& path = work.Path();
+    reporter_.Progress("Encrypting " + FileNamePart(work.Target()) + " [" + FileNamePart(path) +
+                       "]");
     try {
-        TFileStream ciphertext(container, FileMode::Read, {.follow_symlinks = false});
-        source.SetPosition(0);
-        // The overwrite of a large file takes a while: the window repaints between steps.
-        source.OverwriteWith(ciphertext, ciphertext.Size(), [this] { reporter_.KeepResponsive(); });
-        source.Sync();
-    } catch (const std::exception& e) {
-        reporter_.Error("Error: could not overwrite [" + name + "] after removing it: " + e.what());
-    }
-    source.Close();
-}
-
-// Moves a finished container to a GUID name with its name in the trailer; a name too long for
-// the trailer stays visible, with a note.
-void FileOperations::HideFileName(const std::string& container, const Secret& password) {
-    if (!NameFitsTrailer(FileNamePart(container))) {
-        reporter_.Note("Note: The name of [" + FileNamePart(container) + "] is longer than " +
-                       std::to_string(kMaxHiddenNameLength) +
-                       " bytes and cannot be hidden; it stays visible.");
-        return;
-    }
-    EncryptFileNameOnDisk(container, password);
-}
-
-// Writes the complete container (ciphertext, then salt) as an unnamed file beside the source,
-// flushes it and only then gives it its name, with the source's permission bits. On any
-// failure nothing is left and the source is as it was.
-FileOutcome FileOperations::WriteContainer(TFileStream& source, const std::string& path,
-                                           const std::string& target,
-                                           const FileIdentity& source_identity,
-                                           const Secret& password) {
-    PendingFile container(DirectoryPart(target));
-    reporter_.Progress("Encrypting " + FileNamePart(target) + " [" + FileNamePart(path) + "]");
-    try {
-        EncryptFileData(source, source_identity.size, container.Stream(), password, reporter_);
-        if (!container.Commit(target, source_identity.mode & 07777)) {
-            reporter_.Error("Error: [" + FileNamePart(target) + "] already exists; [" +
-                            FileNamePart(path) + "] was not encrypted.");
-            return FileOutcome::Failed;
+        TStream& out = work.NewContainer().Stream();
+        EncryptFileData(work.Source(), work.Before().size, out, password, reporter_, keys_.get());
+        if (work.HidesName()) {
+            const TBytes trailer = MakeNameTrailer(password, FileNamePart(work.Target()));
+            out.Write(trailer.data(), trailer.size());
         }
+        work.Container().SetPermissions(work.Before().mode & 07777);
     } catch (const std::exception& e) {
         if (EndsTheBatch(e)) throw;
         reporter_.Report(
             {Severity::kError,
              {"Error: Unable to encrypt - " + path + " ", std::string("Error: ") + e.what()}});
-        return FileOutcome::Failed;
+        return false;
     }
-    if (ContainerSizeFor(source_identity.size) > 4294967295) {
-        reporter_.Note("Note: [" + FileNamePart(target) +
-                       "] is 4 GB or larger; the Windows edition cannot decrypt files of 4 GB or "
-                       "more.");
-    }
-    return FileOutcome::Done;
+    return true;
 }
 
 }  // namespace nyx

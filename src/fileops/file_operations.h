@@ -5,14 +5,17 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "base/file_stream.h"
 #include "base/secret.h"
+#include "container/key_ahead.h"
+#include "fileops/holding_reporter.h"
 #include "fileops/reporter.h"
+#include "os/flush_group.h"
 
 namespace nyx {
 
@@ -36,6 +39,30 @@ struct BatchResult {
     bool AllDone() const { return skipped == 0 && failed == 0 && not_processed == 0; }
 };
 
+// The part of one file's work that waits for flushes: a new file is written but not yet named,
+// a source not yet removed. Files of a batch are worked on in groups: every file of a group
+// takes its first part, the group is flushed once, then every file takes its next step, the
+// group is flushed again, and so on. What a step relies on is durable before it is taken.
+class GroupedFile {
+  public:
+    virtual ~GroupedFile() = default;
+    // Takes the next step; what it changes is made durable by the group's next flush. False
+    // when this was the file's last step.
+    virtual bool NextStep(FlushGroup& flushes) = 0;
+    // The flush after the file's latest step failed: undoes what is not yet safe and says so.
+    virtual void FlushFailed(const std::string& reason) = 0;
+    FileOutcome outcome = FileOutcome::Done;
+};
+
+// How the first part of one file's work ended: finished, or with steps left for its group.
+struct StartedFile {
+    FileOutcome outcome = FileOutcome::Failed;
+    std::unique_ptr<GroupedFile> rest;
+};
+
+// Takes every step left of one file, flushing after each; raises what a step raises.
+FileOutcome FinishAlone(StartedFile started, FlushGroup& flushes);
+
 // True for the failures that make going on with a batch meaningless: a stop asked for, the
 // random source failing, memory running out.
 bool EndsTheBatch(const std::exception& error);
@@ -50,6 +77,9 @@ struct BatchSettings {
 // command line and the tests. They take the files already chosen and the password as it was
 // when the batch started, and report through IReporter.
 //
+// Files are worked on in groups (a few hundred files, or up to a hundred MiB or so) whose new
+// files, removals and renames are made durable together; messages keep the order of the files.
+//
 // Every failure that concerns one file is that file's outcome: reported with its reason,
 // counted as failed, and the batch goes on. Only a failure that makes going on meaningless (a
 // stop asked for, the random source failing, memory running out) ends a batch, and then the
@@ -60,8 +90,7 @@ struct BatchSettings {
 // flushed (and the container then goes to the trash, since a wrong password cannot be told).
 class FileOperations {
   public:
-    explicit FileOperations(IReporter& reporter) : reporter_(reporter) {}
-    ~FileOperations();
+    explicit FileOperations(IReporter& reporter) : holding_(reporter), reporter_(holding_) {}
     FileOperations(const FileOperations&) = delete;
     FileOperations& operator=(const FileOperations&) = delete;
 
@@ -71,14 +100,6 @@ class FileOperations {
                              BatchSettings settings = {});
     // Closes with the count of files deleted ("N files deleted").
     BatchResult SecureDeleteFiles(const std::vector<std::string>& files);
-
-    // One file each; a failure that concerns only this file raises, and the batch routines above
-    // turn it into the file's outcome.
-    FileOutcome EncryptOneFile(const std::string& path, const Secret& password,
-                               BatchSettings settings);
-    FileOutcome DecryptOneFile(const std::string& path, const Secret& password,
-                               BatchSettings settings);
-    FileOutcome SecureDeleteFile(const std::string& path);
 
     // name + ROT13(extension) + ".nyx", or name + ".noext.nyx" for a file without extension.
     static std::string EncryptedTargetName(const std::string& path);
@@ -91,12 +112,18 @@ class FileOperations {
     bool RefusedAsPasswordFile(const std::string& path, const FileIdentity& entry,
                                const char* not_done);
 
-    // Flushes the folders whose entries changed without a flush of their own (the removal of
-    // encrypted sources); done after every batch.
-    void SyncChangedFolders() noexcept;
-
   private:
-    using PerFile = std::function<FileOutcome(const std::string&)>;
+    class Encryption;
+    class Decryption;
+    // The first part of one file's work; a failure that concerns only this file raises, and
+    // RunBatch turns it into the file's outcome.
+    StartedFile StartEncryption(const std::string& path, const Secret& password,
+                                BatchSettings settings, FlushGroup& flushes);
+    StartedFile StartDecryption(const std::string& path, const Secret& password,
+                                BatchSettings settings, FlushGroup& flushes);
+    StartedFile StartSecureDelete(const std::string& path, FlushGroup& flushes);
+
+    using PerFile = std::function<StartedFile(const std::string&, FlushGroup&)>;
     // How a batch speaks of its files: "could not be encrypted", "3 encrypted, 2 already
     // encrypted, ...".
     struct Words {
@@ -105,23 +132,30 @@ class FileOperations {
     };
     BatchResult RunBatch(const std::vector<std::string>& files, Words words,
                          const PerFile& per_file);
+    struct GroupMember {
+        int index;
+        std::string path;
+        std::unique_ptr<GroupedFile> rest;
+    };
+    // Takes the steps left of every file of a group, with one flush between steps, and reports
+    // each file's end in the order of the files.
+    void FinishGroup(std::vector<GroupMember>& group, FlushGroup& flushes, Words words,
+                     BatchResult& result);
     void ReportSummary(const BatchResult& result, Words words);
     // A partial file of an interrupted run: removed when its writer is gone, with a line.
     FileOutcome PassOverPartialFile(const std::string& path);
     void WarnWhereOverwritingFails(const std::vector<std::string>& paths);
     bool IsEncryptableEntry(const std::string& path, const FileIdentity& entry);
-    FileOutcome WriteContainer(TFileStream& source, const std::string& path,
-                               const std::string& target, const FileIdentity& source_identity,
-                               const Secret& password);
+    bool WriteContainer(Encryption& work, const Secret& password);
     bool IsUnchanged(TFileStream& source, const std::string& path, const FileIdentity& before);
     FileOutcome KeepChangedSource(const std::string& path,
                                   const std::optional<std::string>& container);
-    void DestroySource(TFileStream& source, const std::string& path, const std::string& container);
-    void HideFileName(const std::string& container, const Secret& password);
 
-    IReporter& reporter_;
+    HoldingReporter holding_;
+    IReporter& reporter_;  // holding_: the batch's messages wait while an earlier file has steps
+    int last_index_ = 0;   // of the batch running
+    std::unique_ptr<KeyAhead> keys_;  // keys derived ahead for the batch running
     std::optional<FileIdentity> password_file_;
-    std::set<std::string> folders_to_sync_;
 };
 
 }  // namespace nyx

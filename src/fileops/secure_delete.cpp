@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 #include "base/file_stream.h"
 #include "fileops/file_operations.h"
@@ -60,75 +62,120 @@ void FileOperations::WarnWhereOverwritingFails(const std::vector<std::string>& p
     }
 }
 
-FileOutcome FileOperations::SecureDeleteFile(const std::string& path) {
+StartedFile FileOperations::StartSecureDelete(const std::string& path, FlushGroup& flushes) {
     FileIdentity entry;
     if (IdentityOfEntry(path, entry) && RefusedAsPasswordFile(path, entry, "deleted")) {
-        return FileOutcome::Failed;
+        return {FileOutcome::Failed, nullptr};
     }
-    return SecureDeleteOneFile(path, reporter_);
+    return StartShredding(path, reporter_, flushes);
 }
 
+namespace {
+
+// A file overwritten and awaiting its group's flush; then it is renamed and removed. It stays
+// open until then: the overwrite must reach the device before the file goes.
+class Shredding final : public GroupedFile {
+  public:
+    Shredding(std::string path, std::unique_ptr<TFileStream> file, IReporter& reporter)
+        : path_(std::move(path)), file_(std::move(file)), reporter_(reporter) {}
+
+    bool NextStep(FlushGroup& flushes) override {
+        ++steps_taken_;
+        file_.reset();
+        const std::string name = FileNamePart(path_);
+        // A random name hides the old one in the folder's records; then the file goes.
+        std::string final_path;
+        const std::string folder = DirectoryPart(path_);
+        try {
+            for (int attempt = 0; attempt < 100 && final_path.empty(); ++attempt) {
+                const std::string candidate = folder + RandomName(10);
+                if (RenameNoReplace(path_, candidate)) final_path = candidate;
+            }
+        } catch (const EStreamError& e) {
+            reporter_.Error("Error: [" + name +
+                            "] was overwritten but could not be renamed: " + e.what());
+            outcome = FileOutcome::Failed;
+            return false;
+        }
+        if (final_path.empty()) final_path = path_;
+        TruncateFile(final_path);
+        if (::unlink(final_path.c_str()) != 0) {
+            reporter_.Error("Error: [" + name + "] could not be removed: " + std::strerror(errno));
+            outcome = FileOutcome::Failed;
+            return false;
+        }
+        flushes.AddFolder(folder);
+        reporter_.Progress("Securely Deleted " + name);
+        return false;
+    }
+
+    void FlushFailed(const std::string& reason) override {
+        if (steps_taken_ > 0) return;  // only the removal's record may be lost
+        reporter_.Error("Error: [" + FileNamePart(path_) +
+                        "] could not be overwritten and was not deleted: " + reason);
+        outcome = FileOutcome::Failed;
+    }
+
+  private:
+    const std::string path_;
+    std::unique_ptr<TFileStream> file_;
+    IReporter& reporter_;
+    int steps_taken_ = 0;
+};
+
+}  // namespace
+
 FileOutcome SecureDeleteOneFile(const std::string& path, IReporter& reporter) {
+    FlushGroup flushes;
+    return FinishAlone(StartShredding(path, reporter, flushes), flushes);
+}
+
+StartedFile StartShredding(const std::string& path, IReporter& reporter, FlushGroup& flushes) {
     const std::string name = FileNamePart(path);
     FileIdentity entry;
-    if (!IdentityOfEntry(path, entry)) return FileOutcome::Skipped;
+    if (!IdentityOfEntry(path, entry)) return {FileOutcome::Skipped, nullptr};
     if (!S_ISREG(entry.mode)) {
         reporter.Error("Error: [" + name + "] is " +
                        (S_ISLNK(entry.mode) ? "a symbolic link" : "not a regular file") +
                        " and was not deleted.");
-        return FileOutcome::Failed;
+        return {FileOutcome::Failed, nullptr};
     }
-    const TBytes block = RandomBytes(kShredBlockSize);
     const std::int64_t size = FileSizeOf(path);
     const bool reports_progress = size / 1048576 > 100;
     if (size == 0) {
-        if (!Remove(path, path, reporter)) return FileOutcome::Failed;
+        if (!Remove(path, path, reporter)) return {FileOutcome::Failed, nullptr};
         reporter.Progress("Deleted empty file " + name);
-        return FileOutcome::Done;
+        return {FileOutcome::Done, nullptr};
     }
 
-    TFileStream file(path, FileMode::ReadWrite,
-                     {.lock = FileLock::Exclusive, .follow_symlinks = false, .regular_only = true});
+    auto file = std::make_unique<TFileStream>(
+        path, FileMode::ReadWrite,
+        FileOpenOptions{
+            .lock = FileLock::Exclusive, .follow_symlinks = false, .regular_only = true});
     try {
-        const std::int64_t piece = std::min<std::int64_t>(kShredBlockSize, size);
-        file.SetPosition(0);
+        // A small file takes only as many random bytes as it holds.
+        const TBytes block =
+            RandomBytes(static_cast<std::int32_t>(std::min<std::int64_t>(kShredBlockSize, size)));
+        const std::int64_t piece = static_cast<std::int64_t>(block.size());
+        file->SetPosition(0);
         for (std::int64_t position = 0; position < size;) {
             const std::int64_t n = std::min(piece, size - position);
             if (reports_progress && n == piece) {
                 reporter.FileProgress(static_cast<int>(position * 100 / size));
             }
-            file.Write(block.data(), static_cast<std::size_t>(n));
+            file->Write(block.data(), static_cast<std::size_t>(n));
             position += n;
             if (n == piece && (size - position >= piece || size == position))
                 reporter.KeepResponsive();
         }
-        // Without this the overwrite may never reach the device before the file is removed.
-        file.Sync();
-        file.Close();
+        // Made durable by the group's flush, before the file is removed.
+        flushes.AddFile(file->Descriptor());
     } catch (const std::exception& e) {
         reporter.Error("Error: [" + name +
                        "] could not be overwritten and was not deleted: " + e.what());
-        return FileOutcome::Failed;
+        return {FileOutcome::Failed, nullptr};
     }
-
-    // A random name hides the old one in the folder's records; then the file goes.
-    std::string final_path;
-    const std::string folder = DirectoryPart(path);
-    try {
-        for (int attempt = 0; attempt < 100 && final_path.empty(); ++attempt) {
-            const std::string candidate = folder + RandomName(10);
-            if (RenameNoReplace(path, candidate)) final_path = candidate;
-        }
-    } catch (const EStreamError& e) {
-        reporter.Error("Error: [" + name +
-                       "] was overwritten but could not be renamed: " + e.what());
-        return FileOutcome::Failed;
-    }
-    if (final_path.empty()) final_path = path;
-    TruncateFile(final_path);
-    if (!Remove(final_path, path, reporter)) return FileOutcome::Failed;
-    reporter.Progress("Securely Deleted " + name);
-    return FileOutcome::Done;
+    return {FileOutcome::Done, std::make_unique<Shredding>(path, std::move(file), reporter)};
 }
 
 }  // namespace nyx

@@ -10,8 +10,11 @@ namespace nyx {
 constexpr int kShredBlockSize = 1000000;
 
 // Overwrites the file at path once with pseudo-random bytes, flushes it, gives it a random
-// name, truncates and removes it; FileOperations::SecureDeleteFile runs this for each file.
+// name, truncates and removes it.
 FileOutcome SecureDeleteOneFile(const std::string& path, IReporter& reporter);
+// The same in a group's steps: the overwrite now, the rest once the group's flush has made it
+// durable.
+StartedFile StartShredding(const std::string& path, IReporter& reporter, FlushGroup& flushes);
 
 // length characters from 0-9, a-z and A-Z, drawn from the system's random source.
 std::string RandomName(int length);

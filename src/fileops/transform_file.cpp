@@ -17,19 +17,19 @@ std::size_t WriteBehindCapacity(std::int64_t length) {
 }  // namespace
 
 void EncryptFileData(TStream& source, std::int64_t length, TStream& destination,
-                     const Secret& password, IReporter& reporter) {
+                     const Secret& password, IReporter& reporter, KeyAhead* keys) {
     ProgressReader reader(source, length, reporter);
     BufferedWriter writer(destination, WriteBehindCapacity(length));
-    WriteContainer(reader, writer, password, length);
+    WriteContainer(reader, writer, password, length, keys);
     writer.Flush();
 }
 
 void DecryptFileData(TStream& container, const ContainerLayout& layout, TStream& destination,
-                     const Secret& password, IReporter& reporter) {
+                     const Secret& password, IReporter& reporter, KeyAhead* keys) {
     container.SetPosition(0);
     ProgressReader reader(container, layout.CiphertextLength(), reporter);
     BufferedWriter writer(destination, WriteBehindCapacity(layout.CiphertextLength()));
-    ReadContainer(reader, layout, writer, password);
+    ReadContainer(reader, layout, writer, password, keys);
     writer.Flush();
 }
 

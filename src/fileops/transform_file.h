@@ -14,10 +14,11 @@ namespace nyx {
 // fails or a stop is asked for; the destination then holds a partial result.
 
 // Writes the whole container of length bytes from source's position into destination.
+// With keys, the key is taken from those derived ahead when one is ready.
 void EncryptFileData(TStream& source, std::int64_t length, TStream& destination,
-                     const Secret& password, IReporter& reporter);
+                     const Secret& password, IReporter& reporter, KeyAhead* keys = nullptr);
 // Writes the plaintext of the container laid out as layout, read from container's start.
 void DecryptFileData(TStream& container, const ContainerLayout& layout, TStream& destination,
-                     const Secret& password, IReporter& reporter);
+                     const Secret& password, IReporter& reporter, KeyAhead* keys = nullptr);
 
 }  // namespace nyx

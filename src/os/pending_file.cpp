@@ -151,8 +151,7 @@ void PendingFile::Finish(const std::string& path) {
     SyncDirectory(DirectoryPart(path));
 }
 
-bool PendingFile::Commit(const std::string& path, mode_t permissions) {
-    Flush(path, permissions);
+bool PendingFile::Link(const std::string& path) {
     if (temporary_.empty()) {
         const std::string self = "/proc/self/fd/" + std::to_string(stream_->Descriptor());
         if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0) {
@@ -163,7 +162,26 @@ bool PendingFile::Commit(const std::string& path, mode_t permissions) {
         if (!RenameNoReplace(temporary_, path)) return false;
         Forget(temporary_);
     }
+    return true;
+}
+
+bool PendingFile::Commit(const std::string& path, mode_t permissions) {
+    Flush(path, permissions);
+    if (!Link(path)) return false;
     Finish(path);
+    return true;
+}
+
+void PendingFile::SetPermissions(mode_t permissions) {
+    if (::fchmod(stream_->Descriptor(), permissions & 07777) != 0) {
+        Fail("Cannot set the permissions of", folder_, errno);
+    }
+}
+
+bool PendingFile::CommitFlushed(const std::string& path) {
+    if (!Link(path)) return false;
+    committed_ = true;
+    stream_->Close();
     return true;
 }
 

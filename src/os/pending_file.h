@@ -33,13 +33,19 @@ class PendingFile {
     // Flushes the data, sets the permission bits and links the file at path. False (and the
     // file stays pending) when path is taken; raises on any other failure.
     bool Commit(const std::string& path, mode_t permissions);
-    // The same, but an existing file at path is replaced in one step (a note saved again):
-    // readers see the old file or the new one, never neither nor a mix.
+    // For files made durable together (FlushGroup): the permission bits go on before the
+    // group's flush, and CommitFlushed, after it, names the file without flushing anything
+    // itself. False (and the file stays pending) when path is taken.
+    void SetPermissions(mode_t permissions);
+    bool CommitFlushed(const std::string& path);
+    // The same as Commit, but an existing file at path is replaced in one step (a note saved
+    // again): readers see the old file or the new one, never neither nor a mix.
     void CommitReplacing(const std::string& path, mode_t permissions);
 
   private:
     void Flush(const std::string& path, mode_t permissions);
     void Finish(const std::string& path);
+    bool Link(const std::string& path);
 
     std::unique_ptr<TFileStream> stream_;
     std::string folder_;
