@@ -111,7 +111,7 @@ void FileOperations::FinishGroup(std::vector<GroupMember>& group, FlushGroup& fl
     std::vector<bool> finished(group.size(), false);
     while (!stepped.empty()) {
         try {
-            flushes.Flush();
+            flushes.Flush([this] { reporter_.KeepResponsive(); });
         } catch (const std::exception& e) {
             for (GroupMember* member : stepped) {
                 holding_.SetFile(member->index);

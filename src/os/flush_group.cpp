@@ -8,7 +8,12 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
+#include <mutex>
+#include <thread>
 
 #include "base/file_stream.h"
 #include "base/stream.h"
@@ -95,7 +100,37 @@ void FlushGroup::FailAfterFlushes(int count) {
     g_flushes_before_failure.store(count);
 }
 
-void FlushGroup::Flush() {
+void FlushGroup::Flush(const std::function<void()>& while_waiting) {
+    if (!while_waiting) return FlushNow();
+    // The flush runs on a thread of its own while this one keeps calling while_waiting.
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    std::exception_ptr failure;
+    std::thread flusher([&] {
+        try {
+            FlushNow();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        std::lock_guard lock(mutex);
+        done = true;
+        finished.notify_one();
+    });
+    for (;;) {
+        {
+            std::unique_lock lock(mutex);
+            if (finished.wait_for(lock, std::chrono::milliseconds(20), [&] { return done; })) {
+                break;
+            }
+        }
+        while_waiting();
+    }
+    flusher.join();
+    if (failure) std::rethrow_exception(failure);
+}
+
+void FlushGroup::FlushNow() {
     if (g_flushes_before_failure.load() >= 0 && g_flushes_before_failure.fetch_sub(1) == 0) {
         Fail(EIO);
     }

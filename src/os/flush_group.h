@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -28,8 +29,9 @@ class FlushGroup {
     // Entries in folder were created, renamed or removed.
     void AddFolder(const std::string& folder);
     // Flushes everything remembered since the last Flush; raises EInOutError when the system
-    // reports that something did not reach the device.
-    void Flush();
+    // reports that something did not reach the device. A flush can take a while: meanwhile
+    // while_waiting, when given, is called every few milliseconds (the window's events run).
+    void Flush(const std::function<void()>& while_waiting = {});
 
     // Makes the flush after this many more fail as the device's input/output error would, for
     // tests of what a failed flush leaves; a negative count turns it off.
@@ -44,6 +46,7 @@ class FlushGroup {
         std::set<std::string> folders;
     };
     FileSystem& On(dev_t device, int fd_for_type);
+    void FlushNow();
 
     std::map<dev_t, FileSystem> systems_;
 };
