@@ -13,11 +13,15 @@
 
 namespace nyx {
 
-KeyAhead::KeyAhead(const Secret& password)
-    : password_(password.Clone()), worker_([this] { MakeFresh(); }) {}
+namespace {
+const std::vector<std::string> kNoPaths;
+}  // namespace
 
-KeyAhead::KeyAhead(const Secret& password, std::vector<std::string> paths)
-    : password_(password.Clone()), paths_(std::move(paths)), worker_([this] { ReadAhead(); }) {}
+KeyAhead::KeyAhead(const Secret& password)
+    : password_(password.Clone()), paths_(kNoPaths), worker_([this] { MakeFresh(); }) {}
+
+KeyAhead::KeyAhead(const Secret& password, const std::vector<std::string>& paths)
+    : password_(password.Clone()), paths_(paths), worker_([this] { ReadAhead(); }) {}
 
 KeyAhead::~KeyAhead() {
     {

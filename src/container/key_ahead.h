@@ -31,8 +31,9 @@ class KeyAhead {
   public:
     // Fresh keys, for encrypting.
     explicit KeyAhead(const Secret& password);
-    // The keys of the containers at paths, for decrypting them in that order.
-    KeyAhead(const Secret& password, std::vector<std::string> paths);
+    // The keys of the containers at paths, for decrypting them in that order; paths must
+    // outlive this object.
+    KeyAhead(const Secret& password, const std::vector<std::string>& paths);
     ~KeyAhead();
     KeyAhead(const KeyAhead&) = delete;
     KeyAhead& operator=(const KeyAhead&) = delete;
@@ -50,7 +51,7 @@ class KeyAhead {
     void ReadAhead();
 
     const Secret password_;
-    const std::vector<std::string> paths_;
+    const std::vector<std::string>& paths_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<PreparedKey> fresh_;     // encryption: ready to take
