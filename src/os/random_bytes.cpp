@@ -25,21 +25,19 @@ void SystemRandom(void* buffer, std::size_t size) {
 
 TBytes RandomBytes(std::int32_t count) {
     TBytes out(count > 0 ? static_cast<std::size_t>(count) : 0);
-    std::uint8_t pool[256];
+    // One request for all the bytes; each 0xFF is then drawn again until it is another value,
+    // which leaves the other 255 values equally likely.
+    SystemRandom(out.data(), out.size());
+    std::uint8_t pool[64];
     std::size_t available = 0, at = 0;
     for (auto& b : out) {
-        // Rejecting 0xFF leaves the other 255 values equally likely.
-        for (;;) {
+        while (b == 0xFF) {
             if (at == available) {
                 SystemRandom(pool, sizeof pool);
                 available = sizeof pool;
                 at = 0;
             }
-            const std::uint8_t v = pool[at++];
-            if (v != 0xFF) {
-                b = v;
-                break;
-            }
+            b = pool[at++];
         }
     }
     SecureWipe(pool, sizeof pool);

@@ -44,9 +44,9 @@ use_new_display() {
 use_new_display
 export HOME=$home XDG_CONFIG_HOME=$home/.config XDG_RUNTIME_DIR=$runtime
 
-# The id of a window whose title is exactly $1, waited for up to 10 s.
+# The id of a window whose title is exactly $1, waited for up to $2 seconds (10 when not given).
 window_named() {
-    for _ in $(seq 100); do
+    for _ in $(seq $((${2:-10} * 10))); do
         for candidate in $(xdotool search --name "${1%% *}" 2>/dev/null); do
             if [ "$(xdotool getwindowname "$candidate")" = "$1" ]; then
                 echo "$candidate"
@@ -166,7 +166,8 @@ if [ -x "$cli" ]; then
     sleep 0.5
     xdotool type --delay 10 "crane-amused-hazard-monsoon-thrift-outfit"
     xdotool key Return
-    window_named "Nyxpad L V1.0 - $notes/n.nyx (not modified) " >/dev/null ||
+    # 20 MB of text takes a while to decrypt and lay out in a sanitizer build on a busy machine.
+    window_named "Nyxpad L V1.0 - $notes/n.nyx (not modified) " 90 >/dev/null ||
         fail "the note given on the command line did not open after Enter"
     shot note-from-file-manager
     # The Find bar on the large note: the search runs in slices, so the window keeps answering.
