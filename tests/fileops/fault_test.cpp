@@ -251,7 +251,7 @@ class BatchFaultTest : public test::FileOpsTest,
             std::size_t size = 1 + random() % (1u << bits);
             if (i == count / 3 || i == count * 2 / 3) size = (std::size_t{1} << 20) + 4099 * i;
             BatchFile file;
-            char name[16];
+            char name[32];  // room for any size_t, which some builds' checks ask for
             std::snprintf(name, sizeof name, "f%03zu", i);
             file.source = std::string(kFolders[i % 3]) + "/" + name + kExtensions[i % 6];
             file.container_name = FileNamePart(FileOperations::EncryptedTargetName(file.source));
