@@ -14,7 +14,18 @@
 namespace nyx {
 
 namespace {
+
 const std::vector<std::string> kNoPaths;
+
+// Byte by byte: GCC 12 at -O3 warns, falsely, about the library's memcmp in vector comparisons.
+bool SameSalt(const TBytes& a, const TBytes& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 KeyAhead::KeyAhead(const Secret& password)
@@ -80,7 +91,7 @@ void KeyAhead::ReadAhead() {
             // Not a container, or gone: the batch says what it is.
         }
         lock.lock();
-        if (!salt || by_salt_.count(*salt) != 0) continue;
+        if (!salt || Find(*salt) != by_salt_.end()) continue;
         deriving_ = *salt;
         lock.unlock();
         std::optional<Secret> key;
@@ -90,7 +101,7 @@ void KeyAhead::ReadAhead() {
         }
         lock.lock();
         deriving_.reset();
-        if (key) by_salt_.emplace(std::move(*salt), std::move(*key));
+        if (key) by_salt_.push_back({std::move(*salt), std::move(*key)});
         changed_.notify_all();
     }
 }
@@ -105,12 +116,17 @@ std::optional<PreparedKey> KeyAhead::Fresh() {
     return key;
 }
 
+std::vector<PreparedKey>::iterator KeyAhead::Find(const TBytes& salt) {
+    return std::find_if(by_salt_.begin(), by_salt_.end(),
+                        [&](const PreparedKey& key) { return SameSalt(key.salt, salt); });
+}
+
 std::optional<Secret> KeyAhead::ForSalt(const TBytes& salt) {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return deriving_ != salt; });
-    const auto found = by_salt_.find(salt);
+    changed_.wait(lock, [&] { return !deriving_ || !SameSalt(*deriving_, salt); });
+    const auto found = Find(salt);
     if (found == by_salt_.end()) return std::nullopt;
-    Secret key = std::move(found->second);
+    Secret key = std::move(found->key_text);
     by_salt_.erase(found);
     return key;
 }

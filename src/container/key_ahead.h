@@ -4,7 +4,6 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -49,13 +48,14 @@ class KeyAhead {
     static constexpr std::size_t kAhead = 4;
     void MakeFresh();
     void ReadAhead();
+    std::vector<PreparedKey>::iterator Find(const TBytes& salt);  // under the lock
 
     const Secret password_;
     const std::vector<std::string>& paths_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<PreparedKey> fresh_;     // encryption: ready to take
-    std::map<TBytes, Secret> by_salt_;  // decryption: ready to take
+    std::vector<PreparedKey> by_salt_;  // decryption: ready to take (a handful at most)
     std::optional<TBytes> deriving_;    // the salt being derived right now
     std::size_t reached_ = 0;           // the batch's file
     std::size_t next_ = 0;              // the next file the thread reads
