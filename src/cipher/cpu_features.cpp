@@ -31,13 +31,16 @@ Features Probe() {
         f.aes = (c & bit_AES) != 0 && sse41;
         if (__get_cpuid_count(7, 0, &a, &b, &c, &d)) {
             f.sha = (b & bit_SHA) != 0 && sse41 && ssse3;
-            bool zmm_enabled = false;
+            bool ymm_enabled = false, zmm_enabled = false;
             if (osxsave) {
                 unsigned lo = 0, hi = 0;
                 __asm__("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
-                zmm_enabled = (lo & 0xE6) == 0xE6;  // XMM, YMM and the three AVX-512 states
+                ymm_enabled = (lo & 0x06) == 0x06;  // XMM and YMM states
+                zmm_enabled = (lo & 0xE6) == 0xE6;  // and the three AVX-512 states
             }
-            f.vaes512 = zmm_enabled && (b & bit_AVX512F) != 0 && (c & bit_VAES) != 0;
+            f.avx2 = ymm_enabled && (b & bit_AVX2) != 0;
+            f.avx512 = zmm_enabled && (b & bit_AVX512F) != 0;
+            f.vaes512 = f.avx512 && (c & bit_VAES) != 0;
         }
     }
 #endif

@@ -27,6 +27,8 @@ struct Features {
     bool aes = false;       // x86-64: AES-NI
     bool sha = false;       // x86-64: SHA extensions
     bool vaes512 = false;   // x86-64: VAES on 512-bit registers (AVX-512F)
+    bool avx2 = false;      // x86-64: AVX2, with the system saving the 256-bit registers
+    bool avx512 = false;    // x86-64: AVX-512F, with the system saving the 512-bit registers
     bool arm_aes = false;   // ARMv8 Cryptography Extensions: AESE, AESD, AESMC, AESIMC
     bool arm_sha1 = false;  // SHA1C, SHA1P, SHA1M, SHA1H, SHA1SU0, SHA1SU1
     bool arm_sha2 = false;  // SHA256H, SHA256H2, SHA256SU0, SHA256SU1

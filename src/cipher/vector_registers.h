@@ -33,6 +33,15 @@ inline void ClearVectorRegisters() noexcept {
           "xmm11", "xmm12", "xmm13", "xmm14", "xmm15");
 }
 
+// ymm0-15: the AVX2 routines (the SSE clears above leave the upper halves alone).
+__attribute__((target("avx"))) inline void ClearAvxRegisters() noexcept {
+    asm volatile("vzeroall"
+                 :
+                 :
+                 : "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8", "xmm9",
+                   "xmm10", "xmm11", "xmm12", "xmm13", "xmm14", "xmm15");
+}
+
 // zmm0-31: the AVX-512 routines (VZEROALL clears zmm0-15 whole).
 __attribute__((target("avx512f"))) inline void ClearWideVectorRegisters() noexcept {
     asm volatile(

@@ -70,24 +70,28 @@ TBytes TPBKDF2_HMACAdapter::NextBlock() {
 
 // The HMAC-SHA-256 key is the password, or its digest when longer than a block; the two pad
 // states are SHA-256 compressions of that key XORed with 0x36 and 0x5C (RFC 2104).
-void TPBKDF2_HMACAdapter::PrepareSha256Pads() {
+void Sha256HmacPadStates(const TBytes& password, std::uint32_t inner[8], std::uint32_t outer[8]) {
     std::uint8_t key[64] = {};
-    if (password_.size() > 64) {
-        TBytes digest = NewSHA2_256()->DigestOf(password_)->Bytes();
+    if (password.size() > 64) {
+        TBytes digest = NewSHA2_256()->DigestOf(password)->Bytes();
         std::memcpy(key, digest.data(), digest.size());
         SecureWipe(digest);
-    } else if (!password_.empty()) {
-        std::memcpy(key, password_.data(), password_.size());
+    } else if (!password.empty()) {
+        std::memcpy(key, password.data(), password.size());
     }
     std::uint8_t pad[64];
     for (int i = 0; i < 64; ++i) pad[i] = static_cast<std::uint8_t>(key[i] ^ 0x36);
-    std::memcpy(inner_, kSha256Initial, sizeof inner_);
-    Sha256Compress(inner_, pad, 1);
+    std::memcpy(inner, kSha256Initial, 8 * sizeof(std::uint32_t));
+    Sha256Compress(inner, pad, 1);
     for (int i = 0; i < 64; ++i) pad[i] = static_cast<std::uint8_t>(key[i] ^ 0x5C);
-    std::memcpy(outer_, kSha256Initial, sizeof outer_);
-    Sha256Compress(outer_, pad, 1);
+    std::memcpy(outer, kSha256Initial, 8 * sizeof(std::uint32_t));
+    Sha256Compress(outer, pad, 1);
     SecureWipe(key, sizeof key);
     SecureWipe(pad, sizeof pad);
+}
+
+void TPBKDF2_HMACAdapter::PrepareSha256Pads() {
+    Sha256HmacPadStates(password_, inner_, outer_);
     sha256_pads_ = true;
 }
 

@@ -40,6 +40,9 @@ class TPBKDF2_HMACAdapter final : public TKDF {
     std::uint32_t outer_[8] = {};
 };
 
+// The SHA-256 states after HMAC-SHA-256's inner (0x36) and outer (0x5C) pad blocks for a key.
+void Sha256HmacPadStates(const TBytes& key, std::uint32_t inner[8], std::uint32_t outer[8]);
+
 IKDFPtr NewPBKDF2_HMAC(const IHashPtr& hash, const TBytes& password, const TBytes& salt,
                        std::uint32_t iterations);
 

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
+#include "cipher/byte_order.h"
+#include "cipher/sha256_lanes.h"
 #include "hashing/hash.h"
 #include "hashing/pbkdf2_hmac_adapter.h"
+#include "hashing/pbkdf2_many.h"
 #include "hashing/sha2_256.h"
 #include "support/openssl_reference.h"
 #include "support/test_vectors.h"
@@ -178,6 +181,91 @@ TEST(Pbkdf2, FastSha256PathEqualsTheGeneralLoopInEveryState) {
     const Bytes after_wipe = kdf->GetBytes(32);
     EXPECT_EQ(Bytes(after_wipe.begin(), after_wipe.begin() + 4), (Bytes{0x51, 0x70, 0xd1, 0x51}))
         << "the key stays; the wiped salt is zeros of the same length";
+}
+
+// Many salts under one password: every count of salts around the lane widths (8 and 16), passwords
+// around HMAC's block size, salts from empty to several blocks, each key checked against OpenSSL.
+TEST(Pbkdf2ForSalts, AgreesWithOpenSslForEveryCountOfSalts) {
+    struct Case {
+        std::size_t password_size, salts;
+        std::uint32_t iterations;
+        std::size_t key_size;
+    };
+    const Case cases[] = {{0, 0, 1000, 32},  {5, 1, 1000, 32},   {20, 2, 1, 32},
+                          {64, 9, 2, 32},    {65, 17, 1000, 32}, {200, 33, 3, 16},
+                          {11, 16, 1000, 1}, {32, 8, 1000, 31}};
+    for (const Case& c : cases) {
+        const Bytes password =
+            test::RandomTestBytes(c.password_size, static_cast<std::uint32_t>(c.salts));
+        std::vector<Bytes> salts;
+        for (std::size_t i = 0; i < c.salts; ++i) {
+            salts.push_back(
+                test::RandomTestBytes((i * 37) % 300, static_cast<std::uint32_t>(100 + i)));
+        }
+        const std::vector<Bytes> keys =
+            Pbkdf2HmacSha256ForSalts(password, salts, c.iterations, c.key_size);
+        ASSERT_EQ(keys.size(), salts.size());
+        for (std::size_t i = 0; i < salts.size(); ++i) {
+            EXPECT_EQ(keys[i],
+                      test::OsslPbkdf2Sha256(password, salts[i], static_cast<int>(c.iterations),
+                                             static_cast<int>(c.key_size)))
+                << c.salts << " salts, password of " << c.password_size << " bytes, salt " << i;
+        }
+    }
+}
+
+TEST(Pbkdf2ForSalts, GivesThePublishedKeysFirstBlock) {
+    for (const test::VectorRecord& v : test::LoadVectors("pbkdf2_sha256_rfc7914.txt")) {
+        const Bytes salt = v.BytesOf("salt"), dk = v.BytesOf("dk");
+        const std::vector<Bytes> keys =
+            Pbkdf2HmacSha256ForSalts(v.BytesOf("password"), {salt, salt},
+                                     static_cast<std::uint32_t>(std::stoul(v.Text("iterations"))));
+        ASSERT_EQ(keys.size(), 2u);
+        for (const Bytes& key : keys) EXPECT_EQ(key, Bytes(dk.begin(), dk.begin() + 32));
+    }
+}
+
+TEST(Pbkdf2ForSalts, Refusals) {
+    EXPECT_THROW(Pbkdf2HmacSha256ForSalts({'p'}, {{'s'}}, 0), EArgumentHashException);
+    EXPECT_THROW(Pbkdf2HmacSha256ForSalts({'p'}, {{'s'}}, 1, 33), std::invalid_argument);
+    EXPECT_THROW(Pbkdf2HmacSha256ForSalts({'p'}, {{'s'}}, 1, 0), std::invalid_argument);
+}
+
+// The lane routines themselves, at every width this processor has, whichever the batches use:
+// each lane carries its own salt's chain, checked against OpenSSL's PBKDF2.
+TEST(Sha256Lanes, EachLaneCarriesItsOwnChain) {
+    const Bytes password = test::RandomTestBytes(23, 7);
+    std::uint32_t inner[8], outer[8];
+    Sha256HmacPadStates(password, inner, outer);
+    int widths_run = 0;
+    for (const std::size_t lanes : {std::size_t{8}, std::size_t{16}}) {
+        if (!Sha256LanesAvailable(lanes)) continue;
+        ++widths_run;
+        for (const std::uint32_t iterations : {1u, 2u, 77u}) {
+            std::vector<std::uint32_t> u(8 * lanes), t(8 * lanes);
+            std::vector<Bytes> salts;
+            for (std::size_t lane = 0; lane < lanes; ++lane) {
+                salts.push_back(test::RandomTestBytes(lane + 1, static_cast<std::uint32_t>(lane)));
+                Bytes message = salts.back();
+                message.insert(message.end(), {0, 0, 0, 1});
+                const Bytes u1 = test::OsslHmacSha256(password, message);
+                for (std::size_t w = 0; w < 8; ++w) {
+                    u[w * lanes + lane] = t[w * lanes + lane] = LoadBigEndian32(u1.data() + 4 * w);
+                }
+            }
+            Sha256HmacChainLanes(lanes, inner, outer, u.data(), t.data(), iterations - 1);
+            for (std::size_t lane = 0; lane < lanes; ++lane) {
+                Bytes key(32);
+                for (std::size_t w = 0; w < 8; ++w) {
+                    StoreBigEndian32(key.data() + 4 * w, t[w * lanes + lane]);
+                }
+                EXPECT_EQ(key, test::OsslPbkdf2Sha256(password, salts[lane],
+                                                      static_cast<int>(iterations), 32))
+                    << lanes << " lanes, lane " << lane << ", " << iterations << " iterations";
+            }
+        }
+    }
+    if (widths_run == 0) GTEST_SKIP() << "this processor has neither AVX2 nor AVX-512F";
 }
 
 }  // namespace
