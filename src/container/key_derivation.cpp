@@ -4,6 +4,7 @@
 #include "cipher/nx_sha256.h"
 #include "hashing/converters.h"
 #include "hashing/pbkdf2_hmac_adapter.h"
+#include "hashing/pbkdf2_many.h"
 #include "hashing/sha2_256.h"
 
 namespace nyx {
@@ -51,6 +52,31 @@ void InitFromKeyText(TNX_rijndael& cipher, Secret& key_text) {
 Secret DeriveContainerKeyText(const Secret& password, const TBytes& salt) {
     // The derived bytes are the key text as they are (BytesToRawString is the identity).
     return DeriveKeyBytes(password, BytesToHexString(salt, false), kKeyIterations);
+}
+
+std::vector<Secret> DeriveContainerKeyTexts(const Secret& password,
+                                            const std::vector<TBytes>& salts) {
+    TBytes password_bytes = PasswordBytes(password, TEncoding::UTF8());
+    std::vector<TBytes> salt_texts;
+    salt_texts.reserve(salts.size());
+    for (const TBytes& salt : salts) {
+        salt_texts.push_back(StringToBytes(BytesToHexString(salt, false), TEncoding::UTF8()));
+    }
+    std::vector<TBytes> derived;
+    try {
+        derived = Pbkdf2HmacSha256ForSalts(password_bytes, salt_texts,
+                                           static_cast<std::uint32_t>(kKeyIterations));
+    } catch (...) {
+        SecureWipe(password_bytes);
+        throw;
+    }
+    SecureWipe(password_bytes);
+    std::vector<Secret> keys(derived.size());
+    for (std::size_t i = 0; i < derived.size(); ++i) {
+        keys[i].Assign(derived[i].data(), derived[i].size());
+        SecureWipe(derived[i]);
+    }
+    return keys;
 }
 
 void SetUpContainerKey(TNX_rijndael& cipher, const Secret& password, const TBytes& salt) {

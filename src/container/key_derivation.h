@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/secret.h"
 #include "cipher/nx_rijndael.h"
@@ -27,6 +28,11 @@ void InitFromKeyText(TNX_rijndael& cipher, Secret& key_text);
 
 // The key text of a container: its salt -> upper-case hex text -> PBKDF2 (1000 iterations).
 Secret DeriveContainerKeyText(const Secret& password, const TBytes& salt);
+
+// The key texts of many containers under one password, in the salts' order: the same bytes as
+// DeriveContainerKeyText, derived side by side where the processor allows.
+std::vector<Secret> DeriveContainerKeyTexts(const Secret& password,
+                                            const std::vector<TBytes>& salts);
 
 // The container key set-up: the container's salt -> upper-case hex text -> PBKDF2 (1000) -> raw key
 // text -> InitFromText with SHA-256, so the cipher holds AES-256 with IV = AES(key, 0). The caller

@@ -197,21 +197,35 @@ auto Await(Take take) {
     return decltype(take())();
 }
 
+// Forty keys each way: more than two batches of the widest lanes, so the thread's batches, the
+// last partial one and the files it passes over (a file that is no container, in the middle)
+// are all met.
 TEST(KeyAhead, FreshKeysAndTheKeysOfTheNextContainersMatchAnIndependentDerivation) {
+    constexpr int kFiles = 40;
     const Secret password = "correct horse";
     KeyAhead fresh(password);
-    for (int i = 0; i < 6; ++i) {
+    std::vector<TBytes> fresh_salts;
+    for (int i = 0; i < kFiles; ++i) {
         const std::optional<PreparedKey> key = Await([&] { return fresh.Fresh(); });
         ASSERT_TRUE(key);
         EXPECT_EQ(key->salt.size(), 128u);
         EXPECT_EQ(AsBytes(key->key_text), IndependentKeyText("correct horse", key->salt));
+        fresh_salts.push_back(key->salt);
     }
+    std::sort(fresh_salts.begin(), fresh_salts.end());
+    EXPECT_EQ(std::adjacent_find(fresh_salts.begin(), fresh_salts.end()), fresh_salts.end())
+        << "every fresh salt is new";
 
     test::TempDir dir;
     std::vector<std::string> paths;
     std::vector<TBytes> salts;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kFiles; ++i) {
         paths.push_back(dir / ("c" + std::to_string(i) + ".nyx"));
+        if (i == kFiles / 2) {
+            test::WriteFile(paths.back(), std::string("no container"));
+            salts.emplace_back();
+            continue;
+        }
         TMemoryStream plain, out;
         const Bytes content = test::RandomTestBytes(100, static_cast<std::uint32_t>(i));
         plain.Write(content.data(), content.size());
@@ -222,11 +236,14 @@ TEST(KeyAhead, FreshKeysAndTheKeysOfTheNextContainersMatchAnIndependentDerivatio
         salts.emplace_back(container.end() - 128, container.end());
     }
     KeyAhead ahead(password, paths);
-    ahead.ReachedFile(0);
-    for (int i = 1; i < 4; ++i) {  // the thread works on the files after the batch's own
-        const std::optional<Secret> key = Await([&] { return ahead.ForSalt(salts[i]); });
+    for (int i = 1; i < kFiles; ++i) {  // the thread works on the files after the batch's own
+        ahead.ReachedFile(static_cast<std::size_t>(i - 1));
+        if (salts[static_cast<std::size_t>(i)].empty()) continue;
+        const std::optional<Secret> key =
+            Await([&] { return ahead.ForSalt(salts[static_cast<std::size_t>(i)]); });
         ASSERT_TRUE(key) << i;
-        EXPECT_EQ(AsBytes(*key), IndependentKeyText("correct horse", salts[i]));
+        EXPECT_EQ(AsBytes(*key),
+                  IndependentKeyText("correct horse", salts[static_cast<std::size_t>(i)]));
     }
     EXPECT_FALSE(ahead.ForSalt(salts[1])) << "a key is handed out once";
 }
