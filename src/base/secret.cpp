@@ -5,9 +5,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
+#include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "base/secure_wipe.h"
 
@@ -27,6 +31,84 @@ std::atomic<bool> g_lock_failed{false};
 std::size_t RoundToPages(std::size_t size) {
     const std::size_t page = PageSize();
     return (size + page - 1) / page * page;
+}
+
+// Pages of their own (a mapping, not the heap), so locking them and keeping them out of core
+// dumps touches nothing else, and unmapping undoes both.
+char* MapLockedPages(std::size_t bytes) {
+    void* memory =
+        ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) throw std::bad_alloc();
+    // All best effort: a locked-memory limit or an old kernel must not stop the program, but a
+    // failed lock is remembered so the front ends can say the password may reach the swap.
+    if (::mlock(memory, bytes) != 0) g_lock_failed.store(true);
+#ifdef MADV_DONTDUMP
+    (void)::madvise(memory, bytes, MADV_DONTDUMP);
+#endif
+#ifdef MADV_WIPEONFORK
+    (void)::madvise(memory, bytes, MADV_WIPEONFORK);  // a child process gets zeros, not copies
+#endif
+    return static_cast<char*>(memory);
+}
+
+void UnmapLockedPages(char* memory, std::size_t bytes) noexcept {
+    (void)::munlock(memory, bytes);
+    (void)::munmap(memory, bytes);
+}
+
+// Small secrets (keys, key texts, most passwords) share locked pages, 64 slots of 64 bytes a
+// page, so a batch of thousands of files does not map, lock, unlock and unmap a page for every
+// key it derives. A page is given back when its last slot is, unless it is the only one.
+class SmallSecretPages {
+  public:
+    static constexpr std::size_t kSlot = 64;
+
+    char* Take() {
+        std::lock_guard lock(mutex_);
+        for (Page& page : pages_) {
+            if (page.used != kFull) return Occupy(page);
+        }
+        pages_.reserve(pages_.size() + 1);  // so that nothing throws once the page is mapped
+        pages_.push_back({MapLockedPages(PageSize()), 0});
+        return Occupy(pages_.back());
+    }
+
+    void Give(char* slot) noexcept {
+        std::lock_guard lock(mutex_);
+        for (auto page = pages_.begin(); page != pages_.end(); ++page) {
+            if (slot < page->base || slot >= page->base + kSlots * kSlot) continue;
+            const auto index = static_cast<std::size_t>(slot - page->base) / kSlot;
+            page->used &= ~(std::uint64_t{1} << index);
+            if (page->used == 0 && pages_.size() > 1) {
+                UnmapLockedPages(page->base, PageSize());
+                pages_.erase(page);
+            }
+            return;
+        }
+    }
+
+  private:
+    static constexpr std::size_t kSlots = 64;  // 4 KiB, the smallest page there is
+    static constexpr std::uint64_t kFull = ~std::uint64_t{0};
+    struct Page {
+        char* base;
+        std::uint64_t used;  // a bit per slot
+    };
+
+    static char* Occupy(Page& page) {
+        const int free = std::countr_one(page.used);
+        page.used |= std::uint64_t{1} << free;
+        return page.base + static_cast<std::size_t>(free) * kSlot;
+    }
+
+    std::mutex mutex_;
+    std::vector<Page> pages_;
+};
+
+SmallSecretPages& SmallPages() {
+    // Never destroyed: secrets with static storage may be released after it would have been.
+    static SmallSecretPages* const pages = new SmallSecretPages;
+    return *pages;
 }
 
 }  // namespace
@@ -56,22 +138,9 @@ Secret::~Secret() {
 
 void Secret::Reserve(std::size_t capacity) {
     if (capacity <= capacity_) return;
-    // Pages of its own (a mapping, not the heap), so locking them and keeping them out of core
-    // dumps touches nothing else, and unmapping undoes both.
-    const std::size_t bytes = RoundToPages(capacity);
-    void* memory =
-        ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (memory == MAP_FAILED) throw std::bad_alloc();
-    // All best effort: a locked-memory limit or an old kernel must not stop the program, but a
-    // failed lock is remembered so the front ends can say the password may reach the swap.
-    if (::mlock(memory, bytes) != 0) g_lock_failed.store(true);
-#ifdef MADV_DONTDUMP
-    (void)::madvise(memory, bytes, MADV_DONTDUMP);
-#endif
-#ifdef MADV_WIPEONFORK
-    (void)::madvise(memory, bytes, MADV_WIPEONFORK);  // a child process gets zeros, not copies
-#endif
-    char* grown = static_cast<char*>(memory);
+    const std::size_t bytes =
+        capacity <= SmallSecretPages::kSlot ? SmallSecretPages::kSlot : RoundToPages(capacity);
+    char* grown = bytes == SmallSecretPages::kSlot ? SmallPages().Take() : MapLockedPages(bytes);
     if (size_ > 0) std::memcpy(grown, data_, size_);
     const std::size_t size = size_;
     Release();
@@ -83,8 +152,12 @@ void Secret::Reserve(std::size_t capacity) {
 void Secret::Release() noexcept {
     if (data_ == nullptr) return;
     SecureWipe(data_, capacity_);
-    (void)::munlock(data_, capacity_);
-    (void)::munmap(data_, capacity_);
+    // Slots are smaller than any page, so the capacity says which kind of buffer this is.
+    if (capacity_ == SmallSecretPages::kSlot) {
+        SmallPages().Give(data_);
+    } else {
+        UnmapLockedPages(data_, capacity_);
+    }
     data_ = nullptr;
     size_ = 0;
     capacity_ = 0;

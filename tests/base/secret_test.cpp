@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <string>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace nyx {
 namespace {
@@ -84,6 +86,34 @@ TEST(Secret, AChildProcessGetsItsPagesWiped) {
     const Secret secret("kept from children");
     EXPECT_TRUE(ChildSeesOnlyZeros(secret.data(), secret.size())) << "the child saw the secret";
     EXPECT_EQ(secret.view(), "kept from children");
+}
+
+// Small secrets share pages a slot each: hundreds of them (several pages' worth) keep their own
+// bytes while their neighbours come and go, grow out of their slots and are made on two threads.
+TEST(Secret, ManySmallSecretsKeepTheirOwnBytes) {
+    const auto text = [](int i, int round) {
+        return std::string(static_cast<std::size_t>(i % 64 + 1), static_cast<char>('A' + i % 26)) +
+               std::to_string(round);
+    };
+    std::vector<Secret> secrets;
+    for (int i = 0; i < 300; ++i) secrets.emplace_back(text(i, 0));
+    for (std::size_t i = 0; i < secrets.size(); i += 2) secrets[i] = Secret();
+    for (std::size_t i = 0; i < secrets.size(); i += 4) secrets[i] = Secret(text(int(i), 1));
+    for (std::size_t i = 3; i < secrets.size(); i += 6)
+        secrets[i].Append(std::string(100, 'z').data(), 100);
+    std::thread other([] {
+        for (int round = 0; round < 2000; ++round) {
+            const Secret passing("made and dropped on another thread");
+            ASSERT_EQ(passing.view(), "made and dropped on another thread");
+        }
+    });
+    for (int round = 0; round < 2000; ++round) Secret passing("and on this one");
+    other.join();
+    for (std::size_t i = 0; i < secrets.size(); ++i) {
+        std::string want = i % 4 == 0 ? text(int(i), 1) : i % 2 == 0 ? "" : text(int(i), 0);
+        if (i % 6 == 3) want += std::string(100, 'z');
+        EXPECT_EQ(secrets[i].view(), want) << i;
+    }
 }
 
 }  // namespace nyx
