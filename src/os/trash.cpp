@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <mutex>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "base/file_stream.h"
@@ -142,14 +143,44 @@ bool Place(Placing how, const std::string& from, const std::string& to) {
     return false;
 }
 
+// The first number worth trying for a name in a trash, remembered for the rest of the run: a
+// batch that trashes thousands of files of one name (every package's "copyright") then finds a
+// free name at once, instead of trying every name it took before again, file after file.
+class TakenNumbers {
+  public:
+    int FirstFree(const std::string& record_stem) {
+        std::lock_guard lock(mutex_);
+        const auto found = first_free_.find(record_stem);
+        return found == first_free_.end() ? 0 : found->second;
+    }
+    void Took(const std::string& record_stem, int attempt) {
+        std::lock_guard lock(mutex_);
+        if (first_free_.size() >= kMostNames) first_free_.clear();
+        int& first = first_free_[record_stem];
+        if (attempt >= first) first = attempt + 1;
+    }
+
+  private:
+    static constexpr std::size_t kMostNames = 100000;
+    std::mutex mutex_;
+    std::unordered_map<std::string, int> first_free_;
+};
+
+TakenNumbers& Taken() {
+    static TakenNumbers taken;
+    return taken;
+}
+
 bool TrashInto(const std::string& trash, const std::string& path, const std::string& absolute,
                Placing how = Placing::kMove) {
     const std::string files = trash + "/files", info = trash + "/info";
     if (!MakeDirs(files, 0700) || !MakeDirs(info, 0700)) return false;
     std::string name = FileNamePart(absolute);
+    const std::string record_stem = info + "/" + name;
     // Reserve the name with its .trashinfo record, created exclusively, then move the file.
     // After the numbered names a random suffix is tried, so a crowded trash still takes it.
-    for (int attempt = 0; attempt < 2000; ++attempt) {
+    const int first = Taken().FirstFree(record_stem);
+    for (int attempt = first; attempt < first + 2000; ++attempt) {
         const std::string candidate = attempt == 0     ? name
                                       : attempt < 1000 ? name + "." + std::to_string(attempt)
                                                        : name + "." + RandomHex(8);
@@ -173,6 +204,7 @@ bool TrashInto(const std::string& trash, const std::string& path, const std::str
         try {
             if (Place(how, path, files + "/" + candidate)) {
                 if (how != Placing::kMove) SyncDirectory(files);
+                Taken().Took(record_stem, attempt);
                 return true;
             }
         } catch (const EStreamError&) {

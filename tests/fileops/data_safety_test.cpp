@@ -207,6 +207,38 @@ TEST_F(DataSafetyTest, CrowdedTrashStillTakesTheContainer) {
     EXPECT_FALSE(fs::exists(dir / ".Trash-" + std::to_string(::getuid())));
 }
 
+// Thousands of containers of one name (every package's "copyright") go to the trash in one
+// batch; each gets its own numbered name and a record that leads back to its folder, after the
+// names a crowded trash already holds, and a second batch carries on after the first.
+TEST_F(DataSafetyTest, ManyContainersOfOneNameEachGetTheirOwnTrashName) {
+    const std::string trash = dir / "data/Trash";
+    fs::create_directories(trash + "/info");
+    test::WriteFile(trash + "/info/copyright.gkg.nyx.trashinfo", "[Trash Info]\n");
+    std::vector<std::string> batches[2];
+    for (int i = 0; i < 60; ++i) {
+        const std::string folder = "p" + std::to_string(i);
+        fs::create_directory(In(folder));
+        Put(folder + "/copyright.txt", 10, static_cast<std::uint32_t>(i));
+        batches[i % 2].push_back(folder + "/copyright.gkg.nyx");
+    }
+    std::vector<std::string> plain;
+    for (int i = 0; i < 60; ++i) plain.push_back("p" + std::to_string(i) + "/copyright.txt");
+    ASSERT_EQ(Encrypt(plain).done, 60);
+    for (const auto& batch : batches) ASSERT_EQ(Decrypt(batch).done, 30);
+    const std::vector<std::string> trashed = Trash();
+    ASSERT_EQ(trashed.size(), 60u);
+    std::set<std::string> folders;
+    for (const std::string& name : trashed) {
+        EXPECT_NE(name, "copyright.gkg.nyx") << "that name's record was there before";
+        const Bytes bytes = test::ReadFile(trash + "/info/" + name + ".trashinfo");
+        const std::string record(bytes.begin(), bytes.end());
+        const std::size_t at = record.find("/work/p");
+        ASSERT_NE(at, std::string::npos) << record;
+        folders.insert(record.substr(at, record.find('/', at + 7) - at));
+    }
+    EXPECT_EQ(folders.size(), 60u) << "one record for each folder's container";
+}
+
 // Where a file system has no unnamed files, a writer killed before it finished leaves a named
 // partial file. A later run removes it (its writer's lock is gone), says so and counts nothing;
 // one whose writer still lives is passed over. Neither is ever taken for the user's file.
