@@ -57,6 +57,16 @@ window_named() {
     done
     return 1
 }
+# Waits until a window manager manages the display (it announces itself on the root window). A
+# window shown before that is adopted later where it stands, its title bar above the screen,
+# which a busy machine (slow to start the window manager) would show as the program's fault.
+wait_for_window_manager() {
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        sleep 0.1
+    done
+    fail "the window manager did not start within 10 s"
+}
 visible_windows() { xdotool search --onlyvisible --name "" 2>/dev/null | wc -l; }
 # Waits up to 10 s for more than $1 visible windows (a menu or a dialog opening).
 more_windows_than() {
@@ -194,7 +204,7 @@ wm=""
 if command -v openbox >/dev/null; then
     HOME=$runtime XDG_CACHE_HOME=$runtime/cache openbox --sm-disable >/dev/null 2>&1 &
     wm=$!
-    sleep 1
+    wait_for_window_manager
 fi
 QT_SCALE_FACTOR=2 "$program" &
 app=$!
@@ -218,11 +228,20 @@ use_new_display
 if command -v openbox >/dev/null; then
     HOME=$runtime XDG_CACHE_HOME=$runtime/cache openbox --sm-disable >/dev/null 2>&1 &
     wm=$!
-    sleep 1
+    wait_for_window_manager
 fi
 # Fails unless window $1's frame (its title bar and borders, as the window manager reports
-# them) lies within the 1024x768 screen.
+# them) comes to lie within the 1024x768 screen: the window manager frames and moves a new
+# window more than once, later the busier the machine, so the frame has ten seconds to settle.
 within_small_screen() {
+    local tries
+    for tries in $(seq 50); do
+        frame_within_small_screen "$1" "$2" >/dev/null && return 0
+        sleep 0.2
+    done
+    fail "$(frame_within_small_screen "$1" "$2")"
+}
+frame_within_small_screen() {
     local info x y w h extents left right top bottom
     info=$(xwininfo -id "$1")
     x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
@@ -232,8 +251,9 @@ within_small_screen() {
     extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ')
     IFS=, read -r left right top bottom <<<"${extents:-0,0,0,0}"
     [ $((x - left)) -ge 0 ] && [ $((y - top)) -ge 0 ] && [ $((x + w + right)) -le 1024 ] &&
-        [ $((y + h + bottom)) -le 768 ] ||
-        fail "$2 at scale 2 lies at $((x - left)),$((y - top)), $((w + left + right))x$((h + top + bottom)) with its frame, beyond the 1024x768 screen"
+        [ $((y + h + bottom)) -le 768 ] && return 0
+    echo "$2 at scale 2 lies at $((x - left)),$((y - top)), $((w + left + right))x$((h + top + bottom)) with its frame, beyond the 1024x768 screen"
+    return 1
 }
 QT_SCALE_FACTOR=2 "$program" &
 app=$!
