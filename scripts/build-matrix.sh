@@ -4,8 +4,8 @@
 #   build-matrix.sh [LEG ...]   legs: gcc-release gcc-hardening clang no-gui qt6 (default: all)
 #   gcc-release     GCC, Release, the programs
 #   gcc-hardening   GCC, build type None with Debian's hardening flags (dpkg-buildflags), the programs
-#   clang           clang, RelWithDebInfo, the programs, tests, benchmarks and the header check;
-#                   runs the tests
+#   clang           clang, RelWithDebInfo, the programs, tests and the header check; runs the
+#                   tests (the benchmarks are GCC's business, in scripts/test.sh)
 #   no-gui          GCC without Qt (find_package(Qt5) is made to fail): nyxpad-cli, the header
 #                   check; runs the tests
 #   qt6             GCC with -DNYX_QT_VERSION=6: the window, its tests and the header check; runs
@@ -42,7 +42,7 @@ run_leg() {
                 configure_and_build "$dir" -DCMAKE_BUILD_TYPE=None ;;
         clang)
             CXX=clang++ configure_and_build "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-                -DNYX_BUILD_TESTS=ON -DNYX_BUILD_BENCH=ON -DNYX_CHECK_HEADERS=ON
+                -DNYX_BUILD_TESTS=ON -DNYX_CHECK_HEADERS=ON
             ctest --test-dir "$dir" -j"$jobs" --output-on-failure >"$dir.test.log" 2>&1 ||
                 { tail -40 "$dir.test.log"; return 1; }
             tail -3 "$dir.test.log" ;;

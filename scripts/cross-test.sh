@@ -5,7 +5,12 @@
 #   cross-test.sh ARCH...     ARCH: arm64, s390x, armhf, i386
 # The cipher and hash suites run twice: on the target's instruction path where it has one
 # (arm64: the ARMv8 Cryptography Extensions, which qemu emulates) and with --portable. The kill
-# tests (FaultTest, InterruptedRuns) stay native: under emulation their timing says nothing.
+# tests (FaultTest, InterruptedRuns) stay native: under emulation their timing says nothing, and
+# so does the wrong-password statistics test, whose counting is the same on every machine (the
+# plausibility check's own tests do run). Where the target has no instruction path, the --portable
+# run would repeat the first one and is left out.
+# NYX_NATIVE_CLI names an x86-64 nyxpad-cli already built (CI passes its Release build's);
+# without it one is built in build-cross/native.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ $# -gt 0 ] || { echo "usage: $0 ARCH..." >&2; exit 2; }
@@ -23,9 +28,15 @@ bash scripts/apt-install-missing.sh "${packages[@]}"
 
 # The x86-64 nyxpad-cli the containers are exchanged with.
 mkdir -p build-cross
-native=build-cross/native
-cmake -S . -B "$native" -DNYX_BUILD_GUI=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$native.log" 2>&1
-cmake --build "$native" -j"$jobs" --target nyxpad-cli >>"$native.log" 2>&1 || { tail -30 "$native.log"; exit 1; }
+native_cli=${NYX_NATIVE_CLI:-}
+if [ -z "$native_cli" ]; then
+    native=build-cross/native
+    cmake -S . -B "$native" -DNYX_BUILD_GUI=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$native.log" 2>&1
+    cmake --build "$native" -j"$jobs" --target nyxpad-cli >>"$native.log" 2>&1 ||
+        { tail -30 "$native.log"; exit 1; }
+    native_cli=$native/src/nyxpad-cli
+fi
+[ -x "$native_cli" ] || { echo "not a program: $native_cli" >&2; exit 1; }
 
 for arch in "$@"; do
     start=$(date +%s)
@@ -37,11 +48,15 @@ for arch in "$@"; do
         >"$dir.log" 2>&1 || { cat "$dir.log"; exit 1; }
     cmake --build "$dir" -j"$jobs" >>"$dir.log" 2>&1 || { grep -E 'error|warning' "$dir.log" | head -50; exit 1; }
     emulator="${qemu[$arch]} -L /usr/${triplet[$arch]}"
-    echo "cipher and hash suites run on:  $($emulator "$dir/tests/cipher_tests" --gtest_filter=none | head -1)"
-    echo "and with --portable on:         $($emulator "$dir/tests/cipher_tests" --portable --gtest_filter=none | head -1)"
-    ctest --test-dir "$dir" -j"$jobs" -E 'FaultTest|InterruptedRuns' >"$dir.test.log" 2>&1 ||
+    first_path=$($emulator "$dir/tests/cipher_tests" --gtest_filter=none | head -1)
+    portable_path=$($emulator "$dir/tests/cipher_tests" --portable --gtest_filter=none | head -1)
+    echo "cipher and hash suites run on:  $first_path"
+    echo "and with --portable on:         $portable_path"
+    exclude='FaultTest|InterruptedRuns|TextPlausibility.WrongPasswordsAreSeenThrough'
+    [ "$first_path" != "$portable_path" ] || exclude+='|\.portable$'
+    ctest --test-dir "$dir" -j"$jobs" -E "$exclude" >"$dir.test.log" 2>&1 ||
         { grep -E 'Failed|\*\*\*' "$dir.test.log" | head -40; exit 1; }
     tail -3 "$dir.test.log" | head -1
-    bash scripts/cross-exchange.sh x86-64 "$native/src/nyxpad-cli" "$arch" "$emulator $dir/src/nyxpad-cli"
+    bash scripts/cross-exchange.sh x86-64 "$native_cli" "$arch" "$emulator $dir/src/nyxpad-cli"
     echo "$arch: $(($(date +%s) - start)) s"
 done
