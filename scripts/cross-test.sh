@@ -48,8 +48,8 @@ for arch in "$@"; do
         >"$dir.log" 2>&1 || { cat "$dir.log"; exit 1; }
     cmake --build "$dir" -j"$jobs" >>"$dir.log" 2>&1 || { grep -E 'error|warning' "$dir.log" | head -50; exit 1; }
     emulator="${qemu[$arch]} -L /usr/${triplet[$arch]}"
-    first_path=$($emulator "$dir/tests/cipher_tests" --gtest_filter=none | head -1)
-    portable_path=$($emulator "$dir/tests/cipher_tests" --portable --gtest_filter=none | head -1)
+    first_path=$($emulator "$dir/tests/cipher_tests" --gtest_filter=none | sed -n 1p)
+    portable_path=$($emulator "$dir/tests/cipher_tests" --portable --gtest_filter=none | sed -n 1p)
     echo "cipher and hash suites run on:  $first_path"
     echo "and with --portable on:         $portable_path"
     exclude='FaultTest|InterruptedRuns|TextPlausibility.WrongPasswordsAreSeenThrough'
