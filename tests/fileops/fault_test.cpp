@@ -128,6 +128,32 @@ void KillAtManyPoints(int trials, Prepare&& prepare, Work&& work, Check&& check)
     }
 }
 
+// Runs work in a child and kills it the moment seen() first holds, which the parent checks
+// over and over while the child runs; then check() looks at what is left. A moment that timed
+// kills may miss on a slow or loaded machine is reached this way on every run. Returns whether
+// the kill came before the child finished.
+template <typename Prepare, typename Work, typename Seen, typename Check>
+bool KillWhenSeen(Prepare&& prepare, Work&& work, Seen&& seen, Check&& check) {
+    prepare();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        work();
+        ::_exit(0);
+    }
+    bool killed = false;
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (seen()) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            killed = true;
+            break;
+        }
+    }
+    check();
+    return killed;
+}
+
 TEST_F(FaultTest, KilledEncryptionLeavesOneCompleteCopy) {
     Bytes original;
     int finished = 0, untouched = 0;
@@ -321,6 +347,15 @@ class BatchFaultTest : public test::FileOpsTest,
         return paths;
     }
 
+    bool PartialFileInWork() const {
+        std::error_code error;
+        for (auto entry = fs::recursive_directory_iterator(work, error);
+             !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) {
+            if (IsPartialFileName(entry->path().string())) return true;
+        }
+        return false;
+    }
+
     // Whether this file system gives the program unnamed files (then no partial file may ever
     // be seen).
     bool UnnamedFilesHere() const {
@@ -488,60 +523,67 @@ TEST_P(BatchFaultTest, EveryFileKeepsOneCompleteCopy) {
     const bool partials_possible = batch.named_partials || !UnnamedFilesHere();
 
     int midway = 0, with_partial_files = 0, both_copies = 0;
-    KillAtManyPoints(
-        trials, [&] { Lay(!encrypting); },
-        [&] {
-            password = "correct horse";  // a child gets secrets' pages wiped
-            // Few descriptors to spare make groups of (168 - 128) / 2 = 20 files, so that the
-            // kills land in every step of many groups.
-            rlimit descriptors{168, 168};
-            ::setrlimit(RLIMIT_NOFILE, &descriptors);
-            if (batch.named_partials) PendingFile::UseNamedFilesOnly(true);
-            if (encrypting) {
-                ops.EncryptFiles(SourcePaths(), password, settings);
-            } else {
-                ops.DecryptFiles(ContainerPaths(), password, settings);
+    const auto lay = [&] { Lay(!encrypting); };
+    const auto run_batch = [&] {
+        password = "correct horse";  // a child gets secrets' pages wiped
+        // Few descriptors to spare make groups of (168 - 128) / 2 = 20 files, so that the
+        // kills land in every step of many groups.
+        rlimit descriptors{168, 168};
+        ::setrlimit(RLIMIT_NOFILE, &descriptors);
+        if (batch.named_partials) PendingFile::UseNamedFilesOnly(true);
+        if (encrypting) {
+            ops.EncryptFiles(SourcePaths(), password, settings);
+        } else {
+            ops.DecryptFiles(ContainerPaths(), password, settings);
+        }
+    };
+    const auto survey = [&](int trial) {
+        const Survey found = Look();
+        std::vector<std::string> faults = found.faults;
+        if (found.partial_files > 0 && !partials_possible) {
+            faults.push_back(std::to_string(found.partial_files) +
+                             " partial files, though this file system has unnamed files");
+        }
+        std::size_t finished = 0;
+        for (std::size_t i = 0; i < files_.size(); ++i) {
+            if (!found.source[i] && !found.container[i]) {
+                faults.push_back(files_[i].source + " is lost: neither " +
+                                 (encrypting ? "the source nor a complete container"
+                                             : "the decrypted file nor its container") +
+                                 " is left");
             }
-        },
-        [&](int trial) {
-            const Survey found = Look();
-            std::vector<std::string> faults = found.faults;
-            if (found.partial_files > 0 && !partials_possible) {
-                faults.push_back(std::to_string(found.partial_files) +
-                                 " partial files, though this file system has unnamed files");
+            finished += encrypting ? found.container[i] && !found.source[i] : found.source[i];
+            both_copies += found.source[i] && found.container[i] && !found.trashed[i];
+        }
+        EXPECT_TRUE(faults.empty()) << "trial " << trial << ":" << Describe(faults);
+        midway += finished > 0 && finished < files_.size();
+        with_partial_files += found.partial_files > 0;
+        if (trial == trials - 1) {
+            // Not killed: the batch ran to its end.
+            EXPECT_EQ(finished, files_.size());
+            EXPECT_EQ(found.containers_in_place, encrypting ? static_cast<int>(count) : 0);
+            if (encrypting && batch.hide_names) {
+                EXPECT_EQ(found.hidden, static_cast<int>(count));
             }
-            std::size_t finished = 0;
-            for (std::size_t i = 0; i < files_.size(); ++i) {
-                if (!found.source[i] && !found.container[i]) {
-                    faults.push_back(files_[i].source + " is lost: neither " +
-                                     (encrypting ? "the source nor a complete container"
-                                                 : "the decrypted file nor its container") +
-                                     " is left");
-                }
-                finished += encrypting ? found.container[i] && !found.source[i] : found.source[i];
-                both_copies += found.source[i] && found.container[i] && !found.trashed[i];
+            EXPECT_EQ(found.partial_files, 0);
+            if (!encrypting) {
+                EXPECT_EQ(Trash().size(), count) << "every container went to the trash";
             }
-            EXPECT_TRUE(faults.empty()) << "trial " << trial << ":" << Describe(faults);
-            midway += finished > 0 && finished < files_.size();
-            with_partial_files += found.partial_files > 0;
-            if (trial == trials - 1) {
-                // Not killed: the batch ran to its end.
-                EXPECT_EQ(finished, files_.size());
-                EXPECT_EQ(found.containers_in_place, encrypting ? static_cast<int>(count) : 0);
-                if (encrypting && batch.hide_names) {
-                    EXPECT_EQ(found.hidden, static_cast<int>(count));
-                }
-                EXPECT_EQ(found.partial_files, 0);
-                if (!encrypting) {
-                    EXPECT_EQ(Trash().size(), count) << "every container went to the trash";
-                }
-            }
-            if (encrypting) ResumeEncryption(found, trial);
-        });
+        }
+        if (encrypting) ResumeEncryption(found, trial);
+    };
+    KillAtManyPoints(trials, lay, run_batch, survey);
     // How many kills land mid-batch depends on the machine's load; one shows the check ran.
     EXPECT_GE(midway, 1) << "no kill came in the middle of the batch";
     if (batch.named_partials) {
-        EXPECT_GT(with_partial_files, 0) << "no kill left a partial file to clear away";
+        // Timed kills find partial files only when one lands while a group is being written,
+        // which on a slow machine may not happen; this kill comes while some are there.
+        const int timed_with_partial_files = with_partial_files;
+        const bool killed = KillWhenSeen(
+            lay, run_batch, [&] { return PartialFileInWork(); }, [&] { survey(trials); });
+        EXPECT_TRUE(killed) << "the batch ended before a partial file was seen";
+        EXPECT_GT(with_partial_files, timed_with_partial_files)
+            << "killed while partial files were there, yet none was left to clear away";
     }
     std::cout << batch.name << ": " << trials << " runs, " << midway
               << " killed in the middle of the batch, " << with_partial_files
