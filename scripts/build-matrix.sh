@@ -6,8 +6,9 @@
 #   gcc-hardening   GCC, build type None with Debian's hardening flags (dpkg-buildflags), the programs
 #   clang           clang, RelWithDebInfo, the programs, tests and the header check; runs the
 #                   tests (the benchmarks are GCC's business, in scripts/test.sh)
-#   no-gui          GCC without Qt (find_package(Qt5) is made to fail): nyxpad-cli, the header
-#                   check; runs the tests
+#   no-gui          GCC without Qt (find_package(Qt5) is made to fail): nyxpad-cli and the header
+#                   check, and that nyxpad-cli links no Qt; NYX_NO_GUI_TESTS=1 also builds and
+#                   runs the tests (CI runs them built without Qt on arm64 and s390x instead)
 #   qt6             GCC with -DNYX_QT_VERSION=6: the window, its tests and the header check; runs
 #                   the window tests (ctest -L window: ui_tests and the Xvfb smoke test)
 set -euo pipefail
@@ -47,12 +48,18 @@ run_leg() {
                 { tail -40 "$dir.test.log"; return 1; }
             tail -3 "$dir.test.log" ;;
         no-gui)
-            CXX=g++ configure_and_build "$dir" -DNYX_BUILD_GUI=OFF -DNYX_BUILD_TESTS=ON \
+            local with_tests=${NYX_NO_GUI_TESTS:-0}
+            local no_gui_targets="nyxpad-cli nyx_header_check"
+            [ "$with_tests" = 1 ] && no_gui_targets=""
+            CXX=g++ targets=$no_gui_targets configure_and_build "$dir" -DNYX_BUILD_GUI=OFF \
+                -DNYX_BUILD_TESTS="$([ "$with_tests" = 1 ] && echo ON || echo OFF)" \
                 -DNYX_CHECK_HEADERS=ON -DCMAKE_DISABLE_FIND_PACKAGE_Qt5=ON
             if ldd "$dir/src/nyxpad-cli" | grep -q 'libQt'; then
                 echo "nyxpad-cli links Qt"
                 return 1
             fi
+            "$dir/src/nyxpad-cli" --version
+            [ "$with_tests" = 1 ] || return 0
             ctest --test-dir "$dir" -j"$jobs" --output-on-failure >"$dir.test.log" 2>&1 || { tail -40 "$dir.test.log"; return 1; }
             tail -3 "$dir.test.log" ;;
         qt6)

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds a second tree under AddressSanitizer and UndefinedBehaviorSanitizer and runs every test.
+# Builds a second tree with clang under AddressSanitizer and UndefinedBehaviorSanitizer, with the
+# header check, and runs every test: the one build that checks both clang's warnings and the
+# sanitizers. Without clang, or with CXX=g++, GCC builds it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Qt's platform plugins keep a few objects until exit; those are not reported.
@@ -8,8 +10,12 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1
 # Debug keeps the assertions; -O1 makes the instrumented tests several times faster than -O0
 # and still keeps the stack traces readable.
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
-    -DNYX_SANITIZE=ON -DNYX_BUILD_TESTS=ON \
+if [ -z "${CXX:-}" ]; then
+    CXX=g++
+    command -v clang++ >/dev/null && CXX=clang++
+fi
+CXX=$CXX cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+    -DNYX_SANITIZE=ON -DNYX_BUILD_TESTS=ON -DNYX_CHECK_HEADERS=ON \
     -DNYX_WERROR="${NYX_WERROR:-OFF}"
 cmake --build build-asan -j"$(nproc)"
 ctest --test-dir build-asan -j"$(nproc)" --output-on-failure
