@@ -46,7 +46,7 @@ run_leg() {
                 -DNYX_BUILD_TESTS=ON -DNYX_CHECK_HEADERS=ON
             ctest --test-dir "$dir" -j"$jobs" --output-on-failure >"$dir.test.log" 2>&1 ||
                 { tail -40 "$dir.test.log"; return 1; }
-            tail -3 "$dir.test.log" ;;
+            grep -E "tests passed" "$dir.test.log" ;;
         no-gui)
             local with_tests=${NYX_NO_GUI_TESTS:-0}
             local no_gui_targets="nyxpad-cli nyx_header_check"
@@ -61,7 +61,7 @@ run_leg() {
             "$dir/src/nyxpad-cli" --version
             [ "$with_tests" = 1 ] || return 0
             ctest --test-dir "$dir" -j"$jobs" --output-on-failure >"$dir.test.log" 2>&1 || { tail -40 "$dir.test.log"; return 1; }
-            tail -3 "$dir.test.log" ;;
+            grep -E "tests passed" "$dir.test.log" ;;
         qt6)
             CXX=g++ targets="nyxpad ui_tests nyx_header_check" configure_and_build "$dir" \
                 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNYX_QT_VERSION=6 -DNYX_BUILD_TESTS=ON \
@@ -72,7 +72,7 @@ run_leg() {
             fi
             ctest --test-dir "$dir" -L window -j"$jobs" --output-on-failure >"$dir.test.log" 2>&1 ||
                 { tail -40 "$dir.test.log"; return 1; }
-            tail -3 "$dir.test.log" ;;
+            grep -E "tests passed" "$dir.test.log" ;;
         *)
             echo "unknown leg $1" >&2
             return 2 ;;

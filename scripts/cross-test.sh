@@ -56,7 +56,7 @@ for arch in "$@"; do
     [ "$first_path" != "$portable_path" ] || exclude+='|\.portable$'
     ctest --test-dir "$dir" -j"$jobs" -E "$exclude" >"$dir.test.log" 2>&1 ||
         { grep -E 'Failed|\*\*\*' "$dir.test.log" | head -40; exit 1; }
-    tail -3 "$dir.test.log" | head -1
+    grep -E "tests passed" "$dir.test.log"
     bash scripts/cross-exchange.sh x86-64 "$native_cli" "$arch" "$emulator $dir/src/nyxpad-cli"
     echo "$arch: $(($(date +%s) - start)) s"
 done
