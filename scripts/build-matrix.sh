@@ -48,18 +48,19 @@ run_leg() {
                 { tail -40 "$dir.test.log"; return 1; }
             grep -E "tests passed" "$dir.test.log" ;;
         no-gui)
-            local with_tests=${NYX_NO_GUI_TESTS:-0}
-            local no_gui_targets="nyxpad-cli nyx_header_check"
-            [ "$with_tests" = 1 ] && no_gui_targets=""
+            local tests=OFF no_gui_targets="nyxpad-cli nyx_header_check"
+            if [ "${NYX_NO_GUI_TESTS:-0}" = 1 ]; then
+                tests=ON
+                no_gui_targets=""
+            fi
             CXX=g++ targets=$no_gui_targets configure_and_build "$dir" -DNYX_BUILD_GUI=OFF \
-                -DNYX_BUILD_TESTS="$([ "$with_tests" = 1 ] && echo ON || echo OFF)" \
-                -DNYX_CHECK_HEADERS=ON -DCMAKE_DISABLE_FIND_PACKAGE_Qt5=ON
+                -DNYX_BUILD_TESTS=$tests -DNYX_CHECK_HEADERS=ON -DCMAKE_DISABLE_FIND_PACKAGE_Qt5=ON
             if ldd "$dir/src/nyxpad-cli" | grep -q 'libQt'; then
                 echo "nyxpad-cli links Qt"
                 return 1
             fi
             "$dir/src/nyxpad-cli" --version
-            [ "$with_tests" = 1 ] || return 0
+            [ "$tests" = ON ] || return 0
             ctest --test-dir "$dir" -j"$jobs" --output-on-failure >"$dir.test.log" 2>&1 || { tail -40 "$dir.test.log"; return 1; }
             grep -E "tests passed" "$dir.test.log" ;;
         qt6)

@@ -138,9 +138,9 @@ Secret::~Secret() {
 
 void Secret::Reserve(std::size_t capacity) {
     if (capacity <= capacity_) return;
-    const std::size_t bytes =
-        capacity <= SmallSecretPages::kSlot ? SmallSecretPages::kSlot : RoundToPages(capacity);
-    char* grown = bytes == SmallSecretPages::kSlot ? SmallPages().Take() : MapLockedPages(bytes);
+    const bool small = capacity <= SmallSecretPages::kSlot;
+    const std::size_t bytes = small ? SmallSecretPages::kSlot : RoundToPages(capacity);
+    char* grown = small ? SmallPages().Take() : MapLockedPages(bytes);
     if (size_ > 0) std::memcpy(grown, data_, size_);
     const std::size_t size = size_;
     Release();
