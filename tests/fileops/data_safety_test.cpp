@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <regex>
+#include <set>
 
 #include "container/file_names.h"
 #include "fileops/fileops_fixture.h"
@@ -202,14 +204,20 @@ TEST_F(DataSafetyTest, CrowdedTrashStillTakesTheContainer) {
     Put("x.txt", 100);
     Encrypt({"x.txt"});
     Decrypt({"x.gkg.nyx"});
-    EXPECT_EQ(test::Listing(trash + "/files").size(), 1u) << "in the home trash";
+    const std::vector<std::string> trashed = test::Listing(trash + "/files");
+    ASSERT_EQ(trashed.size(), 1u) << "in the home trash";
+    EXPECT_TRUE(std::regex_match(trashed[0], std::regex(R"(x\.gkg\.nyx\.[0-9a-f]{16})")))
+        << trashed[0] << ": after the numbered names, a random one";
     EXPECT_TRUE(Logged("Finished Decrypting"));
-    EXPECT_FALSE(fs::exists(dir / ".Trash-" + std::to_string(::getuid())));
+    // Nothing was made elsewhere for want of room: the work folder holds the decrypted file only,
+    // and no other trash lies beside it.
+    EXPECT_EQ(Files(), std::vector<std::string>{"x.txt"});
+    EXPECT_EQ(test::Listing(dir.path()), (std::vector<std::string>{"data", "tmp", "work"}));
 }
 
-// Thousands of containers of one name (every package's "copyright") go to the trash in one
-// batch; each gets its own numbered name and a record that leads back to its folder, after the
-// names a crowded trash already holds, and a second batch carries on after the first.
+// Many containers of one name (as every package's "copyright") go to the trash in one batch; each
+// gets its own numbered name and a record that leads back to its folder, after the names a crowded
+// trash already holds, and a second batch carries on after the first.
 TEST_F(DataSafetyTest, ManyContainersOfOneNameEachGetTheirOwnTrashName) {
     const std::string trash = dir / "data/Trash";
     fs::create_directories(trash + "/info");
