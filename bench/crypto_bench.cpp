@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "cipher/nx_sha256.h"
 #include "container/key_derivation.h"
 #include "hashing/pbkdf2_hmac_adapter.h"
+#include "hashing/pbkdf2_many.h"
 #include "hashing/sha2_256.h"
 #include "os/random_bytes.h"
 
@@ -91,6 +93,19 @@ void Ours_Pbkdf2(benchmark::State& state) {
     }
 }
 
+// The same derivation for 16 containers at once, one password and 16 salts (what a batch does):
+// side by side in vector lanes where the processor has them (16 with AVX-512, 8 with
+// --no-wide-vectors), one after another with --portable. Items are keys.
+void Ours_Pbkdf2ForSalts(benchmark::State& state) {
+    const nyx::TBytes password = {'p', 'a', 's', 's', 'w', 'o', 'r', 'd'};
+    std::vector<nyx::TBytes> salts;
+    for (int i = 0; i < 16; ++i) salts.emplace_back(256, static_cast<std::uint8_t>('A' + i));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(nyx::Pbkdf2HmacSha256ForSalts(password, salts, 1000));
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(salts.size()));
+}
+
 void Ossl_Pbkdf2(benchmark::State& state) {
     const std::uint8_t salt[256] = {'A'};
     std::uint8_t out[32];
@@ -119,6 +134,7 @@ BENCHMARK_CAPTURE(Ossl_Digest, sha256, EVP_sha256())->Arg(16 << 10);
 BENCHMARK_TEMPLATE(Ours_HashComponent, nyx::TNX_sha1)->Arg(16 << 10);
 BENCHMARK_CAPTURE(Ossl_Digest, sha1, EVP_sha1())->Arg(16 << 10);
 BENCHMARK(Ours_Pbkdf2);
+BENCHMARK(Ours_Pbkdf2ForSalts);
 BENCHMARK(Ossl_Pbkdf2);
 // The whole container key set-up: salt text, PBKDF2, SHA-256 key, AES key schedule and IV.
 void Ours_ContainerKeySetup(benchmark::State& state) {
@@ -134,6 +150,7 @@ BENCHMARK(Ours_ContainerKeySetup);
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--portable") == 0) nyx::cpu::SetHardwareAllowed(false);
+        if (std::strcmp(argv[i], "--no-wide-vectors") == 0) nyx::cpu::SetWideVectorsAllowed(false);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
