@@ -133,7 +133,9 @@ void TAboutForm::showEvent(QShowEvent* event) {
         frame = FitOnScreen(frame.adjusted(-4, -title - 4, 4, 4), where->availableGeometry())
                     .adjusted(4, title + 4, -4, -4);
     }
-    move(frame.topLeft());
+    // The inside's place: Qt takes a move() for the frame's, which it cannot know before the
+    // window manager has framed the window.
+    setGeometry(frame);
     QDialog::showEvent(event);
 }
 

@@ -420,8 +420,7 @@ void TMainForm::showEvent(QShowEvent* event) {
         shown_before_ = true;
         PageControl1_->setCurrentIndex(0);
         PlaceOnScreen();
-        // Some window managers take the first position for the window's inside, not its frame,
-        // and put the title bar above the screen: while the frame settles, it is placed again.
+        // A window manager may still move the frame as it settles: it is placed again if so.
         PlaceOnScreenOnceFramed(15);
     }
     QMainWindow::showEvent(event);
@@ -464,15 +463,20 @@ void TMainForm::PlaceOnScreen() {
     const QScreen* where = screen();
     if (where == nullptr) return;
     QRect frame = frameGeometry();
+    QMargins margins(geometry().left() - frame.left(), geometry().top() - frame.top(),
+                     frame.right() - geometry().right(), frame.bottom() - geometry().bottom());
     if (frame == geometry()) {
         // Not framed by the window manager yet: allow room for a title bar and borders.
         const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
-        frame.adjust(-4, -title - 4, 4, 4);
+        margins = QMargins(4, title + 4, 4, 4);
+        frame = frame.marginsAdded(margins);
     }
     const QRect fitted = FitOnScreen(frame, where->availableGeometry());
     if (fitted == frame) return;
-    resize(size() - (frame.size() - fitted.size()));
-    move(fitted.topLeft());
+    // The inside's place, not the frame's: before the window is framed, Qt cannot turn a
+    // frame's place into the inside's and would put the inside where the frame was meant to
+    // be, the title bar above the screen.
+    setGeometry(fitted.marginsRemoved(margins));
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

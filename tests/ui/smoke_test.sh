@@ -57,15 +57,52 @@ window_named() {
     done
     return 1
 }
-# Waits until a window manager manages the display (it announces itself on the root window). A
-# window shown before that is adopted later where it stands, its title bar above the screen,
-# which a busy machine (slow to start the window manager) would show as the program's fault.
-wait_for_window_manager() {
-    for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+# Starts openbox on the display and waits until it runs. It claims the display (and announces
+# itself on the root window) before it has read its configuration; a window mapped in between is
+# adopted where it stands at the end of its start, its title bar above the screen, which a busy
+# machine (slow to start the window manager) would show as the program's fault. The --startup
+# command runs once openbox has adopted the windows already there and places new ones.
+start_window_manager() {
+    wm=""
+    command -v openbox >/dev/null || return 0
+    local ready=$runtime/wm-ready
+    rm -f "$ready"
+    HOME=$runtime XDG_CACHE_HOME=$runtime/cache \
+        openbox --sm-disable --startup "touch '$ready'" >/dev/null 2>&1 &
+    wm=$!
+    for _ in $(seq 300); do
+        [ -e "$ready" ] && return 0
         sleep 0.1
     done
-    fail "the window manager did not start within 10 s"
+    fail "the window manager did not start within 30 s"
+}
+# Fails unless window $1's frame (its title bar and borders, as the window manager reports them)
+# comes to lie within the screen of $3 by $4 pixels: the window manager frames and moves a new
+# window more than once, later the busier the machine, so the frame has ten seconds to settle.
+# $2 names the window in the message.
+within_screen() {
+    for _ in $(seq 50); do
+        frame_within_screen "$@" >/dev/null && return 0
+        sleep 0.2
+    done
+    fail "$(frame_within_screen "$@")"
+}
+frame_within_screen() {
+    local info x y w h extents left right top bottom
+    info=$(xwininfo -id "$1")
+    x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+    y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+    w=$(sed -n 's/.*Width: *//p' <<<"$info")
+    h=$(sed -n 's/.*Height: *//p' <<<"$info")
+    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ')
+    IFS=, read -r left right top bottom <<<"${extents:-0,0,0,0}"
+    [ $((x - left)) -ge 0 ] && [ $((y - top)) -ge 0 ] && [ $((x + w + right)) -le "$3" ] &&
+        [ $((y + h + bottom)) -le "$4" ] && return 0
+    echo "$2 at scale 2 lies at $((x - left)),$((y - top)), $((w + left + right))x$((h + top + bottom)) with its frame, beyond the $3x$4 screen"
+    # What the window asked of the window manager (its position hint and gravity), to tell a
+    # placement of the program's from one of the window manager's.
+    xprop -id "$1" WM_NORMAL_HINTS _NET_WM_STATE | sed 's/^/    /'
+    return 1
 }
 visible_windows() { xdotool search --onlyvisible --name "" 2>/dev/null | wc -l; }
 # Waits up to 10 s for more than $1 visible windows (a menu or a dialog opening).
@@ -200,20 +237,13 @@ if [ -x "$cli" ]; then
 fi
 
 # Scale 2 under a real window manager, which frames the window with a title bar.
-wm=""
-if command -v openbox >/dev/null; then
-    HOME=$runtime XDG_CACHE_HOME=$runtime/cache openbox --sm-disable >/dev/null 2>&1 &
-    wm=$!
-    wait_for_window_manager
-fi
+start_window_manager
 QT_SCALE_FACTOR=2 "$program" &
 app=$!
 window=$(window_named "Nyxpad L V1.0 - Untitled (not modified) ") || fail "no window at scale 2"
 sleep 0.5
 shot scale-2
-eval "$(xdotool getwindowgeometry --shell "$window")"
-[ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le 1280 ] && [ $((Y + HEIGHT)) -le 1024 ] ||
-    fail "at scale 2 the window lies at $X,$Y ${WIDTH}x$HEIGHT, beyond the 1280x1024 screen"
+within_screen "$window" "the window" 1280 1024
 /usr/bin/python3 "$here/wm_close.py" "$window"
 wait $app
 status=$?
@@ -225,48 +255,19 @@ app=""
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$number_file" >"$xvfb_log" 2>&1 &
 small=$!
 use_new_display
-if command -v openbox >/dev/null; then
-    HOME=$runtime XDG_CACHE_HOME=$runtime/cache openbox --sm-disable >/dev/null 2>&1 &
-    wm=$!
-    wait_for_window_manager
-fi
-# Fails unless window $1's frame (its title bar and borders, as the window manager reports
-# them) comes to lie within the 1024x768 screen: the window manager frames and moves a new
-# window more than once, later the busier the machine, so the frame has ten seconds to settle.
-within_small_screen() {
-    local tries
-    for tries in $(seq 50); do
-        frame_within_small_screen "$1" "$2" >/dev/null && return 0
-        sleep 0.2
-    done
-    fail "$(frame_within_small_screen "$1" "$2")"
-}
-frame_within_small_screen() {
-    local info x y w h extents left right top bottom
-    info=$(xwininfo -id "$1")
-    x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
-    y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
-    w=$(sed -n 's/.*Width: *//p' <<<"$info")
-    h=$(sed -n 's/.*Height: *//p' <<<"$info")
-    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ')
-    IFS=, read -r left right top bottom <<<"${extents:-0,0,0,0}"
-    [ $((x - left)) -ge 0 ] && [ $((y - top)) -ge 0 ] && [ $((x + w + right)) -le 1024 ] &&
-        [ $((y + h + bottom)) -le 768 ] && return 0
-    echo "$2 at scale 2 lies at $((x - left)),$((y - top)), $((w + left + right))x$((h + top + bottom)) with its frame, beyond the 1024x768 screen"
-    return 1
-}
+start_window_manager
 QT_SCALE_FACTOR=2 "$program" &
 app=$!
 window=$(window_named "Nyxpad L V1.0 - Untitled (not modified) ") || fail "no window on the small screen"
 sleep 1
-within_small_screen "$window" "the window"
+within_screen "$window" "the window" 1024 768
 xdotool key --window "$window" alt+o
 sleep 0.5
 xdotool key a
 about=$(window_named "About Nyxpad L") || fail "no About window on the small screen"
 sleep 0.5
 shot small-screen-scale-2
-within_small_screen "$about" "the About window"
+within_screen "$about" "the About window" 1024 768
 /usr/bin/python3 "$here/wm_close.py" "$about"
 /usr/bin/python3 "$here/wm_close.py" "$window"
 wait $app
