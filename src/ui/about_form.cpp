@@ -117,8 +117,7 @@ void TAboutForm::showEvent(QShowEvent* event) {
     QSize size = full_size_;
     if (const QScreen* where = screen()) {
         // Room for the window manager's title bar and borders, which are not known yet.
-        const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
-        const QSize room = where->availableGeometry().size() - QSize(8, title + 8);
+        const QSize room = where->availableGeometry().marginsRemoved(UnframedMargins(*this)).size();
         if (size.height() > room.height()) {
             size.setHeight(room.height());
             size.rwidth() += style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
@@ -129,9 +128,9 @@ void TAboutForm::showEvent(QShowEvent* event) {
     QRect frame(QPoint(), size);
     if (parentWidget() != nullptr) frame.moveCenter(parentWidget()->geometry().center());
     if (const QScreen* where = screen()) {
-        const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
-        frame = FitOnScreen(frame.adjusted(-4, -title - 4, 4, 4), where->availableGeometry())
-                    .adjusted(4, title + 4, -4, -4);
+        const QMargins margins = UnframedMargins(*this);
+        frame = FitOnScreen(frame.marginsAdded(margins), where->availableGeometry())
+                    .marginsRemoved(margins);
     }
     // The inside's place: Qt takes a move() for the frame's, which it cannot know before the
     // window manager has framed the window.

@@ -16,7 +16,6 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTabWidget>
 #include <QTime>
 #include <QToolButton>
@@ -437,10 +436,9 @@ void TMainForm::PlaceOnScreenOnceFramed(int tries) {
         const QRect inside = geometry();
         QSize extra = frameGeometry().size() - inside.size();
         if (frameGeometry().isEmpty()) {
-            // Qt 6 may report no frame at all for a while after a resize: the style's title bar
-            // and thin borders are assumed, which errs towards the screen.
-            const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
-            extra = QSize(8, title + 8);
+            // Qt 6 may report no frame at all for a while after a resize.
+            const QMargins assumed = UnframedMargins(*this);
+            extra = QSize(assumed.left() + assumed.right(), assumed.top() + assumed.bottom());
         } else if (extra.width() <= 0 && extra.height() <= 0) {
             return;  // not framed yet
         }
@@ -467,8 +465,7 @@ void TMainForm::PlaceOnScreen() {
                      frame.right() - geometry().right(), frame.bottom() - geometry().bottom());
     if (frame == geometry()) {
         // Not framed by the window manager yet: allow room for a title bar and borders.
-        const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
-        margins = QMargins(4, title + 4, 4, 4);
+        margins = UnframedMargins(*this);
         frame = frame.marginsAdded(margins);
     }
     const QRect fitted = FitOnScreen(frame, where->availableGeometry());

@@ -1,5 +1,7 @@
 #include "ui/window_placement.h"
 
+#include <QStyle>
+#include <QWidget>
 #include <algorithm>
 
 namespace nyx {
@@ -12,6 +14,11 @@ QRect FitOnScreen(const QRect& frame, const QRect& available) {
     fitted.moveTop(std::clamp(fitted.top(), available.top(),
                               available.top() + available.height() - fitted.height()));
     return fitted;
+}
+
+QMargins UnframedMargins(const QWidget& window) {
+    const int title = window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
+    return QMargins(4, title + 4, 4, 4);
 }
 
 }  // namespace nyx
