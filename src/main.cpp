@@ -14,6 +14,7 @@
 #include "ui/dialogs.h"
 #include "ui/main_form.h"
 #include "ui/nyx_application.h"
+#include "ui/session_bus.h"
 #include "ui/window_arguments.h"
 
 namespace {
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
             stderr);
         return 1;
     }
+    nyx::KeepSessionBusFromAutolaunching();
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);  // always on in Qt 6
 #endif
