@@ -4,8 +4,8 @@
 # sanitizers. Without clang, or with CXX=g++, GCC builds it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# Qt's platform plugins keep a few objects until exit; those are not reported.
-export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+# Every leak is reported; only the window's runs leave out what system libraries keep until exit
+# (tests/lsan-window.supp, set up by those tests themselves).
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1
 # Debug keeps the assertions; -O1 makes the instrumented tests several times faster than -O0

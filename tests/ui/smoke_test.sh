@@ -7,7 +7,9 @@
 #   - batch encryption asks for the password once more;
 #   - closing the window with unsaved text asks first, and Cancel keeps it;
 #   - the window manager's close then ends the program with status 0;
-#   - nothing is written into the home folder (no QtProject.conf from the file dialog);
+#   - nothing is written into the home folder (no QtProject.conf from the file dialog, no ~/.dbus
+#     from a session bus started for a program that found none);
+#   - with a session bus, the window connects to it;
 #   - at QT_SCALE_FACTOR=2, under a window manager (openbox), the window opens within the screen,
 #     and on a 1024x768 screen so do the window and the About window, title bars included;
 #   - a large note opens and the Find bar searches it while the window keeps answering.
@@ -31,7 +33,8 @@ runtime=$(mktemp -d)
 app=""
 wm=""
 small=""
-trap 'kill $xvfb $small $app $wm 2>/dev/null; rm -rf "$number_file" "$xvfb_log" "$home" "$runtime"' EXIT
+bus=""
+trap 'kill $xvfb $small $app $wm $bus 2>/dev/null; rm -rf "$number_file" "$xvfb_log" "$home" "$runtime"' EXIT
 # Waits for the Xvfb started last to accept clients on its display, and exports DISPLAY.
 use_new_display() {
     for _ in $(seq 300); do [ -s "$number_file" ] && break; sleep 0.1; done
@@ -42,7 +45,14 @@ use_new_display() {
     fail "Xvfb on $DISPLAY does not accept clients"
 }
 use_new_display
+# A private, known environment: no session bus of the desktop the test may run on, no runtime
+# folder but this one.
+unset DBUS_SESSION_BUS_ADDRESS
 export HOME=$home XDG_CONFIG_HOME=$home/.config XDG_RUNTIME_DIR=$runtime
+# Under the sanitizers, the window's leak check: every allocation unwound in full, and the system
+# libraries' own leaks left out (none of those libraries calls into the program's code).
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
+export LSAN_OPTIONS="suppressions=$here/../lsan-window.supp:print_suppressions=0"
 
 # The id of a window whose title is exactly $1, waited for up to $2 seconds (10 when not given).
 window_named() {
@@ -234,6 +244,45 @@ if [ -x "$cli" ]; then
     wait $app
     app=""
     rm -rf "$notes"
+fi
+
+# With a session bus where a desktop session keeps it ($XDG_RUNTIME_DIR/bus, a bus daemon of this
+# test's own), the window connects to it: accessibility goes through it. Every other run here has
+# no bus, and starts none (the check of the home folder at the end).
+if command -v dbus-daemon >/dev/null && command -v dbus-send >/dev/null; then
+    HOME=$runtime dbus-daemon --session --address="unix:path=$runtime/bus" --nofork --nopidfile \
+        >/dev/null 2>&1 &
+    bus=$!
+    for _ in $(seq 100); do [ -S "$runtime/bus" ] && break; sleep 0.1; done
+    "$program" &
+    app=$!
+    window=$(window_named "Nyxpad L V1.0 - Untitled (not modified) ") || fail "no window with a bus"
+    # Calls method $1 of the bus daemon, with arguments $2...
+    on_bus() {
+        local method=$1
+        shift
+        DBUS_SESSION_BUS_ADDRESS="unix:path=$runtime/bus" dbus-send --session --print-reply \
+            --dest=org.freedesktop.DBus /org/freedesktop/DBus "org.freedesktop.DBus.$method" "$@"
+    }
+    connected=""
+    for _ in $(seq 50); do
+        for name in $(on_bus ListNames | sed -n 's/.*string "\(:[^"]*\)".*/\1/p'); do
+            pid=$(on_bus GetConnectionUnixProcessID "string:$name" 2>/dev/null |
+                sed -n 's/.*uint32 //p')
+            [ "$pid" = "$app" ] && connected=yes
+        done
+        [ -n "$connected" ] && break
+        sleep 0.1
+    done
+    /usr/bin/python3 "$here/wm_close.py" "$window"
+    wait $app
+    app=""
+    kill $bus 2>/dev/null
+    wait $bus 2>/dev/null
+    [ -n "$connected" ] || fail "the window did not connect to the session bus at $runtime/bus"
+    rm -f "$runtime/bus"
+else
+    echo "not checked: the window uses a session bus (dbus-daemon and dbus-send are missing)"
 fi
 
 # Scale 2 under a real window manager, which frames the window with a title bar.
