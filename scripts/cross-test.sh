@@ -3,12 +3,12 @@
 # Debian's cross compilers, runs the tests under qemu-user (the command-line tests start the
 # target's nyxpad-cli through qemu too), and exchanges containers with the x86-64 build both ways.
 #   cross-test.sh ARCH...     ARCH: arm64, s390x, armhf, i386
-# The cipher and hash suites run twice: on the target's instruction path where it has one
-# (arm64: the ARMv8 Cryptography Extensions, which qemu emulates) and with --portable. The kill
-# tests (FaultTest, InterruptedRuns) stay native: under emulation their timing says nothing, and
-# so does the wrong-password statistics test, whose counting is the same on every machine (the
-# plausibility check's own tests do run). Where the target has no instruction path, the --portable
-# run would repeat the first one and is left out.
+# The cipher and hash suites run once, on the target's instruction path where it has one (arm64:
+# the ARMv8 Cryptography Extensions, which qemu emulates), elsewhere on the portable code; their
+# --portable repeat is left out: the portable code is checked natively on x86-64, and on a
+# big-endian machine with unsigned char by s390x. The kill tests (FaultTest, InterruptedRuns) stay
+# native: under emulation their timing says nothing, and so does the wrong-password statistics
+# test, whose counting is the same on every machine (the plausibility check's own tests do run).
 # NYX_NATIVE_CLI names an x86-64 nyxpad-cli already built (CI passes its Release build's);
 # without it one is built in build-cross/native.
 set -euo pipefail
@@ -48,12 +48,9 @@ for arch in "$@"; do
         >"$dir.log" 2>&1 || { cat "$dir.log"; exit 1; }
     cmake --build "$dir" -j"$jobs" >>"$dir.log" 2>&1 || { grep -E 'error|warning' "$dir.log" | head -50; exit 1; }
     emulator="${qemu[$arch]} -L /usr/${triplet[$arch]}"
-    first_path=$($emulator "$dir/tests/cipher_tests" --gtest_filter=none | sed -n 1p)
-    portable_path=$($emulator "$dir/tests/cipher_tests" --portable --gtest_filter=none | sed -n 1p)
-    echo "cipher and hash suites run on:  $first_path"
-    echo "and with --portable on:         $portable_path"
-    exclude='FaultTest|InterruptedRuns|TextPlausibility.WrongPasswordsAreSeenThrough'
-    [ "$first_path" != "$portable_path" ] || exclude+='|\.portable$'
+    echo "cipher and hash suites run on: $($emulator "$dir/tests/cipher_tests" --gtest_filter=none |
+        sed -n 1p)"
+    exclude='FaultTest|InterruptedRuns|TextPlausibility.WrongPasswordsAreSeenThrough|\.portable$'
     ctest --test-dir "$dir" -j"$jobs" -E "$exclude" >"$dir.test.log" 2>&1 ||
         { grep -E 'Failed|\*\*\*' "$dir.test.log" | head -40; exit 1; }
     grep -E "tests passed" "$dir.test.log"
