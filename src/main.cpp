@@ -59,7 +59,14 @@ int main(int argc, char** argv) {
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);  // always on in Qt 6
 #endif
-    nyx::TNyxApplication app(argc, argv);
+    // Qt is given the program's name alone. A file named like one of Qt's options (a
+    // -platformpluginpath that `nyxpad *` picks up in a folder someone else filled) must never
+    // reach Qt as one: that option would load a library into the process that holds the password.
+    // Qt's own settings come from its environment variables (QT_SCALE_FACTOR, ...).
+    static char program_name[] = "nyxpad";
+    static char* qt_argv[] = {program_name, nullptr};
+    int qt_argc = 1;
+    nyx::TNyxApplication app(qt_argc, qt_argv);
     QApplication::setApplicationName("nyxpad");
     QApplication::setApplicationVersion(nyx::kVersion);
     // Lets desktops match the window to its desktop entry and icon.

@@ -1,31 +1,8 @@
 #include "ui/window_arguments.h"
 
-#include <cstring>
 #include <string_view>
 
 namespace nyx {
-namespace {
-
-// Qt's options that take a value in the next word.
-bool QtOptionWithValue(std::string_view word) {
-    for (const char* option :
-         {"-platform", "-platformpluginpath", "-platformtheme", "-plugin", "-qmljsdebugger",
-          "-style", "-stylesheet", "-session", "-display", "-geometry", "-title", "-name",
-          "-qwindowgeometry", "-qwindowtitle", "-qwindowicon"}) {
-        if (word == option || (word.size() > 1 && word[0] == '-' && word.substr(1) == option))
-            return true;
-    }
-    return false;
-}
-
-bool QtOption(std::string_view word) {
-    for (const char* option : {"-reverse", "-nograb", "-dograb", "-sync", "-widgetcount"}) {
-        if (word == option) return true;
-    }
-    return QtOptionWithValue(word);
-}
-
-}  // namespace
 
 WindowArguments ParseWindowArguments(int argc, const char* const* argv) {
     WindowArguments parsed;
@@ -40,8 +17,6 @@ WindowArguments ParseWindowArguments(int argc, const char* const* argv) {
             parsed.help = true;
         } else if (word == "-V" || word == "--version") {
             parsed.version = true;
-        } else if (QtOption(word)) {
-            if (QtOptionWithValue(word) && word.find('=') == std::string_view::npos) ++i;
         } else if (parsed.error.empty()) {
             parsed.error = std::string(word);
         }

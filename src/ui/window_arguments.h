@@ -14,8 +14,8 @@ struct WindowArguments {
     std::string error;  // a word that is no option of the window's, for the usage message
 };
 
-// argv as the program received it; Qt's own options (-style, -platform, ...) are taken by
-// QApplication later and passed over here.
+// argv as the program received it. Every word is the program's: Qt is given none of them (its
+// settings come from its environment variables), so -style or -platform is an unknown option.
 WindowArguments ParseWindowArguments(int argc, const char* const* argv);
 
 // The text of nyxpad --help.

@@ -7,6 +7,7 @@
 #   - batch encryption asks for the password once more;
 #   - closing the window with unsaved text asks first, and Cancel keeps it;
 #   - the window manager's close then ends the program with status 0;
+#   - file names that look like Qt's options never reach Qt;
 #   - nothing is written into the home folder (no QtProject.conf from the file dialog, no ~/.dbus
 #     from a session bus started for a program that found none);
 #   - with a session bus, the window connects to it;
@@ -206,6 +207,19 @@ wait $app
 status=$?
 app=""
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
+
+# Every word of the command line is the program's, after -- too: words that Qt would take for
+# its options (here -platform offscreen, which would move the window off this display; likewise
+# -platformpluginpath, which would load a library) are file names the window lists.
+"$program" -- -platform offscreen &
+app=$!
+window=$(window_named "Nyxpad L V1.0 - Untitled (not modified) ") ||
+    fail "file names after -- reached Qt as its options (no window on $DISPLAY)"
+/usr/bin/python3 "$here/wm_close.py" "$window"
+wait $app
+status=$?
+app=""
+[ "$status" -eq 0 ] || fail "the program given option-like file names ended with status $status"
 
 # A note given on the command line, as a file manager passes it: the window waits with the
 # password field focused, and Enter opens the note.

@@ -27,7 +27,14 @@ TEST(WindowArguments, FilesOptionsAndQtsOwn) {
         {{"nyxpad", "--help"}, true, false, {}, ""},
         {{"nyxpad", "-V"}, false, true, {}, ""},
         {{"nyxpad", "--", "--help", "-x"}, false, false, {"--help", "-x"}, ""},
-        {{"nyxpad", "-style", "fusion", "n.nyx"}, false, false, {"n.nyx"}, ""},
+        // Qt's options are not the window's: Qt is given no word of the command line.
+        {{"nyxpad", "-style", "fusion", "n.nyx"}, false, false, {"fusion", "n.nyx"}, "-style"},
+        {{"nyxpad", "-platformpluginpath", "p"}, false, false, {"p"}, "-platformpluginpath"},
+        {{"nyxpad", "--", "-platformpluginpath", "p"},
+         false,
+         false,
+         {"-platformpluginpath", "p"},
+         ""},
         {{"nyxpad", "--frob", "n.nyx"}, false, false, {"n.nyx"}, "--frob"},
     };
     for (const Case& c : cases) {
