@@ -12,6 +12,7 @@
 #include "container/file_names.h"
 #include "fileops/file_operations.h"
 #include "fileops/note_file.h"
+#include "fileops/other_names.h"
 #include "fileops/present_file.h"
 #include "fileops/transform_file.h"
 #include "os/path_helpers.h"
@@ -50,9 +51,7 @@ bool FileOperations::IsEncryptableEntry(const std::string& path, const FileIdent
         return false;
     }
     if (entry.links > 1) {
-        reporter_.Error("Error: [" + name +
-                        "] has other names (hard links) that would be destroyed with it; it was "
-                        "not encrypted.");
+        reporter_.Error(OtherNamesRefusal(name, entry.links, "encrypted"));
         return false;
     }
     return true;

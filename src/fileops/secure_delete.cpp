@@ -12,6 +12,7 @@
 
 #include "base/file_stream.h"
 #include "fileops/file_operations.h"
+#include "fileops/other_names.h"
 #include "os/path_helpers.h"
 #include "os/random_bytes.h"
 #include "os/safe_rename.h"
@@ -140,6 +141,12 @@ StartedFile StartShredding(const std::string& path, IReporter& reporter, FlushGr
                        " and was not deleted.");
         return {FileOutcome::Failed, nullptr};
     }
+    // Overwriting a file of several names would empty every one of them (a snapshot made with
+    // cp -al, a backup of hard links).
+    if (entry.links > 1) {
+        reporter.Error(OtherNamesRefusal(name, entry.links, "deleted"));
+        return {FileOutcome::Failed, nullptr};
+    }
     const std::int64_t size = FileSizeOf(path);
     const bool reports_progress = size / 1048576 > 100;
     if (size == 0) {
@@ -152,6 +159,12 @@ StartedFile StartShredding(const std::string& path, IReporter& reporter, FlushGr
         path, FileMode::ReadWrite,
         FileOpenOptions{
             .lock = FileLock::Exclusive, .follow_symlinks = false, .regular_only = true});
+    // The file opened is the one overwritten: its names are counted again through it, in case a
+    // name was linked to it since it was looked at.
+    if (const FileIdentity opened = file->Identity(); opened.links > 1) {
+        reporter.Error(OtherNamesRefusal(name, opened.links, "deleted"));
+        return {FileOutcome::Failed, nullptr};
+    }
     try {
         // A small file takes only as many random bytes as it holds.
         const TBytes block =

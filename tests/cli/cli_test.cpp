@@ -184,6 +184,27 @@ TEST_F(CliTest, ShredAsksUnlessYes) {
     EXPECT_NE(r.err.find("1 files deleted"), std::string::npos);
 }
 
+// A file of several names (a snapshot made with cp -al) is refused as encrypt refuses it: the
+// overwrite would empty every name.
+TEST_F(CliTest, ShredRefusesAFileWithOtherNames) {
+    const std::string text = "kept in a snapshot";
+    test::WriteFile(dir / "s.txt", text);
+    fs::create_directory(dir / "snapshot");
+    fs::create_hard_link(dir / "s.txt", dir / "snapshot/s.txt");
+    fs::create_hard_link(dir / "s.txt", dir / "snapshot/t.txt");
+    test::WriteFile(dir / "alone.txt", "alone");
+    const Result r = RunCli(dir.path(), {"shred", "--yes", "s.txt", "alone.txt"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("[s.txt] has 2 other names (hard links) that would be destroyed with it; "
+                         "it was not deleted."),
+              std::string::npos)
+        << r.err;
+    for (const char* name : {"s.txt", "snapshot/s.txt", "snapshot/t.txt"}) {
+        EXPECT_EQ(test::ReadFile(dir / name), test::Bytes(text.begin(), text.end())) << name;
+    }
+    EXPECT_FALSE(fs::exists(dir / "alone.txt")) << "the batch goes on";
+}
+
 TEST_F(CliTest, HostilePasswordSourcesAreRefused) {
     test::WriteFile(dir / "d.bin", "data");
     struct Case {

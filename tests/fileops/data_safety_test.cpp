@@ -95,7 +95,9 @@ TEST_F(DataSafetyTest, LinksAndOddFilesAreRefusedAndLeftAlone) {
     EXPECT_EQ(r.done, 0);
     EXPECT_EQ(r.failed + r.skipped, 3);
     EXPECT_TRUE(Logged("Error: [link.txt] is a symbolic link"));
-    EXPECT_TRUE(Logged("Error: [shared.txt] has other names (hard links)"));
+    EXPECT_TRUE(
+        Logged("Error: [shared.txt] has 1 other name (a hard link) that would be destroyed "
+               "with it; it was not encrypted."));
     EXPECT_TRUE(Logged("Error: [pipe.txt] is not a regular file"));
     EXPECT_TRUE(fs::is_symlink(In("link.txt")));
     EXPECT_EQ(test::ReadFile(In("target.txt")), content);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "fileops/fileops_fixture.h"
@@ -58,12 +59,21 @@ TEST_F(SecureDeleteTest, ALockedFileFailsAloneAndIsKept) {
 }
 
 TEST_F(SecureDeleteTest, OverwritesTheWholeFileBeforeRemovingIt) {
-    // A second hard link shows the file's bytes while the routine lets the event loop run
-    // between blocks, and after it ended.
+    // A descriptor held open shows the file's bytes while the routine lets the event loop run
+    // between blocks, and after it ended (a second name would make it refuse the file).
     const Bytes original = Put("big", 2500000);
-    ASSERT_EQ(::link(In("big").c_str(), (dir / "observer").c_str()), 0);
+    const int observer = ::open(In("big").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(observer, 0);
+    const auto read_observed = [observer] {
+        struct stat status {};
+        ::fstat(observer, &status);
+        Bytes bytes(static_cast<std::size_t>(status.st_size));
+        const ssize_t n = ::pread(observer, bytes.data(), bytes.size(), 0);
+        bytes.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+        return bytes;
+    };
     std::vector<Bytes> seen;
-    reporter.on_keep_responsive = [&] { seen.push_back(test::ReadFile(dir / "observer")); };
+    reporter.on_keep_responsive = [&] { seen.push_back(read_observed()); };
     Shred({"big"});
     ASSERT_EQ(seen.size(), 1u)
         << "after the first full block only: the second is followed by the tail";
@@ -75,7 +85,11 @@ TEST_F(SecureDeleteTest, OverwritesTheWholeFileBeforeRemovingIt) {
               Bytes(original.begin() + 1000000, original.end()))
         << "not yet overwritten";
     EXPECT_EQ(std::count(during.begin(), during.begin() + 1000000, 0xFF), 0) << "no byte 255";
-    EXPECT_EQ(std::filesystem::file_size(dir / "observer"), 0u) << "truncated through the rename";
+    struct stat after {};
+    ASSERT_EQ(::fstat(observer, &after), 0);
+    EXPECT_EQ(after.st_size, 0) << "truncated through the rename";
+    EXPECT_EQ(after.st_nlink, 0u) << "removed";
+    ::close(observer);
     EXPECT_TRUE(Files().empty());
 }
 
