@@ -1,5 +1,6 @@
 #include "fileops/note_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -12,21 +13,32 @@
 namespace nyx {
 namespace {
 
-// The note's target: links followed, and never a file that Open would refuse.
+// The note's own name, never a file that Open would refuse. A symbolic link there is refused,
+// not followed: one planted in a shared folder would have the note written over whatever it
+// points to (or create that file), whatever its name.
 std::string NoteTarget(const std::string& path) {
-    const std::string target = FollowLinks(path);
-    if (!IsContainerName(path) && EntryExists(target)) {
+    struct stat entry {};
+    if (::fstatat(AT_FDCWD, path.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISLNK(entry.st_mode)) {
+        throw EInOutError("Cannot save \"" + path +
+                              "\". It is a symbolic link; save to the file it points to instead.",
+                          ELOOP);
+    }
+    if (!IsContainerName(path) && EntryExists(path)) {
         throw EInOutError("Cannot save \"" + path +
                               "\". It exists and is not an encrypted text file; a note's name "
                               "ends in \".nyx\" with no other extension before it.",
                           EEXIST);
     }
-    return target;
+    return path;
 }
 
 mode_t NotePermissions(const std::string& target) {
     struct stat old {};
-    if (::stat(target.c_str(), &old) == 0) return old.st_mode & 07777;
+    if (::fstatat(AT_FDCWD, target.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(old.st_mode)) {
+        return old.st_mode & 07777;
+    }
     const mode_t umask_now = ::umask(0);
     ::umask(umask_now);
     return 0666 & ~umask_now;

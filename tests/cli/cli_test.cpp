@@ -205,6 +205,26 @@ TEST_F(CliTest, ShredRefusesAFileWithOtherNames) {
     EXPECT_FALSE(fs::exists(dir / "alone.txt")) << "the batch goes on";
 }
 
+// A note.nyx link planted in a shared folder: save writes neither over what it points to nor
+// creates that file.
+TEST_F(CliTest, SaveNeverFollowsALinkAtTheNotesName) {
+    test::WriteFile(dir / ".pw", "crane-amused-hazard-monsoon-thrift\n");
+    const std::string setting = "setting=1\n";
+    test::WriteFile(dir / "precious.conf", setting);
+    fs::create_directory(dir / "shared");
+    fs::create_symlink("../precious.conf", dir / "shared/note.nyx");
+    fs::create_symlink("../created.conf", dir / "shared/new.nyx");
+    for (const char* link : {"shared/note.nyx", "shared/new.nyx"}) {
+        const Result r = RunCli(dir.path(), {"save", "--password-file", ".pw", link}, "text\n");
+        EXPECT_NE(r.status, 0) << link;
+        EXPECT_NE(r.err.find("is a symbolic link"), std::string::npos) << r.err;
+        EXPECT_TRUE(fs::is_symlink(dir / link));
+    }
+    EXPECT_EQ(test::ReadFile(dir / "precious.conf"), test::Bytes(setting.begin(), setting.end()));
+    EXPECT_FALSE(fs::exists(dir / "created.conf"));
+    EXPECT_EQ(test::Listing(dir / "shared"), (std::vector<std::string>{"new.nyx", "note.nyx"}));
+}
+
 TEST_F(CliTest, HostilePasswordSourcesAreRefused) {
     test::WriteFile(dir / "d.bin", "data");
     struct Case {

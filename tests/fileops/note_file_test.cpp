@@ -97,25 +97,32 @@ TEST_F(NoteFileTest, EmptyFileOpensAsNothingAndEmptyTextSavesNothing) {
     EXPECT_FALSE(fs::exists(dir / "new.nyx"));
 }
 
-TEST_F(NoteFileTest, SavingThroughASymbolicLinkReplacesItsTargetAndKeepsTheLink) {
-    fs::create_directory(dir / "real");
-    const std::string target = SaveText(dir / "real/note.nyx", "first");
-    ::chmod(target.c_str(), 0640);
-    fs::create_symlink("real/note.nyx", dir / "link.nyx");
-    SaveText(dir / "link.nyx", "second");
-    EXPECT_TRUE(fs::is_symlink(dir / "link.nyx"));
-    EXPECT_EQ(Open(target, password).text, "second");
-    EXPECT_EQ(fs::status(target).permissions(),
-              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read)
-        << "the replaced file's permissions stay";
-    EXPECT_EQ(test::Listing(dir / "real"), std::vector<std::string>{"note.nyx"})
-        << "no temporary file left";
-
-    // A link to a note that does not exist yet creates it where the link points.
-    fs::create_symlink("real/later.nyx", dir / "later.nyx");
-    SaveText(dir / "later.nyx", "third");
-    EXPECT_TRUE(fs::is_symlink(dir / "later.nyx"));
-    EXPECT_EQ(Open(dir / "real/later.nyx", password).text, "third");
+// A link at the note's name is refused, never followed: planted in a shared folder, it would
+// have the note written over the file it points to, or create that file.
+TEST_F(NoteFileTest, ASymbolicLinkAtTheNotesNameIsRefusedAndNothingChanges) {
+    fs::create_directory(dir / "outside");
+    const std::string setting = "setting=1\n";
+    test::WriteFile(dir / "outside/precious.conf", setting);
+    const std::string note = SaveText(dir / "outside/note.nyx", "first");
+    fs::create_symlink("outside/precious.conf", dir / "to-file.nyx");
+    fs::create_symlink("outside/note.nyx", dir / "to-note.nyx");
+    fs::create_symlink("outside/created.conf", dir / "dangling.nyx");
+    for (const char* link : {"to-file.nyx", "to-note.nyx", "dangling.nyx"}) {
+        try {
+            SaveNote(dir / link, u"second", password);
+            ADD_FAILURE() << link << " was saved through";
+        } catch (const EInOutError& e) {
+            EXPECT_NE(std::string(e.what()).find("It is a symbolic link"), std::string::npos)
+                << e.what();
+        }
+        EXPECT_TRUE(fs::is_symlink(dir / link));
+    }
+    EXPECT_EQ(test::ReadFile(dir / "outside/precious.conf"),
+              test::Bytes(setting.begin(), setting.end()));
+    EXPECT_EQ(Open(note, password).text, "first");
+    EXPECT_EQ(test::Listing(dir / "outside"),
+              (std::vector<std::string>{"note.nyx", "precious.conf"}))
+        << "nothing created, nothing partial left";
 }
 
 }  // namespace
