@@ -49,6 +49,10 @@ Secret ReadLine(int fd) {
     if (!IsValidUtf8(line.view())) {
         throw std::runtime_error("The password is not valid UTF-8 text.");
     }
+    // No password typed in the window can hold one, and a C string ends at it.
+    if (line.view().find('\0') != std::string_view::npos) {
+        throw std::runtime_error("The password contains a NUL byte, which a password cannot hold.");
+    }
     return line;
 }
 

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <memory>
 #include <optional>
 #include <utility>
@@ -143,6 +145,12 @@ StartedFile FileOperations::StartDecryption(const std::string& given_path, const
     FileIdentity entry;
     if (IdentityOfEntry(given_path, entry) &&
         RefusedAsPasswordFile(given_path, entry, "decrypted")) {
+        return {FileOutcome::Failed, nullptr};
+    }
+    // A FIFO or a device named like a container would read as an empty file, or block the run.
+    if (entry.mode != 0 && !S_ISREG(entry.mode) && !S_ISLNK(entry.mode)) {
+        reporter_.Error("Error: [" + FileNamePart(given_path) +
+                        "] is not a regular file and was not decrypted.");
         return {FileOutcome::Failed, nullptr};
     }
     NamedContainer named{given_path, {}};

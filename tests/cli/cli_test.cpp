@@ -234,7 +234,11 @@ TEST_F(CliTest, HostilePasswordSourcesAreRefused) {
     };
     test::WriteFile(dir / ".latin1", "gr\xFC\xDF\n");  // not UTF-8: two such keys could match
     test::WriteFile(dir / ".long", std::string(5000, 'p') + "\n");
+    test::WriteFile(dir / ".nul", std::string("pass\0word\n", 10));
     const Case cases[] = {
+        {"a NUL byte",
+         {"--password-file", ".nul"},
+         "The password contains a NUL byte, which a password cannot hold."},
         {"invalid UTF-8", {"--password-file", ".latin1"}, "The password is not valid UTF-8 text."},
         {"too long", {"--password-file", ".long"}, "The password is longer than 4096 bytes."},
         {"endless", {"--password-file", "/dev/zero"}, "The password is longer than 4096 bytes."},
@@ -255,6 +259,15 @@ TEST_F(CliTest, NotesAreOnlyRegularFilesAndNeverReplaceOtherFiles) {
     Result r = RunCli(dir.path(), {"open", "--password-file", ".pw", "fifo.nyx"});
     EXPECT_EQ(r.status, 1) << "refused at once instead of waiting for a writer";
     EXPECT_NE(r.err.find("not a regular file"), std::string::npos) << r.err;
+    // Nor is it an empty container for the batch, visible or hidden.
+    ASSERT_EQ(::mkfifo((dir / "{6B29FC40-CA47-1067-B31D-00DD010662DA}").c_str(), 0600), 0);
+    for (const char* fifo : {"fifo.nyx", "{6B29FC40-CA47-1067-B31D-00DD010662DA}"}) {
+        r = RunCli(dir.path(), {"decrypt", "--hide-names", "--password-file", ".pw", fifo});
+        EXPECT_EQ(r.status, 1) << fifo;
+        EXPECT_NE(r.err.find(std::string("[") + fifo + "] is not a regular file"),
+                  std::string::npos)
+            << r.err;
+    }
 
     // A batch container is someone's only copy of a file: save must not replace it.
     test::WriteFile(dir / "report.pdf", "the only copy");
