@@ -168,7 +168,8 @@ std::optional<StoredName> ReadNameTrailer(TStream& container, const Secret& pass
     const std::int64_t size = container.Size();
     if (size < 1) throw EReadError();
     const std::uint8_t n = LastByte(container, size);
-    if (n >= size) return std::nullopt;
+    // A trailer follows the container's salt: one that would reach into it is none.
+    if (std::int64_t{n} + 1 + kSaltSize > size) return std::nullopt;
     TBytes block(n);
     container.SetPosition(size - 1 - n);
     container.ReadBuffer(block.data(), block.size());

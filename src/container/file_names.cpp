@@ -98,10 +98,12 @@ std::string DecryptName(const Secret& password, const TBytes& block) {
 }
 
 bool IsSafeRestoredName(const std::string& name) {
-    // Only container names are ever hidden, so a name without ".nyx" comes from a wrong
+    // Only batch containers' names are ever hidden (a name, its extension rotated or ".noext",
+    // then ".nyx"), so a name of another shape, a note's "x.nyx" among them, comes from a wrong
     // password (or a file that was never hidden) and is never given to a file.
     return name.size() > 4 && name.compare(name.size() - 4, 4, ".nyx") == 0 &&
-           name.find('/') == std::string::npos && name.find('\0') == std::string::npos;
+           name.find('/') == std::string::npos && name.find('\0') == std::string::npos &&
+           !ExtensionOf(FileNameWithoutExt(name)).empty();
 }
 
 std::string NewGuidName() {

@@ -63,7 +63,8 @@ TEST(FileNames, SafeRestoredNames) {
     for (const std::string& bad :
          {std::string(), std::string("."), std::string(".."), std::string("../x.nyx"),
           std::string("a/b.nyx"), std::string("a\0b.nyx", 7), std::string(".nyx"),
-          std::string("report.pdf"), std::string("\x01\n\x7f\xfe"), std::string("x.nyx.bak")}) {
+          std::string("report.pdf"), std::string("\x01\n\x7f\xfe"), std::string("x.nyx.bak"),
+          std::string("note.nyx")}) {
         EXPECT_FALSE(IsSafeRestoredName(bad)) << bad;
     }
     EXPECT_TRUE(IsSafeRestoredName("report.gkg.nyx"));
@@ -126,6 +127,26 @@ TEST_F(HiddenNameTest, TrailersThatHoldNoNameRestoreNothing) {
     }
     test::WriteFile(dir / "{E}", "");
     EXPECT_THROW(DecryptFileNameOnDisk(dir / "{E}", "pw"), EReadError);
+}
+
+// A trailer is checked whole before anything is renamed: one that would reach into the
+// container's salt, or that names a note (whose decryption is then refused), leaves the file
+// under its hidden name.
+TEST_F(HiddenNameTest, TrailersOfTheWrongShapeRenameNothing) {
+    for (const auto& [name, size] : {std::pair<std::string, std::size_t>{"short.gkg.nyx", 10},
+                                     {"short.gkg.nyx", 127},
+                                     {"note.nyx", 200}}) {
+        const std::string hidden = EncryptFileNameOnDisk(MakeContainer(name, size), "pw");
+        ASSERT_TRUE(std::regex_match(FileNamePart(hidden), kGuid)) << hidden;
+        const NameRestore r = DecryptFileNameOnDisk(hidden, "pw");
+        EXPECT_EQ(r.TrailerSize, 0) << name << ", " << size << " bytes";
+        EXPECT_TRUE(fs::exists(hidden)) << name;
+        EXPECT_FALSE(fs::exists(dir / name)) << name;
+        fs::remove(hidden);
+    }
+    // With room for the salt, the same short name is restored.
+    const std::string hidden = EncryptFileNameOnDisk(MakeContainer("short.gkg.nyx", 128), "pw");
+    EXPECT_EQ(DecryptFileNameOnDisk(hidden, "pw").NewPath, dir / "short.gkg.nyx");
 }
 
 TEST_F(HiddenNameTest, DotDotAndSlashNamesNeverLeaveTheFolder) {
