@@ -77,12 +77,16 @@ void TakeFreeName(std::string& target, IReporter& reporter) {
 // container moved to the trash. The container stays open (and locked) until then.
 class FileOperations::Decryption final : public GroupedFile {
   public:
+    // trashed_as: the hidden name the container had on disk, under which the trash takes it
+    // (empty when its name was not hidden).
     Decryption(FileOperations& operations, std::string path, std::string target, std::string shown,
-               std::unique_ptr<TFileStream> container, BatchSettings settings)
+               std::string trashed_as, std::unique_ptr<TFileStream> container,
+               BatchSettings settings)
         : operations_(operations),
           path_(std::move(path)),
           target_(std::move(target)),
           shown_(std::move(shown)),
+          trashed_as_(std::move(trashed_as)),
           container_(std::move(container)),
           settings_(settings) {}
 
@@ -104,7 +108,7 @@ class FileOperations::Decryption final : public GroupedFile {
             // A wrong password cannot be detected, so the container is not destroyed: it goes
             // to the trash, from where the user can take it back.
             container_.reset();
-            if (MoveToTrash(path_)) {
+            if (trashed_as_.empty() ? MoveToTrash(path_) : MoveToTrashAs(path_, trashed_as_)) {
                 flushes.AddFolder(DirectoryPart(path_));
             } else {
                 reporter.Warning("Note: [" + FileNamePart(path_) +
@@ -130,6 +134,7 @@ class FileOperations::Decryption final : public GroupedFile {
     const std::string path_;
     std::string target_;
     const std::string shown_;
+    const std::string trashed_as_;
     std::unique_ptr<TFileStream> container_;
     const BatchSettings settings_;
     std::unique_ptr<PendingFile> output_;
@@ -195,7 +200,9 @@ StartedFile FileOperations::StartDecryption(const std::string& given_path, const
                             ? target_name
                             : FileNamePart(named.hidden_path) + " [" + target_name + "]";
     reporter_.Progress("Decrypting " + shown);
-    auto work = std::make_unique<Decryption>(*this, path, target, std::move(shown),
+    const std::string trashed_as =
+        named.hidden_path.empty() ? std::string() : FileNamePart(named.hidden_path);
+    auto work = std::make_unique<Decryption>(*this, path, target, std::move(shown), trashed_as,
                                              std::move(container), settings);
     try {
         // Decrypted as an unnamed file (mode 0600 meanwhile) that gets its name, with the

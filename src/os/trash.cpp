@@ -256,27 +256,34 @@ namespace {
 // system, else the volume's $topdir/.Trash-UID. A volume trash is never made up for want of a
 // home: a file on the home's file system (or with no home at all) goes to the home trash or
 // nowhere.
-bool PutInTrash(const std::string& path, Placing how) {
+bool PutInTrash(const std::string& path, Placing how, const std::string& recorded_name = {}) {
     std::error_code ec;
     const std::string absolute = std::filesystem::absolute(path, ec).lexically_normal().string();
     if (ec || !EntryExists(absolute)) return false;
+    // The name the trash shows and records: the file's own, or another of its folder.
+    const std::string recorded =
+        recorded_name.empty() ? absolute : DirectoryPart(absolute) + recorded_name;
     const std::string home_trash = HomeTrash();
     const dev_t dev = DeviceOf(absolute);
     if (home_trash.empty()) return false;
     MakeDirs(home_trash, 0700);
     const dev_t home_dev = DeviceOf(home_trash);
-    if (home_dev == dev) return TrashInto(home_trash, absolute, absolute, how);
+    if (home_dev == dev) return TrashInto(home_trash, absolute, recorded, how);
     const std::string top = TopDirectory(absolute);
     const std::string volume_trash = top + "/.Trash-" + std::to_string(::getuid());
-    if (DeviceOf(top) == dev && TrashInto(volume_trash, absolute, absolute, how)) return true;
+    if (DeviceOf(top) == dev && TrashInto(volume_trash, absolute, recorded, how)) return true;
     // A copy may cross file systems: the home trash takes it when the volume cannot.
-    return how == Placing::kCopy && home_dev != 0 && TrashInto(home_trash, absolute, absolute, how);
+    return how == Placing::kCopy && home_dev != 0 && TrashInto(home_trash, absolute, recorded, how);
 }
 
 }  // namespace
 
 bool MoveToTrash(const std::string& path) {
     return PutInTrash(path, Placing::kMove);
+}
+
+bool MoveToTrashAs(const std::string& path, const std::string& recorded_name) {
+    return PutInTrash(path, Placing::kMove, recorded_name);
 }
 
 bool KeepCopyInTrash(const std::string& path) {

@@ -11,6 +11,11 @@ namespace nyx {
 // no trash is made at the top of a file system for want of one.
 bool MoveToTrash(const std::string& path);
 
+// The same, with the file entered in the trash under recorded_name, another name of its folder,
+// which its record names too: a container whose name was hidden goes there under its hidden
+// name, so that the trash does not show what the name hid.
+bool MoveToTrashAs(const std::string& path, const std::string& recorded_name);
+
 // Puts a copy of the file at path in the trash and leaves the file where it is: a second name
 // (a hard link) in the trash of its own file system, or else a flushed copy in the home trash.
 // A note about to be replaced is kept this way, so that replacing it can be undone. False when

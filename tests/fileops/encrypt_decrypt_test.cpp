@@ -131,6 +131,27 @@ TEST_F(EncryptDecryptTest, HiddenNameLogLinesNameBothFiles) {
                                         "1 decrypted, 0 skipped, 0 failed"}));
 }
 
+// The trash keeps a hidden-name container under the name it had on disk, and its record names
+// that path: neither shows what the name hid.
+TEST_F(EncryptDecryptTest, HiddenNamesStayHiddenInTheTrash) {
+    settings.hide_names = true;
+    Put("salary review.pdf", 50);
+    Encrypt({"salary review.pdf"});
+    const std::string hidden = Files().at(0);
+    const Bytes container = test::ReadFile(In(hidden));
+    Decrypt({hidden});
+    ASSERT_EQ(Trash(), std::vector<std::string>{hidden});
+    EXPECT_EQ(test::ReadFile(dir / ("data/Trash/files/" + hidden)), container);
+    const Bytes info_bytes = test::ReadFile(dir / ("data/Trash/info/" + hidden + ".trashinfo"));
+    const std::string info(info_bytes.begin(), info_bytes.end());
+    // The record's path is percent-encoded: the braces of the GUID are not plain there.
+    EXPECT_NE(info.find("Path=" + work + "/%7B" + hidden.substr(1, 36) + "%7D\n"),
+              std::string::npos)
+        << info;
+    EXPECT_EQ(info.find("salary"), std::string::npos) << info;
+    EXPECT_EQ(Files(), std::vector<std::string>{"salary review.pdf"});
+}
+
 TEST_F(EncryptDecryptTest, NameTooLongToHideStaysVisibleWithANote) {
     settings.hide_names = true;
     const std::string name = std::string(236, 'n') + ".pdf";  // its container name: 244 bytes
