@@ -216,6 +216,17 @@ bool TrashInto(const std::string& trash, const std::string& path, const std::str
     return false;
 }
 
+// A volume's .Trash-UID is used only as the trash specification has it: a real folder (not a
+// symbolic link) that this user owns, closed to everyone else (mode 0700); made so when missing.
+// Another user's (a link to a folder they read, or a folder of theirs) would receive the user's
+// files, where that user could copy them or delete them.
+bool UsableVolumeTrash(const std::string& trash) {
+    if (::mkdir(trash.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    struct stat info {};
+    return ::fstatat(AT_FDCWD, trash.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISDIR(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & 07777) == 0700;
+}
+
 // A folder at the top of its file system: "/" or a folder whose parent lies on another device.
 bool IsMountTop(const std::string& folder) {
     struct stat here {};
@@ -271,7 +282,10 @@ bool PutInTrash(const std::string& path, Placing how, const std::string& recorde
     if (home_dev == dev) return TrashInto(home_trash, absolute, recorded, how);
     const std::string top = TopDirectory(absolute);
     const std::string volume_trash = top + "/.Trash-" + std::to_string(::getuid());
-    if (DeviceOf(top) == dev && TrashInto(volume_trash, absolute, recorded, how)) return true;
+    if (DeviceOf(top) == dev && UsableVolumeTrash(volume_trash) &&
+        TrashInto(volume_trash, absolute, recorded, how)) {
+        return true;
+    }
     // A copy may cross file systems: the home trash takes it when the volume cannot.
     return how == Placing::kCopy && home_dev != 0 && TrashInto(home_trash, absolute, recorded, how);
 }

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -198,6 +199,80 @@ TEST_F(CliSafetyTest, WalksPassOverAVolumesTrash) {
                           fs::exists(dir / ("vol/.Trash/" + uid + "/files/b.txt"));
         const bool done = fs::exists(dir / "vol/doc.gkg.nyx");
         ::_exit(r.status == 0 && kept && done ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no private mount namespace here";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A volume's .Trash-UID that another user made (a link to a folder they read, or a folder of
+// theirs), or one open to others, is not used: the container stays where it was, and says so.
+TEST_F(CliSafetyTest, DecryptionTakesNoHostileVolumeTrash) {
+    fs::create_directory(dir / "vol");
+    const std::string uid = std::to_string(::getuid());
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", (dir / "vol").c_str(), "tmpfs", 0, nullptr) != 0) {
+            ::_exit(77);
+        }
+        const std::string trash = dir / ("vol/.Trash-" + uid);
+        const std::string public_folder = dir / "vol/public";
+        int failures = 0;
+        try {
+            for (const std::string kind : {"a link", "another user's folder", "an open folder"}) {
+                fs::create_directory(public_folder);
+                ::chmod(public_folder.c_str(), 0777);
+                if (kind == "a link") {
+                    fs::create_directory_symlink(public_folder, trash);
+                } else {
+                    fs::create_directory(trash);
+                    ::chmod(trash.c_str(), 0777);
+                    // Another user's folder: as root the folder is given away; otherwise it stays
+                    // this user's, open to others, which is refused as well.
+                    if (kind == "another user's folder" &&
+                        ::chown(trash.c_str(), 65534, 65534) != 0) {
+                        ::chmod(trash.c_str(), 0755);
+                    }
+                }
+                test::WriteFile(dir / "vol/doc.txt", "document");
+                const Result made =
+                    RunCli(dir.path(), {"encrypt", "--password-file", ".pw", "vol/doc.txt"});
+                const Result r =
+                    RunCli(dir.path(), {"decrypt", "--password-file", ".pw", "vol/doc.gkg.nyx"});
+                const bool ok =
+                    made.status == 0 && r.status == 0 && fs::exists(dir / "vol/doc.txt") &&
+                    fs::exists(dir / "vol/doc.gkg.nyx") &&
+                    r.err.find("could not be moved to the trash and was kept") !=
+                        std::string::npos &&
+                    fs::is_empty(public_folder) && (fs::is_symlink(trash) || fs::is_empty(trash));
+                if (!ok) {
+                    std::fprintf(stderr, "%s: %s\n", kind.c_str(), r.err.c_str());
+                    ++failures;
+                }
+                fs::remove_all(trash);
+                fs::remove_all(public_folder);
+                fs::remove(dir / "vol/doc.txt");
+                fs::remove(dir / "vol/doc.gkg.nyx");
+            }
+            // Made by the program itself, the folder is the user's own and is used.
+            test::WriteFile(dir / "vol/doc.txt", "document");
+            RunCli(dir.path(), {"encrypt", "--password-file", ".pw", "vol/doc.txt"});
+            const Result r =
+                RunCli(dir.path(), {"decrypt", "--password-file", ".pw", "vol/doc.gkg.nyx"});
+            struct stat made {};
+            if (r.status != 0 || !fs::exists(trash + "/files/doc.gkg.nyx") ||
+                ::lstat(trash.c_str(), &made) != 0 || (made.st_mode & 07777) != 0700) {
+                std::fprintf(stderr, "the program's own trash: %s\n", r.err.c_str());
+                ++failures;
+            }
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            ++failures;
+        }
+        ::_exit(failures == 0 ? 0 : 1);
     }
     int status = 0;
     ::waitpid(child, &status, 0);
