@@ -20,6 +20,8 @@ FileIdentity IdentityFrom(const struct stat& info) {
     id.size = info.st_size;
     id.modified_ns =
         static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    id.changed_ns =
+        static_cast<std::int64_t>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
     id.links = info.st_nlink;
     id.mode = info.st_mode;
     return id;

@@ -40,12 +40,16 @@ struct FileIdentity {
     ino_t inode = 0;
     std::int64_t size = 0;
     std::int64_t modified_ns = 0;
+    // The status-change time moves with every write, and no program can set it back: a file
+    // rewritten in place at its size with its modification time restored (rsync --inplace -t,
+    // taggers that keep file times) still shows here.
+    std::int64_t changed_ns = 0;
     nlink_t links = 0;
     mode_t mode = 0;
 
     bool SameContentAs(const FileIdentity& other) const {
         return device == other.device && inode == other.inode && size == other.size &&
-               modified_ns == other.modified_ns;
+               modified_ns == other.modified_ns && changed_ns == other.changed_ns;
     }
 };
 

@@ -106,9 +106,18 @@ class FileOperations::Decryption final : public GroupedFile {
             if (!settings_.keep_originals) return true;
         } else {
             // A wrong password cannot be detected, so the container is not destroyed: it goes
-            // to the trash, from where the user can take it back.
+            // to the trash, from where the user can take it back. Only the very file that was
+            // decrypted: another put at its name meanwhile stays where it is.
+            const FileIdentity decrypted = container_->Identity();
             container_.reset();
-            if (trashed_as_.empty() ? MoveToTrash(path_) : MoveToTrashAs(path_, trashed_as_)) {
+            FileIdentity now;
+            if (!IdentityOfEntry(path_, now) || now.device != decrypted.device ||
+                now.inode != decrypted.inode) {
+                reporter.Warning("Note: [" + FileNamePart(path_) +
+                                 "] was replaced while it was decrypted; what is there now was "
+                                 "left as it is.");
+            } else if (trashed_as_.empty() ? MoveToTrash(path_)
+                                           : MoveToTrashAs(path_, trashed_as_)) {
                 flushes.AddFolder(DirectoryPart(path_));
             } else {
                 reporter.Warning("Note: [" + FileNamePart(path_) +

@@ -63,6 +63,16 @@ TEST_F(DataSafetyTest, SourceChangedDuringEncryptionIsKept) {
              const timespec later[2] = {{0, UTIME_OMIT}, {::time(nullptr) + 10, 0}};
              ::utimensat(AT_FDCWD, p.c_str(), later, 0);
          }},
+        {"rewritten in place, its time put back",
+         [](const std::string& p) {
+             struct stat old {};
+             ::stat(p.c_str(), &old);
+             std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+             f.write("X", 1);
+             f.close();
+             const timespec kept[2] = {{0, UTIME_OMIT}, old.st_mtim};
+             ::utimensat(AT_FDCWD, p.c_str(), kept, 0);
+         }},
     };
     for (const Case& c : cases) {
         for (const auto& n : Files()) fs::remove(In(n));
@@ -82,6 +92,29 @@ TEST_F(DataSafetyTest, SourceChangedDuringEncryptionIsKept) {
         EXPECT_NE(now.size(), 0u);
         EXPECT_TRUE(now.size() == (9u << 20) + 8 || now.size() == 24 || now[0] == 'X') << c.what;
     }
+}
+
+// Another file put at the container's name while it is decrypted stays where it is: only the
+// container that was decrypted goes to the trash.
+TEST_F(DataSafetyTest, OnlyTheDecryptedContainerGoesToTheTrash) {
+    const Bytes original = Put("big.bin", 9 << 20, 6);
+    Encrypt({"big.bin"});
+    ASSERT_EQ(Files(), std::vector<std::string>{"big.ova.nyx"});
+    reporter.log.clear();
+    bool swapped = false;
+    reporter.on_file_progress = [&](int) {
+        if (swapped) return;
+        test::WriteFile(In("other.new"), "another container put here meanwhile");
+        fs::rename(In("other.new"), In("big.ova.nyx"));
+        swapped = true;
+    };
+    Decrypt({"big.ova.nyx"});
+    reporter.on_file_progress = nullptr;
+    ASSERT_TRUE(swapped);
+    EXPECT_EQ(test::ReadFile(In("big.bin")), original);
+    EXPECT_EQ(test::ReadFile(In("big.ova.nyx")).size(), 36u) << "the file put there stays";
+    EXPECT_TRUE(Trash().empty());
+    EXPECT_TRUE(Logged("Note: [big.ova.nyx] was replaced while it was decrypted"));
 }
 
 TEST_F(DataSafetyTest, LinksAndOddFilesAreRefusedAndLeftAlone) {
