@@ -4,33 +4,50 @@
 
 namespace nyx {
 
+namespace {
+
+// The well-formed sequence that starts at text[i]: its code point and length; false when the
+// bytes there are none.
+bool DecodeAt(std::string_view text, std::size_t i, std::uint32_t& code,
+              std::size_t& length) noexcept {
+    const auto b0 = static_cast<std::uint8_t>(text[i]);
+    std::uint32_t min;
+    if (b0 < 0x80) {
+        code = b0, length = 1;
+        return true;
+    }
+    if ((b0 & 0xE0) == 0xC0) {
+        length = 2, min = 0x80, code = b0 & 0x1Fu;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        length = 3, min = 0x800, code = b0 & 0x0Fu;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        length = 4, min = 0x10000, code = b0 & 0x07u;
+    } else {
+        return false;
+    }
+    if (text.size() - i < length) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto b = static_cast<std::uint8_t>(text[i + k]);
+        if ((b & 0xC0) != 0x80) return false;
+        code = (code << 6) | (b & 0x3Fu);
+    }
+    return code >= min && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
+}
+
+// The controls that reorder what follows them on a line: a name holding one can show as
+// another ("gpj.exe" shown as "exe.jpg").
+bool IsBidiControl(std::uint32_t code) {
+    return code == 0x061C || code == 0x200E || code == 0x200F ||
+           (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
+}
+
+}  // namespace
+
 bool IsValidUtf8(std::string_view text) noexcept {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto b0 = static_cast<std::uint8_t>(text[i]);
-        if (b0 < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t length;
-        std::uint32_t min, code;
-        if ((b0 & 0xE0) == 0xC0) {
-            length = 2, min = 0x80, code = b0 & 0x1Fu;
-        } else if ((b0 & 0xF0) == 0xE0) {
-            length = 3, min = 0x800, code = b0 & 0x0Fu;
-        } else if ((b0 & 0xF8) == 0xF0) {
-            length = 4, min = 0x10000, code = b0 & 0x07u;
-        } else {
-            return false;
-        }
-        if (text.size() - i < length) return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto b = static_cast<std::uint8_t>(text[i + k]);
-            if ((b & 0xC0) != 0x80) return false;
-            code = (code << 6) | (b & 0x3Fu);
-        }
-        if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
-        i += length;
+    std::uint32_t code = 0;
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < text.size(); i += length) {
+        if (!DecodeAt(text, i, code, length)) return false;
     }
     return true;
 }
@@ -39,17 +56,23 @@ std::string PrintableText(std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
     std::string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<std::uint8_t>(text[i]);
-        // U+0080..U+009F are C2 80..C2 9F in UTF-8; some terminals act on them (CSI is 9B).
-        const bool c1 = c == 0xC2 && i + 1 < text.size() &&
-                        static_cast<std::uint8_t>(text[i + 1]) >= 0x80 &&
-                        static_cast<std::uint8_t>(text[i + 1]) <= 0x9F;
-        if (c >= 0x20 && c != 0x7F && !c1) {
-            out += static_cast<char>(c);
+    std::uint32_t code = 0;
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < text.size(); i += length) {
+        if (!DecodeAt(text, i, code, length)) {
+            // A byte of no character (a Latin-1 name, say); a lone 0x9B is a terminal's CSI.
+            const auto byte = static_cast<std::uint8_t>(text[i]);
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 15];
+            length = 1;
             continue;
         }
-        const auto code = c1 ? static_cast<std::uint8_t>(text[++i]) : c;
+        const bool control = code < 0x20 || code == 0x7F || (code >= 0x80 && code <= 0x9F);
+        if (!control && !IsBidiControl(code)) {
+            out.append(text.substr(i, length));
+            continue;
+        }
         switch (code) {
             case '\n':
                 out += "\\n";
@@ -64,8 +87,14 @@ std::string PrintableText(std::string_view text) {
                 out += "\\e";
                 break;
             default:
-                out += c1 ? "\\u00" : "\\x";
-                out += kHex[code >> 4];
+                if (code < 0x80) {
+                    out += "\\x";
+                } else {
+                    out += "\\u";
+                    out += kHex[(code >> 12) & 15];
+                    out += kHex[(code >> 8) & 15];
+                }
+                out += kHex[(code >> 4) & 15];
                 out += kHex[code & 15];
         }
     }

@@ -522,7 +522,9 @@ void TMainForm::UpdateTitle(const QString& name) {
         suffix.clear();
         separator.clear();
     }
-    setWindowTitle(QStringLiteral("Nyxpad L V") + kVersion + separator + name + suffix);
+    // A file name may hold line breaks or controls that reorder the text: shown escaped.
+    setWindowTitle(QStringLiteral("Nyxpad L V") + kVersion + separator +
+                   Utf8(PrintableText(PathBytes(name))) + suffix);
 }
 
 bool TMainForm::PasswordMissing() {

@@ -34,7 +34,16 @@ TEST(Utf8, PrintableTextEscapesEveryControlCharacter) {
         {"del\x7f", "del\\x7f"},
         {"csi\xC2\x9B", "csi\\u009b"},
         {"\xC2\xA0nbsp", "\xC2\xA0nbsp"},
-        {"bad\xFF", "bad\xFF"},
+        {"bad\xFF", "bad\\xff"},
+        {"lone csi\x9B[2J", "lone csi\\x9b[2J"},
+        {"latin1 gr\xFC\xDF", "latin1 gr\\xfc\\xdf"},
+        {"cut \xE2\x82", "cut \\xe2\\x82"},
+        {"overlong \xC0\xAF", "overlong \\xc0\\xaf"},
+        {"gpj\xE2\x80\xAE.exe", "gpj\\u202e.exe"},
+        {"isolate\xE2\x81\xA6x\xE2\x81\xA9", "isolate\\u2066x\\u2069"},
+        {"mark\xE2\x80\x8F", "mark\\u200f"},
+        {"\xE2\x82\xAC \xF0\x9F\x94\x91 \xE4\xB8\xAD",
+         "\xE2\x82\xAC \xF0\x9F\x94\x91 \xE4\xB8\xAD"},
     };
     for (const auto& [raw, shown] : cases) EXPECT_EQ(PrintableText(raw), shown) << raw;
 }

@@ -92,6 +92,24 @@ TEST_F(MainFormTest, EditorRoundTripThroughRealFiles) {
               "NYX Files (*.nyx)|*.nyx|TXT Files (*.txt)|*.txt|All  Files (*.*)|*");
 }
 
+// A note's name with a line break or a right-to-left override ("gpj" + U+202E + ".nyx" shows
+// as "xyn.jpg") is shown escaped in the title; the note is saved and reopened under its real
+// name all the same.
+TEST_F(MainFormTest, TheTitleShowsControlsInNamesEscaped) {
+    TypePassword("secret ");
+    QTest::keyClicks(Editor(), "text");
+    const std::string name = "gpj\xE2\x80\xAE line\nbreak";
+    dialogs.save_answers.push_back(QString::fromStdString(dir / name));
+    Click("btnSaveEditor");
+    EXPECT_TRUE(std::filesystem::exists(dir / (name + ".nyx")));
+    EXPECT_EQ(form.windowTitle(), "Nyxpad L V1.0 - " + QString::fromStdString(dir.path()) +
+                                      "/gpj\\u202e line\\nbreak.nyx (not modified) ");
+    Click("btnNew");
+    dialogs.open_answers.push_back({QString::fromStdString(dir / (name + ".nyx"))});
+    Click("btnOpenEditor");
+    EXPECT_EQ(Editor()->toPlainText(), "text");
+}
+
 TEST_F(MainFormTest, TextFileOpensWithoutPasswordAndSavesBeside) {
     const std::string original = "\xEF\xBB\xBFline1\r\nline2\rline3";
     test::WriteFile(dir / "notes.txt", original);
