@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (::write(pipe_fds[1], data, n) != static_cast<ssize_t>(n)) std::abort();
     ::close(pipe_fds[1]);
     try {
-        const nyx::Secret password = nyx::cli::ReadPasswordFromDescriptor(pipe_fds[0]);
+        const nyx::Secret password = nyx::cli::ReadPasswordFromDescriptor(pipe_fds[0]).secret;
         if (password.size() > nyx::cli::kMaxPasswordBytes || !nyx::IsValidUtf8(password.view()))
             std::abort();
     } catch (const std::runtime_error&) {

@@ -35,7 +35,7 @@ namespace {
 
 constexpr int kUsage = 2;
 
-Secret ObtainPassword(const Options& options, bool confirm) {
+ReadPassword ObtainPassword(const Options& options, bool confirm) {
     if (options.password_file) return ReadPasswordFromFile(*options.password_file);
     if (options.password_fd) return ReadPasswordFromDescriptor(*options.password_fd);
     return ReadPasswordFromTerminal(confirm);
@@ -44,15 +44,15 @@ Secret ObtainPassword(const Options& options, bool confirm) {
 // The password for an operation, or nothing (after saying so) when it is blank. A password
 // that new containers or notes are made under (confirm) is warned about when it is weak; the
 // work goes on all the same.
-std::optional<Secret> UsablePassword(const Options& options, bool confirm) {
-    Secret password = ObtainPassword(options, confirm);
-    if (IsBlankPassword(password.view())) {
+std::optional<ReadPassword> UsablePassword(const Options& options, bool confirm) {
+    ReadPassword password = ObtainPassword(options, confirm);
+    if (IsBlankPassword(password.secret.view())) {
         std::fputs("nyxpad-cli: Please enter a password\n", stderr);
         return std::nullopt;
     }
     if (SecretMemoryLockFailed()) std::fprintf(stderr, "WARNING: %s\n", kSecretMemoryNotLocked);
     if (confirm) {
-        if (const auto warning = WeakPasswordWarning(password, options.hide_names)) {
+        if (const auto warning = WeakPasswordWarning(password.secret, options.hide_names)) {
             std::fprintf(stderr, "%s\n", warning->c_str());
         }
     }
@@ -101,10 +101,6 @@ int RunBatch(const Options& options) {
     reporter.SetFiles(&collected.files);
     FileOperations operations(reporter);
     BatchResult result;
-    // A password file named among the operands, or met in a walk, stays as it is.
-    const auto protect_password_file = [&] {
-        if (const auto file = PasswordFileIdentity()) operations.ProtectPasswordFile(*file);
-    };
     if (options.command == "shred") {
         if (!ConfirmShred(collected.files, options)) {
             reporter.Information("secure delete canceled");
@@ -113,13 +109,14 @@ int RunBatch(const Options& options) {
         result = operations.SecureDeleteFiles(collected.files);
     } else {
         const bool encrypt = options.command == "encrypt";
-        const std::optional<Secret> password = UsablePassword(options, encrypt);
+        const std::optional<ReadPassword> password = UsablePassword(options, encrypt);
         if (!password) return 1;
-        protect_password_file();
+        // A password file named among the operands, or met in a walk, stays as it is.
+        if (password->file) operations.ProtectPasswordFile(*password->file);
         const BatchSettings settings{.hide_names = options.hide_names,
                                      .keep_originals = options.keep};
-        result = encrypt ? operations.EncryptFiles(collected.files, *password, settings)
-                         : operations.DecryptFiles(collected.files, *password, settings);
+        result = encrypt ? operations.EncryptFiles(collected.files, password->secret, settings)
+                         : operations.DecryptFiles(collected.files, password->secret, settings);
     }
     // Files a walk found already in the wanted state are what a re-run expects; a file the user
     // named that was not changed is not.
@@ -151,12 +148,13 @@ int RunStreamCommand(const Options& options) {
     const bool from_stdin = options.operands.front() == "-";
     const bool to_stdout = options.output.value_or("-") == "-";
     if (!StandardStreamsUsable(options, from_stdin, to_stdout)) return 1;
-    const std::optional<Secret> password = UsablePassword(options, options.command == "encrypt");
+    const std::optional<ReadPassword> password =
+        UsablePassword(options, options.command == "encrypt");
     if (!password) return 1;
     CliReporter reporter(options.quiet);
     // A bar on a terminal that also shows the output would run through it.
     if (to_stdout && ::isatty(STDOUT_FILENO)) reporter.AllowBar(false);
-    return RunStream(options, *password, reporter);
+    return RunStream(options, password->secret, reporter);
 }
 
 // open: the note's text as UTF-8 on standard output. The text is decrypted twice: once to see
@@ -170,13 +168,13 @@ int RunOpen(const Options& options) {
         return 1;
     }
     if (!StandardStreamsUsable(options, false, true)) return 1;
-    const std::optional<Secret> password = UsablePassword(options, false);
+    const std::optional<ReadPassword> password = UsablePassword(options, false);
     if (!password) return 1;
     CliReporter reporter(options.quiet);
     OpenedNote note;
     try {
         note = OpenNote(
-            path, *password, [](std::u16string_view) {}, reporter);
+            path, password->secret, [](std::u16string_view) {}, reporter);
     } catch (const EReadError&) {
         note.empty = true;  // shorter than its salt: as useless as an empty file
     }
@@ -197,7 +195,7 @@ int RunOpen(const Options& options) {
     std::string utf8;
     bool written = true;
     OpenNote(
-        path, *password,
+        path, password->secret,
         [&](std::u16string_view piece) {
             encoder.Feed(piece, utf8);
             written = written && std::fwrite(utf8.data(), 1, utf8.size(), stdout) == utf8.size();
@@ -244,12 +242,12 @@ int RunSave(const Options& options) {
         std::fputs("nyxpad-cli: Nothing to save\n", stderr);
         return 1;
     }
-    const std::optional<Secret> password = UsablePassword(options, true);
+    const std::optional<ReadPassword> password = UsablePassword(options, true);
     if (!password) {
         SecureWipe(piece);
         return 1;
     }
-    if (const auto file = PasswordFileIdentity()) {
+    if (const auto& file = password->file) {
         FileIdentity target;
         if (IdentityOfEntry(FollowLinks(path), target) && target.device == file->device &&
             target.inode == file->inode) {
@@ -260,7 +258,7 @@ int RunSave(const Options& options) {
         }
     }
     // Each run of save is a first save: a note it replaces goes to the trash.
-    NoteSaver saver(path, *password, true);
+    NoteSaver saver(path, password->secret, true);
     Utf8Decoder decoder;
     std::u16string units;
     bool valid = true;

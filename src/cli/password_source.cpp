@@ -56,17 +56,15 @@ Secret ReadLine(int fd) {
     return line;
 }
 
-std::optional<FileIdentity> g_password_file;
-
-void RememberIfRegularFile(int fd) {
+// The regular file behind fd, if it is one.
+std::optional<FileIdentity> RegularFileOf(int fd) {
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        FileIdentity id;
-        id.device = info.st_dev;
-        id.inode = info.st_ino;
-        id.mode = info.st_mode;
-        g_password_file = id;
-    }
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    FileIdentity id;
+    id.device = info.st_dev;
+    id.inode = info.st_ino;
+    id.mode = info.st_mode;
+    return id;
 }
 
 // While echo is off, a signal that ends or stops the program must give the terminal its echo
@@ -170,39 +168,34 @@ class Terminal {
 
 }  // namespace
 
-Secret ReadPasswordFromTerminal(bool confirm) {
+ReadPassword ReadPasswordFromTerminal(bool confirm) {
     Terminal terminal;
-    Secret password = terminal.Ask("Password: ");
-    if (confirm && !(terminal.Ask("Password again: ") == password)) {
+    ReadPassword password{terminal.Ask("Password: "), std::nullopt};
+    if (confirm && !(terminal.Ask("Password again: ") == password.secret)) {
         throw std::runtime_error("The two passwords differ; nothing was done.");
     }
     return password;
 }
 
-Secret ReadPasswordFromFile(const std::string& path) {
+ReadPassword ReadPasswordFromFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         throw std::runtime_error("Cannot read the password file \"" + path +
                                  "\": " + std::strerror(errno));
     }
     try {
-        RememberIfRegularFile(fd);
-        Secret line = ReadLine(fd);
+        ReadPassword password = ReadPasswordFromDescriptor(fd);
         ::close(fd);
-        return line;
+        return password;
     } catch (...) {
         ::close(fd);
         throw;
     }
 }
 
-Secret ReadPasswordFromDescriptor(int fd) {
-    RememberIfRegularFile(fd);
-    return ReadLine(fd);
-}
-
-std::optional<FileIdentity> PasswordFileIdentity() {
-    return g_password_file;
+ReadPassword ReadPasswordFromDescriptor(int fd) {
+    std::optional<FileIdentity> file = RegularFileOf(fd);
+    return {ReadLine(fd), file};
 }
 
 }  // namespace nyx::cli
