@@ -151,6 +151,7 @@ BatchResult FileOperations::RunBatch(const std::vector<std::string>& files, Word
     BatchResult result;
     const int last = static_cast<int>(files.size()) - 1;
     last_index_ = last;
+    said_permissions_not_kept_ = false;
     const std::size_t most_files = GroupFilesAllowed();
     FlushGroup flushes;
     std::vector<GroupMember> group;
@@ -207,6 +208,13 @@ BatchResult FileOperations::RunBatch(const std::vector<std::string>& files, Word
                            "Not processed: " + NameList(files, static_cast<std::size_t>(i))}});
     }
     return result;
+}
+
+void FileOperations::SayPermissionsNotKept(const std::string& path) {
+    if (said_permissions_not_kept_) return;
+    said_permissions_not_kept_ = true;
+    reporter_.Note("Note: The file system of [" + FileNamePart(path) +
+                   "] keeps no permission bits; the new files there have its own.");
 }
 
 // One line after every batch: what came of it.

@@ -218,7 +218,9 @@ StartedFile FileOperations::StartDecryption(const std::string& given_path, const
         // container's permission bits, only when the group's flush has made it durable.
         DecryptFileData(work->Container(), *layout, work->NewOutput().Stream(), password, reporter_,
                         keys_.get());
-        work->Output().SetPermissions(work->Container().Identity().mode & 07777);
+        if (!work->Output().SetPermissions(work->Container().Identity().mode & 07777)) {
+            SayPermissionsNotKept(path);
+        }
     } catch (const std::exception& e) {
         if (EndsTheBatch(e)) throw;
         reporter_.Report(

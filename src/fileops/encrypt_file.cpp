@@ -284,7 +284,9 @@ bool FileOperations::WriteContainer(Encryption& work, const Secret& password) {
             const TBytes trailer = MakeNameTrailer(password, FileNamePart(work.Target()));
             out.Write(trailer.data(), trailer.size());
         }
-        work.Container().SetPermissions(work.Before().mode & 07777);
+        if (!work.Container().SetPermissions(work.Before().mode & 07777)) {
+            SayPermissionsNotKept(path);
+        }
     } catch (const std::exception& e) {
         if (EndsTheBatch(e)) throw;
         reporter_.Report(

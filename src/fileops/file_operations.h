@@ -115,6 +115,8 @@ class FileOperations {
   private:
     class Encryption;
     class Decryption;
+    // Once a batch: the file system where path's new file lies keeps no permission bits.
+    void SayPermissionsNotKept(const std::string& path);
     // The first part of one file's work; a failure that concerns only this file raises, and
     // RunBatch turns it into the file's outcome.
     StartedFile StartEncryption(const std::string& path, const Secret& password,
@@ -156,6 +158,7 @@ class FileOperations {
     int last_index_ = 0;   // of the batch running
     std::unique_ptr<KeyAhead> keys_;  // keys derived ahead for the batch running
     std::optional<FileIdentity> password_file_;
+    bool said_permissions_not_kept_ = false;  // in the batch running
 };
 
 }  // namespace nyx

@@ -136,9 +136,19 @@ PendingFile::~PendingFile() {
     }
 }
 
+namespace {
+
+// Changing the mode of a new file of one's own fails only where the file system keeps no mode:
+// FAT through FUSE answers ENOSYS, others EOPNOTSUPP, the kernel's vfat EPERM.
+bool ModeNotKept(int error) {
+    return error == ENOSYS || error == EOPNOTSUPP || error == EPERM;
+}
+
+}  // namespace
+
 void PendingFile::Flush(const std::string& path, mode_t permissions) {
     if (permissions_set_) return;
-    if (::fchmod(stream_->Descriptor(), permissions & 07777) != 0) {
+    if (::fchmod(stream_->Descriptor(), permissions & 07777) != 0 && !ModeNotKept(errno)) {
         Fail("Cannot set the permissions of", path, errno);
     }
     stream_->Sync();
@@ -172,10 +182,10 @@ bool PendingFile::Commit(const std::string& path, mode_t permissions) {
     return true;
 }
 
-void PendingFile::SetPermissions(mode_t permissions) {
-    if (::fchmod(stream_->Descriptor(), permissions & 07777) != 0) {
-        Fail("Cannot set the permissions of", folder_, errno);
-    }
+bool PendingFile::SetPermissions(mode_t permissions) {
+    if (::fchmod(stream_->Descriptor(), permissions & 07777) == 0) return true;
+    if (ModeNotKept(errno)) return false;
+    Fail("Cannot set the permissions of", folder_, errno);
 }
 
 bool PendingFile::CommitFlushed(const std::string& path) {

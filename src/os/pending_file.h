@@ -35,8 +35,10 @@ class PendingFile {
     bool Commit(const std::string& path, mode_t permissions);
     // For files made durable together (FlushGroup): the permission bits go on before the
     // group's flush, and CommitFlushed, after it, names the file without flushing anything
-    // itself. False (and the file stays pending) when path is taken.
-    void SetPermissions(mode_t permissions);
+    // itself. False (and the file stays pending) when path is taken. SetPermissions answers
+    // false where the file system keeps no permission bits (FAT through FUSE): the file is made
+    // all the same, with the file system's own.
+    bool SetPermissions(mode_t permissions);
     bool CommitFlushed(const std::string& path);
     // The same as Commit, but an existing file at path is replaced in one step (a note saved
     // again): readers see the old file or the new one, never neither nor a mix.

@@ -280,6 +280,41 @@ TEST_F(CliSafetyTest, DecryptionTakesNoHostileVolumeTrash) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// Where the file system keeps no permission bits (FAT through FUSE answers ENOSYS), files are
+// encrypted and decrypted all the same, and the log says so once a batch.
+TEST_F(CliSafetyTest, FileSystemsWithoutPermissionBitsStillTakeFiles) {
+    if (std::string(NYX_CLI_EMULATOR).size() > 0) {
+        GTEST_SKIP() << "a library preloaded into the emulator would be the target's";
+    }
+    test::WriteFile(dir / "a.txt", "first");
+    test::WriteFile(dir / "b.txt", "second");
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string asan_before = asan != nullptr ? asan : "";
+    ::setenv("LD_PRELOAD", NYX_FCHMOD_UNSUPPORTED, 1);
+    // GCC's sanitizer runtime would insist on coming first among the preloaded libraries.
+    ::setenv("ASAN_OPTIONS", (asan_before + ":verify_asan_link_order=0").c_str(), 1);
+    const Result encrypted =
+        RunCli(dir.path(), {"encrypt", "--password-file", ".pw", "a.txt", "b.txt"});
+    const Result decrypted =
+        RunCli(dir.path(), {"decrypt", "--password-file", ".pw", "a.gkg.nyx", "b.gkg.nyx"});
+    ::unsetenv("LD_PRELOAD");
+    if (asan != nullptr) {
+        ::setenv("ASAN_OPTIONS", asan_before.c_str(), 1);
+    } else {
+        ::unsetenv("ASAN_OPTIONS");
+    }
+    const std::string note = "keeps no permission bits; the new files there have its own.";
+    for (const Result* r : {&encrypted, &decrypted}) {
+        EXPECT_EQ(r->status, 0) << r->err;
+        const std::size_t first = r->err.find(note);
+        EXPECT_NE(first, std::string::npos) << r->err;
+        EXPECT_EQ(r->err.find(note, first + 1), std::string::npos) << "said once: " << r->err;
+    }
+    EXPECT_EQ(Visible(), (std::vector<std::string>{"a.txt", "b.txt"}));
+    EXPECT_EQ(Text("a.txt"), "first");
+    EXPECT_EQ(Text("b.txt"), "second");
+}
+
 TEST_F(CliSafetyTest, StandardInputAndOutputOnOneFileIsRefused) {
     test::WriteFile(dir / "f", "the file");
     const pid_t child = ::fork();
