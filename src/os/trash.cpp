@@ -171,11 +171,34 @@ TakenNumbers& Taken() {
     return taken;
 }
 
+// The longest name in the trash's files folder that leaves room for a numbered or random
+// suffix and ".trashinfo" within a file name's 255 bytes; a longer name is shortened there (at
+// a character's boundary, with a random tail), and its record keeps the whole path.
+constexpr std::size_t kLongestTrashName = 255 - 17 - 10;
+
+std::string TrashName(const std::string& name) {
+    if (name.size() <= kLongestTrashName) return name;
+    std::size_t cut = 200;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    return name.substr(0, cut) + "-" + RandomHex(4);
+}
+
+// A record whose file never arrived (the program was killed between the two) holds the name
+// back for ever; one older than a minute is no trash move under way and is removed.
+bool RemovedStaleRecord(const std::string& record, const std::string& file) {
+    struct stat info {};
+    if (EntryExists(file) || ::fstatat(AT_FDCWD, record.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(info.st_mode) || info.st_mtime > ::time(nullptr) - 60) {
+        return false;
+    }
+    return ::unlink(record.c_str()) == 0;
+}
+
 bool TrashInto(const std::string& trash, const std::string& path, const std::string& absolute,
                Placing how = Placing::kMove) {
     const std::string files = trash + "/files", info = trash + "/info";
     if (!MakeDirs(files, 0700) || !MakeDirs(info, 0700)) return false;
-    std::string name = FileNamePart(absolute);
+    std::string name = TrashName(FileNamePart(absolute));
     const std::string record_stem = info + "/" + name;
     // Reserve the name with its .trashinfo record, created exclusively, then move the file.
     // After the numbered names a random suffix is tried, so a crowded trash still takes it.
@@ -195,8 +218,9 @@ bool TrashInto(const std::string& trash, const std::string& path, const std::str
             out.Write(text.data(), text.size());
             out.Close();
         } catch (const EInOutError& e) {
-            if (e.ErrorCode() == EEXIST) continue;
-            return false;
+            if (e.ErrorCode() != EEXIST) return false;
+            if (RemovedStaleRecord(record, files + "/" + candidate)) --attempt;  // the name again
+            continue;
         } catch (const EStreamError&) {
             ::unlink(record.c_str());
             return false;

@@ -250,6 +250,41 @@ TEST_F(DataSafetyTest, CrowdedTrashStillTakesTheContainer) {
     EXPECT_EQ(test::Listing(dir.path()), (std::vector<std::string>{"data", "tmp", "work"}));
 }
 
+// A container whose name leaves no room for ".trashinfo" goes to the trash under a shortened
+// name, its record keeping the whole path; a record whose file never arrived (a kill between
+// the two) gives its name back to the next container of that name.
+TEST_F(DataSafetyTest, LongNamesAndRecordsLeftByAKillStillTakeTheTrash) {
+    const std::string trash = dir / "data/Trash";
+    const std::string long_source = std::string(238, 'x') + ".txt";  // container: 246 bytes
+    Put(long_source, 100);
+    Encrypt({long_source});
+    const std::string long_container = std::string(238, 'x') + ".gkg.nyx";
+    ASSERT_EQ(Files(), std::vector<std::string>{long_container});
+    Decrypt({long_container});
+    EXPECT_EQ(Files(), std::vector<std::string>{long_source});
+    const std::vector<std::string> trashed = test::Listing(trash + "/files");
+    ASSERT_EQ(trashed.size(), 1u) << "the container went to the trash";
+    EXPECT_EQ(trashed[0].rfind(std::string(200, 'x'), 0), 0u) << trashed[0];
+    EXPECT_LE(trashed[0].size() + std::strlen(".trashinfo"), 255u);
+    const Bytes record = test::ReadFile(trash + "/info/" + trashed[0] + ".trashinfo");
+    EXPECT_NE(std::string(record.begin(), record.end()).find("/" + long_container + "\n"),
+              std::string::npos);
+
+    // A record an hour old with no file beside it.
+    const std::string stale = trash + "/info/r.gkg.nyx.trashinfo";
+    test::WriteFile(stale, "[Trash Info]\nPath=/elsewhere/r.gkg.nyx\n");
+    const timespec hour_ago[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, stale.c_str(), hour_ago, 0), 0);
+    Put("r.txt", 100);
+    Encrypt({"r.txt"});
+    Decrypt({"r.gkg.nyx"});
+    EXPECT_TRUE(fs::exists(trash + "/files/r.gkg.nyx")) << "the name is taken again";
+    const Bytes now = test::ReadFile(stale);
+    EXPECT_NE(std::string(now.begin(), now.end()).find("Path=" + In("r.gkg.nyx")),
+              std::string::npos)
+        << "with a record of its own";
+}
+
 // Many containers of one name (as every package's "copyright") go to the trash in one batch; each
 // gets its own numbered name and a record that leads back to its folder, after the names a crowded
 // trash already holds, and a second batch carries on after the first.
