@@ -10,6 +10,7 @@
 #include "fileops/file_operations.h"
 #include "fileops/note_file.h"
 #include "fileops/present_file.h"
+#include "fileops/same_content.h"
 #include "fileops/transform_file.h"
 #include "os/path_helpers.h"
 #include "os/pending_file.h"
@@ -97,6 +98,7 @@ class FileOperations::Decryption final : public GroupedFile {
     }
     PendingFile& Output() { return *output_; }
     TFileStream& Container() { return *container_; }
+    std::unique_ptr<TFileStream> TakeContainer() { return std::move(container_); }
 
     bool NextStep(FlushGroup& flushes) override {
         IReporter& reporter = operations_.reporter_;
@@ -128,11 +130,30 @@ class FileOperations::Decryption final : public GroupedFile {
         return false;
     }
 
+    // The decrypted file at the target's name, left by a run that ended between naming it and
+    // trashing the container, when the container decrypts to exactly its bytes: it is made
+    // durable (its name may not be yet) and the work goes on from trashing the container.
+    bool AdoptLeftOutput(const Secret& password) {
+        try {
+            TFileStream left(target_, FileMode::Read,
+                             {.follow_symlinks = false, .regular_only = true});
+            if (!DecryptsTo(*container_, left, password, FileNamePart(path_))) return false;
+            left.Sync();
+        } catch (const EStreamError&) {
+            return false;
+        }
+        SyncDirectory(DirectoryPart(target_));
+        steps_taken_ = 1;
+        adopted_ = true;
+        return true;
+    }
+
     void FlushFailed(const std::string& reason) override {
         // Once the decrypted file's name is durable, only the trash move may be lost, and
         // the container is then where it was.
         if (steps_taken_ > 1) return;
-        if (steps_taken_ == 1) ::unlink(target_.c_str());
+        // (a decrypted file left by an earlier run is not this run's to remove)
+        if (steps_taken_ == 1 && !adopted_) ::unlink(target_.c_str());
         operations_.reporter_.Report(
             {Severity::kError, {"Error: Unable to decrypt - " + path_ + " ", "Error: " + reason}});
         outcome = FileOutcome::Failed;
@@ -147,6 +168,7 @@ class FileOperations::Decryption final : public GroupedFile {
     std::unique_ptr<TFileStream> container_;
     const BatchSettings settings_;
     std::unique_ptr<PendingFile> output_;
+    bool adopted_ = false;  // the decrypted file was left by an earlier run
     int steps_taken_ = 0;
 };
 
@@ -203,14 +225,27 @@ StartedFile FileOperations::StartDecryption(const std::string& given_path, const
 
     std::string target = DecryptedTargetName(path);
     const std::string target_name = FileNamePart(target);
+    const std::string trashed_as =
+        named.hidden_path.empty() ? std::string() : FileNamePart(named.hidden_path);
+    if (!settings.keep_originals && EntryExists(target)) {
+        // The decrypted file of this very container, left by an interrupted run: no copy is
+        // made, the container goes to the trash.
+        auto work = std::make_unique<Decryption>(*this, path, target, target_name, trashed_as,
+                                                 std::move(container), settings);
+        if (work->AdoptLeftOutput(password)) {
+            reporter_.Note("Note: [" + target_name + "] is the decrypted file of [" +
+                           FileNamePart(path) +
+                           "], left by an interrupted run; the container goes to the trash now.");
+            return {FileOutcome::Done, std::move(work)};
+        }
+        container = work->TakeContainer();
+    }
     TakeFreeName(target, reporter_);
 
     std::string shown = named.hidden_path.empty()
                             ? target_name
                             : FileNamePart(named.hidden_path) + " [" + target_name + "]";
     reporter_.Progress("Decrypting " + shown);
-    const std::string trashed_as =
-        named.hidden_path.empty() ? std::string() : FileNamePart(named.hidden_path);
     auto work = std::make_unique<Decryption>(*this, path, target, std::move(shown), trashed_as,
                                              std::move(container), settings);
     try {

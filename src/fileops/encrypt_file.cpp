@@ -14,6 +14,7 @@
 #include "fileops/note_file.h"
 #include "fileops/other_names.h"
 #include "fileops/present_file.h"
+#include "fileops/same_content.h"
 #include "fileops/transform_file.h"
 #include "os/path_helpers.h"
 #include "os/pending_file.h"
@@ -90,7 +91,8 @@ class FileOperations::Encryption final : public GroupedFile {
         switch (steps_taken_) {
             case 0:  // the container is dropped unnamed
             case 1:  // named, but perhaps not durable: it goes, and the source stays
-                if (steps_taken_ == 1) ::unlink(named_.c_str());
+                // (a container left by an earlier run is not this run's to remove)
+                if (steps_taken_ == 1 && !adopted_) ::unlink(named_.c_str());
                 reporter.Error("Error: [" + FileNamePart(path_) +
                                "] could not be encrypted: " + reason);
                 outcome = FileOutcome::Failed;
@@ -109,6 +111,25 @@ class FileOperations::Encryption final : public GroupedFile {
         return *container_;
     }
     PendingFile& Container() { return *container_; }
+
+    // The container at the target's name, left by a run that ended between naming it and
+    // removing the source, when it decrypts to exactly the source's bytes: it is made durable
+    // (its name may not be yet) and the work goes on from removing the source.
+    bool AdoptLeftContainer(const Secret& password) {
+        try {
+            TFileStream left(target_, FileMode::Read,
+                             {.follow_symlinks = false, .regular_only = true});
+            if (!DecryptsTo(left, *source_, password, FileNamePart(target_))) return false;
+            left.Sync();
+        } catch (const EStreamError&) {
+            return false;
+        }
+        SyncDirectory(DirectoryPart(target_));
+        named_ = target_;
+        steps_taken_ = 1;
+        adopted_ = true;
+        return true;
+    }
     const std::string& Path() const { return path_; }
     const std::string& Target() const { return target_; }
     const FileIdentity& Before() const { return before_; }
@@ -194,6 +215,7 @@ class FileOperations::Encryption final : public GroupedFile {
     std::unique_ptr<PendingFile> container_;
     std::string named_;  // where the container was named
     int steps_taken_ = 0;
+    bool adopted_ = false;  // the container was left by an earlier run
 };
 
 StartedFile FileOperations::StartEncryption(const std::string& path, const Secret& password,
@@ -222,7 +244,8 @@ StartedFile FileOperations::StartEncryption(const std::string& path, const Secre
     }
 
     const std::string target = EncryptedTargetName(path);
-    if (EntryExists(target)) {
+    const bool target_taken = EntryExists(target);
+    if (target_taken && settings.keep_originals) {
         // Never replace an existing file, e.g. the container of an earlier run.
         reporter_.Error("Error: [" + FileNamePart(target) + "] already exists; [" + name +
                         "] was not encrypted.");
@@ -242,6 +265,18 @@ StartedFile FileOperations::StartEncryption(const std::string& path, const Secre
     if (!IsEncryptableEntry(path, before)) return {FileOutcome::Failed, nullptr};
     auto work =
         std::make_unique<Encryption>(*this, path, target, std::move(source), before, settings);
+    if (target_taken) {
+        // Never replace an existing file; but the complete container of this very source, left
+        // by an interrupted run, is where that run's work is finished.
+        if (!work->AdoptLeftContainer(password)) {
+            reporter_.Error("Error: [" + FileNamePart(target) + "] already exists; [" + name +
+                            "] was not encrypted.");
+            return {FileOutcome::Failed, nullptr};
+        }
+        reporter_.Note("Note: [" + FileNamePart(target) + "] is the complete container of [" +
+                       name + "], left by an interrupted run; the source is removed now.");
+        return {FileOutcome::Done, std::move(work)};
+    }
     if (!WriteContainer(*work, password)) return {FileOutcome::Failed, nullptr};
     flushes.AddFile(work->Container().Stream().Descriptor());
     return {FileOutcome::Done, std::move(work)};

@@ -94,6 +94,50 @@ TEST_F(DataSafetyTest, SourceChangedDuringEncryptionIsKept) {
     }
 }
 
+// A run ended between naming its containers and removing their sources leaves each source
+// beside its complete container (and decryption, each decrypted file beside its container): the
+// next run finishes those files instead of refusing them or making copies. What does not match
+// to the byte is left as it is, as before.
+TEST_F(DataSafetyTest, ARerunFinishesWhatAnInterruptedRunLeft) {
+    const Bytes a = Put("a.txt", 70000, 1);
+    const Bytes b = Put("b.txt", 500, 2);
+    settings.keep_originals = true;  // the state an interruption leaves
+    Encrypt({"a.txt", "b.txt"});
+    settings.keep_originals = false;
+    ASSERT_EQ(Files(), (std::vector<std::string>{"a.gkg.nyx", "a.txt", "b.gkg.nyx", "b.txt"}));
+    const Bytes a_container = test::ReadFile(In("a.gkg.nyx"));
+    // Rewritten at its size: no longer what its container holds.
+    test::WriteFile(In("b.txt"), test::RandomTestBytes(500, 9));
+    reporter.log.clear();
+    BatchResult r = Encrypt({"a.txt", "b.txt"});
+    EXPECT_EQ(r.done, 1);
+    EXPECT_EQ(r.failed, 1);
+    EXPECT_TRUE(
+        Logged("Note: [a.gkg.nyx] is the complete container of [a.txt], left by an "
+               "interrupted run; the source is removed now."));
+    EXPECT_TRUE(Logged("Error: [b.gkg.nyx] already exists; [b.txt] was not encrypted."));
+    EXPECT_EQ(Files(), (std::vector<std::string>{"a.gkg.nyx", "b.gkg.nyx", "b.txt"}));
+    EXPECT_EQ(test::ReadFile(In("a.gkg.nyx")), a_container) << "the container is kept";
+
+    // The same for decryption: the decrypted file beside its container.
+    fs::remove(In("b.txt"));
+    settings.keep_originals = true;
+    Decrypt({"a.gkg.nyx", "b.gkg.nyx"});
+    settings.keep_originals = false;
+    test::WriteFile(In("b.txt"), test::RandomTestBytes(500, 9));
+    reporter.log.clear();
+    r = Decrypt({"a.gkg.nyx", "b.gkg.nyx"});
+    EXPECT_EQ(r.done, 2);
+    EXPECT_TRUE(
+        Logged("Note: [a.txt] is the decrypted file of [a.gkg.nyx], left by an "
+               "interrupted run; the container goes to the trash now."));
+    EXPECT_EQ(Files(), (std::vector<std::string>{"a.txt", "b-001.txt", "b.txt"}))
+        << "no copy of a; b, which differs, gets a numbered name as before";
+    EXPECT_EQ(test::ReadFile(In("a.txt")), a);
+    EXPECT_EQ(test::ReadFile(In("b-001.txt")), b);
+    EXPECT_EQ(Trash(), (std::vector<std::string>{"a.gkg.nyx", "b.gkg.nyx"}));
+}
+
 // Another file put at the container's name while it is decrypted stays where it is: only the
 // container that was decrypted goes to the trash.
 TEST_F(DataSafetyTest, OnlyTheDecryptedContainerGoesToTheTrash) {

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "base/secret.h"
+#include "base/stream.h"
+
+namespace nyx {
+
+// True when container decrypts under password to exactly the bytes of plaintext: a run ended
+// between naming its containers and removing their sources (a kill, a power loss) leaves each
+// source beside its complete container, and a later run finishes that file instead of refusing
+// it or making a copy. The lengths are compared first, the bytes only then. own_name is the
+// container's file name (a name trailer may hold it). Both positions are left anywhere.
+bool DecryptsTo(TStream& container, TStream& plaintext, const Secret& password,
+                const std::string& own_name);
+
+}  // namespace nyx
