@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 
 #include "cli/cli_runner.h"
@@ -76,6 +77,30 @@ class CliSafetyTest : public testing::Test {
         r.out = Text(".stdout");
         r.err = Text(".stderr");
         return r;
+    }
+    // Runs body in a child with a private mount namespace where dir/vol is a tmpfs of its own
+    // (the top of a file system, for a volume's trash); the child's status: 0 when body held,
+    // 77 where no private mount namespace can be had.
+    int InPrivateVolume(const std::function<bool()>& body) {
+        fs::create_directory(dir / "vol");
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (::unshare(CLONE_NEWNS) != 0 ||
+                ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount("tmpfs", (dir / "vol").c_str(), "tmpfs", 0, nullptr) != 0) {
+                ::_exit(77);
+            }
+            bool held = false;
+            try {
+                held = body();
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "%s\n", e.what());
+            }
+            ::_exit(held ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
     }
     test::TempDir dir;
 };
@@ -180,15 +205,8 @@ TEST_F(CliSafetyTest, WalksPassOverTheHomeTrash) {
 // A volume's trash folders ($topdir/.Trash-UID and $topdir/.Trash/UID) lie at the top of a
 // file system: a private tmpfs mount makes one.
 TEST_F(CliSafetyTest, WalksPassOverAVolumesTrash) {
-    fs::create_directory(dir / "vol");
     const std::string uid = std::to_string(::getuid());
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::unshare(CLONE_NEWNS) != 0 ||
-            ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount("tmpfs", (dir / "vol").c_str(), "tmpfs", 0, nullptr) != 0) {
-            ::_exit(77);
-        }
+    const int status = InPrivateVolume([&] {
         fs::create_directories(dir / ("vol/.Trash-" + uid + "/files"));
         fs::create_directories(dir / ("vol/.Trash/" + uid + "/files"));
         test::WriteFile(dir / ("vol/.Trash-" + uid + "/files/a.txt"), "thrown away");
@@ -197,87 +215,67 @@ TEST_F(CliSafetyTest, WalksPassOverAVolumesTrash) {
         const Result r = RunCli(dir.path(), {"encrypt", "-r", "--password-file", ".pw", "vol"});
         const bool kept = fs::exists(dir / ("vol/.Trash-" + uid + "/files/a.txt")) &&
                           fs::exists(dir / ("vol/.Trash/" + uid + "/files/b.txt"));
-        const bool done = fs::exists(dir / "vol/doc.gkg.nyx");
-        ::_exit(r.status == 0 && kept && done ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no private mount namespace here";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+        return r.status == 0 && kept && fs::exists(dir / "vol/doc.gkg.nyx");
+    });
+    if (status == 77) GTEST_SKIP() << "no private mount namespace here";
+    EXPECT_EQ(status, 0);
 }
 
 // A volume's .Trash-UID that another user made (a link to a folder they read, or a folder of
 // theirs), or one open to others, is not used: the container stays where it was, and says so.
 TEST_F(CliSafetyTest, DecryptionTakesNoHostileVolumeTrash) {
-    fs::create_directory(dir / "vol");
-    const std::string uid = std::to_string(::getuid());
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::unshare(CLONE_NEWNS) != 0 ||
-            ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount("tmpfs", (dir / "vol").c_str(), "tmpfs", 0, nullptr) != 0) {
-            ::_exit(77);
-        }
-        const std::string trash = dir / ("vol/.Trash-" + uid);
-        const std::string public_folder = dir / "vol/public";
+    const std::string trash = dir / ("vol/.Trash-" + std::to_string(::getuid()));
+    const std::string public_folder = dir / "vol/public";
+    const int status = InPrivateVolume([&] {
         int failures = 0;
-        try {
-            for (const std::string kind : {"a link", "another user's folder", "an open folder"}) {
-                fs::create_directory(public_folder);
-                ::chmod(public_folder.c_str(), 0777);
-                if (kind == "a link") {
-                    fs::create_directory_symlink(public_folder, trash);
-                } else {
-                    fs::create_directory(trash);
-                    ::chmod(trash.c_str(), 0777);
-                    // Another user's folder: as root the folder is given away; otherwise it stays
-                    // this user's, open to others, which is refused as well.
-                    if (kind == "another user's folder" &&
-                        ::chown(trash.c_str(), 65534, 65534) != 0) {
-                        ::chmod(trash.c_str(), 0755);
-                    }
+        for (const std::string kind : {"a link", "another user's folder", "an open folder"}) {
+            fs::create_directory(public_folder);
+            ::chmod(public_folder.c_str(), 0777);
+            if (kind == "a link") {
+                fs::create_directory_symlink(public_folder, trash);
+            } else {
+                fs::create_directory(trash);
+                ::chmod(trash.c_str(), 0777);
+                // Another user's folder: as root the folder is given away; otherwise it stays
+                // this user's, open to others, which is refused as well.
+                if (kind == "another user's folder" && ::chown(trash.c_str(), 65534, 65534) != 0) {
+                    ::chmod(trash.c_str(), 0755);
                 }
-                test::WriteFile(dir / "vol/doc.txt", "document");
-                const Result made =
-                    RunCli(dir.path(), {"encrypt", "--password-file", ".pw", "vol/doc.txt"});
-                const Result r =
-                    RunCli(dir.path(), {"decrypt", "--password-file", ".pw", "vol/doc.gkg.nyx"});
-                const bool ok =
-                    made.status == 0 && r.status == 0 && fs::exists(dir / "vol/doc.txt") &&
-                    fs::exists(dir / "vol/doc.gkg.nyx") &&
-                    r.err.find("could not be moved to the trash and was kept") !=
-                        std::string::npos &&
-                    fs::is_empty(public_folder) && (fs::is_symlink(trash) || fs::is_empty(trash));
-                if (!ok) {
-                    std::fprintf(stderr, "%s: %s\n", kind.c_str(), r.err.c_str());
-                    ++failures;
-                }
-                fs::remove_all(trash);
-                fs::remove_all(public_folder);
-                fs::remove(dir / "vol/doc.txt");
-                fs::remove(dir / "vol/doc.gkg.nyx");
             }
-            // Made by the program itself, the folder is the user's own and is used.
             test::WriteFile(dir / "vol/doc.txt", "document");
-            RunCli(dir.path(), {"encrypt", "--password-file", ".pw", "vol/doc.txt"});
+            const Result made =
+                RunCli(dir.path(), {"encrypt", "--password-file", ".pw", "vol/doc.txt"});
             const Result r =
                 RunCli(dir.path(), {"decrypt", "--password-file", ".pw", "vol/doc.gkg.nyx"});
-            struct stat made {};
-            if (r.status != 0 || !fs::exists(trash + "/files/doc.gkg.nyx") ||
-                ::lstat(trash.c_str(), &made) != 0 || (made.st_mode & 07777) != 0700) {
-                std::fprintf(stderr, "the program's own trash: %s\n", r.err.c_str());
+            const bool ok =
+                made.status == 0 && r.status == 0 && fs::exists(dir / "vol/doc.txt") &&
+                fs::exists(dir / "vol/doc.gkg.nyx") &&
+                r.err.find("could not be moved to the trash and was kept") != std::string::npos &&
+                fs::is_empty(public_folder) && (fs::is_symlink(trash) || fs::is_empty(trash));
+            if (!ok) {
+                std::fprintf(stderr, "%s: %s\n", kind.c_str(), r.err.c_str());
                 ++failures;
             }
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "%s\n", e.what());
+            fs::remove_all(trash);
+            fs::remove_all(public_folder);
+            fs::remove(dir / "vol/doc.txt");
+            fs::remove(dir / "vol/doc.gkg.nyx");
+        }
+        // Made by the program itself, the folder is the user's own and is used.
+        test::WriteFile(dir / "vol/doc.txt", "document");
+        RunCli(dir.path(), {"encrypt", "--password-file", ".pw", "vol/doc.txt"});
+        const Result r =
+            RunCli(dir.path(), {"decrypt", "--password-file", ".pw", "vol/doc.gkg.nyx"});
+        struct stat made {};
+        if (r.status != 0 || !fs::exists(trash + "/files/doc.gkg.nyx") ||
+            ::lstat(trash.c_str(), &made) != 0 || (made.st_mode & 07777) != 0700) {
+            std::fprintf(stderr, "the program's own trash: %s\n", r.err.c_str());
             ++failures;
         }
-        ::_exit(failures == 0 ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no private mount namespace here";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+        return failures == 0;
+    });
+    if (status == 77) GTEST_SKIP() << "no private mount namespace here";
+    EXPECT_EQ(status, 0);
 }
 
 // Where the file system keeps no permission bits (FAT through FUSE answers ENOSYS), files are
