@@ -240,7 +240,7 @@ bool TrashInto(const std::string& trash, const std::string& path, const std::str
     return false;
 }
 
-// A volume's .Trash-UID is used only as the trash specification has it: a real folder (not a
+// A volume's .Trash-UID is used only as freedesktop.org's trash rules have it: a real folder (not a
 // symbolic link) that this user owns, closed to everyone else (mode 0700); made so when missing.
 // Another user's (a link to a folder they read, or a folder of theirs) would receive the user's
 // files, where that user could copy them or delete them.
