@@ -684,9 +684,12 @@ void TMainForm::btnEncryptClick() {
 void TMainForm::btnDecryptFilesClick() {
     if (operations_running_ > 0 || PasswordMissing()) return;
     ProgressBar1_->setVisible(true);
+    std::vector<std::string> files;
     // Hidden names carry no ".nyx", so with the option on the dialog opens on all files.
-    const std::vector<std::string> files =
-        ChooseFiles("Encrypted Files (*.nyx)|*.nyx|All Files (*.*)|*", EncryptFileNames() ? 2 : 1);
+    if (!TakeGivenFiles(files)) {
+        files = ChooseFiles("Encrypted Files (*.nyx)|*.nyx|All Files (*.*)|*",
+                            EncryptFileNames() ? 2 : 1);
+    }
     if (!files.empty()) DecryptChosenFiles(files);
 }
 

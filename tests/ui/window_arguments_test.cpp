@@ -52,6 +52,25 @@ TEST(WindowArguments, FilesOptionsAndQtsOwn) {
     }
 }
 
+// Containers given on the command line (nyxpad a.gkg.nyx b.cqs.nyx) are what Decrypt Files
+// works on, as Encrypt Files takes the files given to it.
+TEST_F(MainFormTest, DecryptFilesTakesTheGivenContainers) {
+    test::WriteFile(dir / "a.txt", "a");
+    test::WriteFile(dir / "b.pdf", "b");
+    form.TakeFiles({dir / "a.txt", dir / "b.pdf"});
+    TypePassword("crane-amused-hazard-monsoon-thrift");
+    Click("btnEncrypt");
+    ASSERT_TRUE(std::filesystem::exists(dir / "a.gkg.nyx"));
+    ASSERT_TRUE(std::filesystem::exists(dir / "b.cqs.nyx"));
+    form.TakeFiles({dir / "a.gkg.nyx", dir / "b.cqs.nyx"});
+    Click("btnDecryptFiles");
+    EXPECT_TRUE(dialogs.opened_with.isEmpty()) << "no dialog: the given files were taken";
+    EXPECT_EQ(test::ReadFile(dir / "a.txt"), test::Bytes{'a'});
+    EXPECT_EQ(test::ReadFile(dir / "b.pdf"), test::Bytes{'b'});
+    EXPECT_FALSE(std::filesystem::exists(dir / "a.gkg.nyx"));
+    EXPECT_EQ(Find<QListWidget>("GivenFiles")->count(), 0);
+}
+
 // A note given on the command line waits for its password; other files wait in a list for a
 // button. Nothing is done to any of them until the user acts.
 TEST_F(MainFormTest, GivenFilesWaitForTheUser) {
