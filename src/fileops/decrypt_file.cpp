@@ -98,7 +98,6 @@ class FileOperations::Decryption final : public GroupedFile {
     }
     PendingFile& Output() { return *output_; }
     TFileStream& Container() { return *container_; }
-    std::unique_ptr<TFileStream> TakeContainer() { return std::move(container_); }
 
     bool NextStep(FlushGroup& flushes) override {
         IReporter& reporter = operations_.reporter_;
@@ -130,22 +129,11 @@ class FileOperations::Decryption final : public GroupedFile {
         return false;
     }
 
-    // The decrypted file at the target's name, left by a run that ended between naming it and
-    // trashing the container, when the container decrypts to exactly its bytes: it is made
-    // durable (its name may not be yet) and the work goes on from trashing the container.
-    bool AdoptLeftOutput(const Secret& password) {
-        try {
-            TFileStream left(target_, FileMode::Read,
-                             {.follow_symlinks = false, .regular_only = true});
-            if (!DecryptsTo(*container_, left, password, FileNamePart(path_))) return false;
-            left.Sync();
-        } catch (const EStreamError&) {
-            return false;
-        }
-        SyncDirectory(DirectoryPart(target_));
+    // The decrypted file at the target's name was left by a run that ended between naming it
+    // and trashing the container: the work goes on from trashing the container.
+    void AdoptLeftOutput() {
         steps_taken_ = 1;
         adopted_ = true;
-        return true;
     }
 
     void FlushFailed(const std::string& reason) override {
@@ -227,18 +215,19 @@ StartedFile FileOperations::StartDecryption(const std::string& given_path, const
     const std::string target_name = FileNamePart(target);
     const std::string trashed_as =
         named.hidden_path.empty() ? std::string() : FileNamePart(named.hidden_path);
-    if (!settings.keep_originals && EntryExists(target)) {
-        // The decrypted file of this very container, left by an interrupted run: no copy is
-        // made, the container goes to the trash.
+    // The decrypted file of this very container, left by an interrupted run: no copy is made,
+    // the container goes to the trash.
+    if (!settings.keep_originals && EntryExists(target) &&
+        LeftFileIsSame(target, [&](TFileStream& left) {
+            return DecryptsTo(*container, left, password, FileNamePart(path));
+        })) {
+        reporter_.Note("Note: [" + target_name + "] is the decrypted file of [" +
+                       FileNamePart(path) +
+                       "], left by an interrupted run; the container goes to the trash now.");
         auto work = std::make_unique<Decryption>(*this, path, target, target_name, trashed_as,
                                                  std::move(container), settings);
-        if (work->AdoptLeftOutput(password)) {
-            reporter_.Note("Note: [" + target_name + "] is the decrypted file of [" +
-                           FileNamePart(path) +
-                           "], left by an interrupted run; the container goes to the trash now.");
-            return {FileOutcome::Done, std::move(work)};
-        }
-        container = work->TakeContainer();
+        work->AdoptLeftOutput();
+        return {FileOutcome::Done, std::move(work)};
     }
     TakeFreeName(target, reporter_);
 

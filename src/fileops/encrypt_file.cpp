@@ -116,15 +116,10 @@ class FileOperations::Encryption final : public GroupedFile {
     // removing the source, when it decrypts to exactly the source's bytes: it is made durable
     // (its name may not be yet) and the work goes on from removing the source.
     bool AdoptLeftContainer(const Secret& password) {
-        try {
-            TFileStream left(target_, FileMode::Read,
-                             {.follow_symlinks = false, .regular_only = true});
-            if (!DecryptsTo(left, *source_, password, FileNamePart(target_))) return false;
-            left.Sync();
-        } catch (const EStreamError&) {
-            return false;
-        }
-        SyncDirectory(DirectoryPart(target_));
+        const bool same = LeftFileIsSame(target_, [&](TFileStream& left) {
+            return DecryptsTo(left, *source_, password, FileNamePart(target_));
+        });
+        if (!same) return false;
         named_ = target_;
         steps_taken_ = 1;
         adopted_ = true;

@@ -6,6 +6,7 @@
 
 #include "base/secure_wipe.h"
 #include "container/container_codec.h"
+#include "os/path_helpers.h"
 
 namespace nyx {
 namespace {
@@ -53,6 +54,18 @@ bool DecryptsTo(TStream& container, TStream& plaintext, const Secret& password,
     } catch (const ComparingSink::Different&) {
         return false;
     }
+    return true;
+}
+
+bool LeftFileIsSame(const std::string& path, const std::function<bool(TFileStream&)>& same) {
+    try {
+        TFileStream left(path, FileMode::Read, {.follow_symlinks = false, .regular_only = true});
+        if (!same(left)) return false;
+        left.Sync();
+    } catch (const EStreamError&) {
+        return false;
+    }
+    SyncDirectory(DirectoryPart(path));
     return true;
 }
 

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <functional>
+#include <string>
+
+#include "base/file_stream.h"
 #include "base/secret.h"
 #include "base/stream.h"
 
@@ -12,5 +16,10 @@ namespace nyx {
 // container's file name (a name trailer may hold it). Both positions are left anywhere.
 bool DecryptsTo(TStream& container, TStream& plaintext, const Secret& password,
                 const std::string& own_name);
+
+// The regular file an interrupted run left at path (never through a symbolic link), when same
+// holds for it; it is then flushed with its folder (its name may not have been durable yet), so
+// that what follows may rely on it.
+bool LeftFileIsSame(const std::string& path, const std::function<bool(TFileStream&)>& same);
 
 }  // namespace nyx
