@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace nyx {
 namespace {
@@ -59,13 +60,18 @@ bool Creates(FileMode mode) {
 }  // namespace
 
 TFileStream::TFileStream(const std::string& path, FileMode mode, FileOpenOptions options)
-    : path_(path) {
+    : TFileStream(AT_FDCWD, path, path, mode, options) {}
+
+TFileStream::TFileStream(int folder_fd, const std::string& name, std::string shown, FileMode mode,
+                         FileOpenOptions options)
+    : path_(std::move(shown)) {
+    const std::string& path = path_;
     int flags = OpenFlags(mode) | O_CLOEXEC;
     if (!options.follow_symlinks) flags |= O_NOFOLLOW;
     // Opening a FIFO would wait for a writer; O_NONBLOCK returns at once and is cleared below.
     if (options.regular_only) flags |= O_NONBLOCK;
     do {
-        fd_ = ::open(path.c_str(), flags, options.create_permissions);
+        fd_ = ::openat(folder_fd, name.c_str(), flags, options.create_permissions);
     } while (fd_ < 0 && errno == EINTR);
     if (fd_ < 0) FailOpen(path, mode, errno);
 
@@ -227,6 +233,10 @@ void TFileStream::Close() {
     if (::close(fd) != 0 && errno != EINTR) throw EWriteError();
 }
 
+void SyncDirectory(int folder_fd) {
+    if (::fsync(folder_fd) != 0 && errno != EINVAL) throw EWriteError();
+}
+
 void SyncDirectory(const std::string& directory) {
     const std::string dir = directory.empty() ? std::string(".") : directory;
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -238,8 +248,12 @@ void SyncDirectory(const std::string& directory) {
 }
 
 bool IdentityOfEntry(const std::string& path, FileIdentity& identity) {
+    return IdentityOfEntryAt(AT_FDCWD, path, identity);
+}
+
+bool IdentityOfEntryAt(int folder_fd, const std::string& name, FileIdentity& identity) {
     struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0) return false;
+    if (::fstatat(folder_fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return false;
     identity = IdentityFrom(info);
     return true;
 }

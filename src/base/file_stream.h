@@ -58,6 +58,10 @@ struct FileIdentity {
 class TFileStream final : public TStream {
   public:
     TFileStream(const std::string& path, FileMode mode, FileOpenOptions options = {});
+    // The file name in the folder open at folder_fd, looked up there and nowhere else (with
+    // follow_symlinks false, a link at name is refused); shown names it in messages.
+    TFileStream(int folder_fd, const std::string& name, std::string shown, FileMode mode,
+                FileOpenOptions options = {});
     // Takes over an open descriptor (closed by this stream); path is for messages.
     TFileStream(int adopted_fd, std::string path) : fd_(adopted_fd), path_(std::move(path)) {}
     ~TFileStream() override;
@@ -100,9 +104,12 @@ class TFileStream final : public TStream {
 
 // fsync of a folder, so that a file created or renamed in it survives a crash.
 void SyncDirectory(const std::string& directory);
+void SyncDirectory(int folder_fd);
 
 // The identity of the entry at path itself (a symbolic link is not followed); false when there
 // is none.
 bool IdentityOfEntry(const std::string& path, FileIdentity& identity);
+// The same for the entry name in the folder open at folder_fd.
+bool IdentityOfEntryAt(int folder_fd, const std::string& name, FileIdentity& identity);
 
 }  // namespace nyx

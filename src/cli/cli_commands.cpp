@@ -100,6 +100,7 @@ int RunBatch(const Options& options) {
     CliReporter reporter(options.quiet);
     reporter.SetFiles(&collected.files);
     FileOperations operations(reporter);
+    operations.UseFolders(collected.folders);
     BatchResult result;
     if (options.command == "shred") {
         if (!ConfirmShred(collected.files, options)) {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "os/held_folder.h"
 
 namespace nyx::cli {
 
@@ -10,8 +13,13 @@ namespace nyx::cli {
 // "...: Is a directory", "...: symbolic link not followed"); the rest go on. With recursive,
 // folders are walked in name order (files only; links inside them are reported, not followed)
 // and the user's trash folders are not entered (a line says so unless quiet).
+//
+// Every folder the walk enters is opened relative to the one above it, no link followed, and is
+// held open for the batch (folders): what the batch then does to a file happens in the folder
+// that was looked at, whatever is done to its path meanwhile.
 struct CollectedFiles {
     std::vector<std::string> files;
+    std::shared_ptr<FolderPins> folders = std::make_shared<FolderPins>();
     std::vector<bool> named;  // per file: named as an operand, not found in a walk
     int refused = 0;          // operands (or entries of folders) that were reported
 };

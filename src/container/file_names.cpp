@@ -1,5 +1,8 @@
 #include "container/file_names.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cstring>
 #include <fstream>
@@ -11,6 +14,7 @@
 #include "container/container_codec.h"
 #include "container/key_derivation.h"
 #include "hashing/converters.h"
+#include "os/held_folder.h"
 #include "os/path_helpers.h"
 #include "os/random_bytes.h"
 #include "os/safe_rename.h"
@@ -150,16 +154,35 @@ std::string EncryptFileNameOnDisk(const std::string& path, const Secret& passwor
 }
 
 NameRestore DecryptFileNameOnDisk(const std::string& path, const Secret& password) {
+    return DecryptFileNameAt(*HeldFolder::Open(DirectoryPart(path)), FileNamePart(path), password);
+}
+
+NameRestore DecryptFileNameAt(const HeldFolder& folder, const std::string& name,
+                              const Secret& password) {
     NameRestore result;
-    result.OldPath = path;
+    result.OldPath = folder.Shown() + name;
     std::optional<StoredName> stored;
     {
-        TFileStream file(path, FileMode::ReadWrite, {.follow_symlinks = false});
+        TFileStream file(folder.Descriptor(), name, result.OldPath, FileMode::ReadWrite,
+                         {.follow_symlinks = false, .regular_only = true});
         stored = ReadNameTrailer(file, password);
     }
     if (!stored || !IsSafeRestoredName(stored->name)) return result;
-    result.NewPath =
-        RenameToFreeName(path, IncludeTrailingSlash(DirectoryPart(path)) + stored->name);
+    // A name can be taken between the check and the rename; a few tries settle it.
+    const int at = folder.Descriptor();
+    const auto taken = [at](const std::string& candidate) {
+        struct stat info {};
+        return ::fstatat(at, candidate.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+    };
+    std::string target = stored->name;
+    for (int attempt = 0;; ++attempt) {
+        MakeNameUnique(target, taken);
+        if (RenameNoReplaceAt(at, name, target)) break;
+        if (attempt == 100) {
+            throw EInOutError("Cannot rename \"" + result.OldPath + "\": no free name", EEXIST);
+        }
+    }
+    result.NewPath = folder.Shown() + target;
     result.TrailerSize = static_cast<std::int32_t>(stored->trailer);
     return result;
 }

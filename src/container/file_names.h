@@ -5,6 +5,7 @@
 
 #include "base/secret.h"
 #include "hashing/hash_types.h"
+#include "os/held_folder.h"
 
 namespace nyx {
 
@@ -40,5 +41,8 @@ std::string EncryptFileNameOnDisk(const std::string& path, const Secret& passwor
 // Reads the trailer of a file with a hidden name and gives the file its stored name back,
 // never replacing an existing file (a numbered free name is used then).
 NameRestore DecryptFileNameOnDisk(const std::string& path, const Secret& password);
+// The same for the file name in a folder held open; the file is renamed there.
+NameRestore DecryptFileNameAt(const HeldFolder& folder, const std::string& name,
+                              const Secret& password);
 
 }  // namespace nyx

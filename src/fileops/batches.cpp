@@ -148,6 +148,17 @@ void FileOperations::FinishGroup(std::vector<GroupMember>& group, FlushGroup& fl
 
 BatchResult FileOperations::RunBatch(const std::vector<std::string>& files, Words words,
                                      const PerFile& per_file) {
+    // Without folders held by the caller, each is opened when its first file comes up and held
+    // for the rest of the batch.
+    const bool own_folders = folders_ == nullptr;
+    if (own_folders) folders_ = std::make_shared<FolderPins>();
+    struct Release {
+        FileOperations& operations;
+        bool own;
+        ~Release() {
+            if (own) operations.folders_.reset();
+        }
+    } release{*this, own_folders};
     BatchResult result;
     const int last = static_cast<int>(files.size()) - 1;
     last_index_ = last;
@@ -231,9 +242,22 @@ void FileOperations::ReportSummary(const BatchResult& result, Words words) {
     reporter_.Information(line);
 }
 
+HeldFolderPtr FileOperations::FolderOf(const std::string& path) {
+    return folders_->FolderOf(path);
+}
+
+bool FileOperations::FoundInWalk(const std::string& path) const {
+    return folders_->FoundInWalk(path);
+}
+
 FileOutcome FileOperations::PassOverPartialFile(const std::string& path) {
     const std::string name = FileNamePart(path);
-    switch (RemoveIfOrphaned(path)) {
+    // A file the user named is the user's, whatever its name: it is only passed over.
+    if (!FoundInWalk(path)) {
+        reporter_.Note("Passing over [" + name + "]: its name is that of a partial file");
+        return FileOutcome::PassedOver;
+    }
+    switch (RemoveIfOrphaned(*FolderOf(path), name)) {
         case PartialFile::kOrphanRemoved:
             reporter_.Note("Removed [" + name + "], a partial file left by an interrupted run");
             break;

@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -27,9 +28,9 @@ struct NamedContainer {
 
 // Gives a hidden-name container its stored name back; nothing (after the three-line warning)
 // when the trailer holds no name under this password.
-std::optional<NamedContainer> RestoreName(const std::string& path, const Secret& password,
-                                          IReporter& reporter) {
-    const NameRestore restore = DecryptFileNameOnDisk(path, password);
+std::optional<NamedContainer> RestoreName(const HeldFolder& folder, const std::string& path,
+                                          const Secret& password, IReporter& reporter) {
+    const NameRestore restore = DecryptFileNameAt(folder, FileNamePart(path), password);
     if (restore.TrailerSize == 0) {
         const std::string n = FileNamePart(path);
         reporter.Report({Severity::kWarning,
@@ -63,9 +64,17 @@ std::string DecryptedTargetName(const std::string& container) {
     return DirectoryPart(stripped) + FileNameWithoutExt(stripped) + restored_ext;
 }
 
+// Whether name is taken in folder, by any entry at all.
+std::function<bool(const std::string&)> TakenIn(const HeldFolder& folder) {
+    return [at = folder.Descriptor()](const std::string& path) {
+        FileIdentity entry;
+        return IdentityOfEntryAt(at, FileNamePart(path), entry);
+    };
+}
+
 // Moves target to a free numbered variant when its name is taken, and says so.
-void TakeFreeName(std::string& target, IReporter& reporter) {
-    if (MakeNameUnique(target)) {
+void TakeFreeName(const HeldFolder& folder, std::string& target, IReporter& reporter) {
+    if (MakeNameUnique(target, TakenIn(folder))) {
         reporter.Report({Severity::kNote,
                          {"Note: Decrypted file already exists.",
                           "Decrypted file will be renamed to " + target}});
@@ -80,10 +89,11 @@ class FileOperations::Decryption final : public GroupedFile {
   public:
     // trashed_as: the hidden name the container had on disk, under which the trash takes it
     // (empty when its name was not hidden).
-    Decryption(FileOperations& operations, std::string path, std::string target, std::string shown,
-               std::string trashed_as, std::unique_ptr<TFileStream> container,
-               BatchSettings settings)
+    Decryption(FileOperations& operations, HeldFolderPtr folder, std::string path,
+               std::string target, std::string shown, std::string trashed_as,
+               std::unique_ptr<TFileStream> container, BatchSettings settings)
         : operations_(operations),
+          folder_(std::move(folder)),
           path_(std::move(path)),
           target_(std::move(target)),
           shown_(std::move(shown)),
@@ -93,7 +103,7 @@ class FileOperations::Decryption final : public GroupedFile {
 
     // Made in the folder of the target; raises when no file can be made there.
     PendingFile& NewOutput() {
-        output_ = std::make_unique<PendingFile>(DirectoryPart(target_));
+        output_ = std::make_unique<PendingFile>(folder_);
         return *output_;
     }
     PendingFile& Output() { return *output_; }
@@ -102,8 +112,10 @@ class FileOperations::Decryption final : public GroupedFile {
     bool NextStep(FlushGroup& flushes) override {
         IReporter& reporter = operations_.reporter_;
         if (steps_taken_++ == 0) {
-            while (!output_->CommitFlushed(target_)) MakeNameUnique(target_);  // taken meanwhile
-            flushes.AddFolder(DirectoryPart(target_));
+            while (!output_->CommitFlushed(target_)) {
+                MakeNameUnique(target_, TakenIn(*folder_));  // taken meanwhile
+            }
+            flushes.AddFolder(folder_);
             if (!settings_.keep_originals) return true;
         } else {
             // A wrong password cannot be detected, so the container is not destroyed: it goes
@@ -112,14 +124,13 @@ class FileOperations::Decryption final : public GroupedFile {
             const FileIdentity decrypted = container_->Identity();
             container_.reset();
             FileIdentity now;
-            if (!IdentityOfEntry(path_, now) || now.device != decrypted.device ||
-                now.inode != decrypted.inode) {
+            if (!IdentityOfEntryAt(folder_->Descriptor(), FileNamePart(path_), now) ||
+                now.device != decrypted.device || now.inode != decrypted.inode) {
                 reporter.Warning("Note: [" + FileNamePart(path_) +
                                  "] was replaced while it was decrypted; what is there now was "
                                  "left as it is.");
-            } else if (trashed_as_.empty() ? MoveToTrash(path_)
-                                           : MoveToTrashAs(path_, trashed_as_)) {
-                flushes.AddFolder(DirectoryPart(path_));
+            } else if (MoveToTrashAt(*folder_, FileNamePart(path_), trashed_as_)) {
+                flushes.AddFolder(folder_);
             } else {
                 reporter.Warning("Note: [" + FileNamePart(path_) +
                                  "] could not be moved to the trash and was kept.");
@@ -141,7 +152,9 @@ class FileOperations::Decryption final : public GroupedFile {
         // the container is then where it was.
         if (steps_taken_ > 1) return;
         // (a decrypted file left by an earlier run is not this run's to remove)
-        if (steps_taken_ == 1 && !adopted_) ::unlink(target_.c_str());
+        if (steps_taken_ == 1 && !adopted_) {
+            ::unlinkat(folder_->Descriptor(), FileNamePart(target_).c_str(), 0);
+        }
         operations_.reporter_.Report(
             {Severity::kError, {"Error: Unable to decrypt - " + path_ + " ", "Error: " + reason}});
         outcome = FileOutcome::Failed;
@@ -149,6 +162,7 @@ class FileOperations::Decryption final : public GroupedFile {
 
   private:
     FileOperations& operations_;
+    const HeldFolderPtr folder_;  // of the container and the decrypted file
     const std::string path_;
     std::string target_;
     const std::string shown_;
@@ -162,39 +176,51 @@ class FileOperations::Decryption final : public GroupedFile {
 
 StartedFile FileOperations::StartDecryption(const std::string& given_path, const Secret& password,
                                             BatchSettings settings, FlushGroup& flushes) {
-    const std::optional<bool> present = IsPresentFile(given_path, reporter_);
-    if (!present) return {FileOutcome::Failed, nullptr};
-    if (!*present) return {FileOutcome::Skipped, nullptr};  // gone meanwhile, or a folder
-
+    // The folder is looked up once; every later step works in it, whatever happens to its path.
+    const HeldFolderPtr folder = FolderOf(given_path);
     FileIdentity entry;
-    if (IdentityOfEntry(given_path, entry) &&
-        RefusedAsPasswordFile(given_path, entry, "decrypted")) {
+    switch (LookAtEntry(*folder, FileNamePart(given_path), entry, reporter_)) {
+        case Presence::kUnreadable:
+            return {FileOutcome::Failed, nullptr};
+        case Presence::kAbsent:
+            return {FileOutcome::Skipped, nullptr};  // gone meanwhile, or a folder
+        case Presence::kPresent:
+            break;
+    }
+    if (RefusedAsPasswordFile(given_path, entry, "decrypted")) {
+        return {FileOutcome::Failed, nullptr};
+    }
+    if (RefusedAsMovedFolder(*folder, FileNamePart(given_path), "decrypted", reporter_)) {
         return {FileOutcome::Failed, nullptr};
     }
     // A FIFO or a device named like a container would read as an empty file, or block the run.
-    if (entry.mode != 0 && !S_ISREG(entry.mode) && !S_ISLNK(entry.mode)) {
+    if (!S_ISREG(entry.mode) && !S_ISLNK(entry.mode)) {
         reporter_.Error("Error: [" + FileNamePart(given_path) +
                         "] is not a regular file and was not decrypted.");
         return {FileOutcome::Failed, nullptr};
     }
     NamedContainer named{given_path, {}};
     if (settings.hide_names && IsBracedName(given_path)) {
-        std::optional<NamedContainer> restored = RestoreName(given_path, password, reporter_);
+        std::optional<NamedContainer> restored =
+            RestoreName(*folder, given_path, password, reporter_);
         if (!restored) return {FileOutcome::Skipped, nullptr};
         named = std::move(*restored);
     }
     const std::string& path = named.path;
     // A file that is no container is as decryption wants it already.
     if (!IsBatchContainerName(path, reporter_)) return {FileOutcome::AlreadyDone, nullptr};
-    const std::int64_t size = FileSizeOf(path);
-    if (size == 0) {
-        reporter_.Note("Note: Skipping empty file. [" + FileNamePart(path) + "]");
+    const std::string name = FileNamePart(path);
+    if (!named.hidden_path.empty() && !IdentityOfEntryAt(folder->Descriptor(), name, entry)) {
+        return {FileOutcome::Skipped, nullptr};  // renamed, and gone at once
+    }
+    if (entry.size == 0) {
+        reporter_.Note("Note: Skipping empty file. [" + name + "]");
         return {FileOutcome::Skipped, nullptr};
     }
 
     std::unique_ptr<TFileStream> container;
     try {
-        container = std::make_unique<TFileStream>(path, FileMode::Read,
+        container = std::make_unique<TFileStream>(folder->Descriptor(), name, path, FileMode::Read,
                                                   FileOpenOptions{.lock = FileLock::Exclusive});
     } catch (const EStreamError&) {
         reporter_.Error("Error: " + path + " appears to be locked or not readable");
@@ -217,26 +243,26 @@ StartedFile FileOperations::StartDecryption(const std::string& given_path, const
         named.hidden_path.empty() ? std::string() : FileNamePart(named.hidden_path);
     // The decrypted file of this very container, left by an interrupted run: no copy is made,
     // the container goes to the trash.
-    if (!settings.keep_originals && EntryExists(target) &&
-        LeftFileIsSame(target, [&](TFileStream& left) {
+    if (!settings.keep_originals && TakenIn(*folder)(target) &&
+        LeftFileIsSame(*folder, target_name, [&](TFileStream& left) {
             return DecryptsTo(*container, left, password, FileNamePart(path));
         })) {
         reporter_.Note("Note: [" + target_name + "] is the decrypted file of [" +
                        FileNamePart(path) +
                        "], left by an interrupted run; the container goes to the trash now.");
-        auto work = std::make_unique<Decryption>(*this, path, target, target_name, trashed_as,
-                                                 std::move(container), settings);
+        auto work = std::make_unique<Decryption>(*this, folder, path, target, target_name,
+                                                 trashed_as, std::move(container), settings);
         work->AdoptLeftOutput();
         return {FileOutcome::Done, std::move(work)};
     }
-    TakeFreeName(target, reporter_);
+    TakeFreeName(*folder, target, reporter_);
 
     std::string shown = named.hidden_path.empty()
                             ? target_name
                             : FileNamePart(named.hidden_path) + " [" + target_name + "]";
     reporter_.Progress("Decrypting " + shown);
-    auto work = std::make_unique<Decryption>(*this, path, target, std::move(shown), trashed_as,
-                                             std::move(container), settings);
+    auto work = std::make_unique<Decryption>(*this, folder, path, target, std::move(shown),
+                                             trashed_as, std::move(container), settings);
     try {
         // Decrypted as an unnamed file (mode 0600 meanwhile) that gets its name, with the
         // container's permission bits, only when the group's flush has made it durable.

@@ -16,6 +16,7 @@
 #include "fileops/present_file.h"
 #include "fileops/same_content.h"
 #include "fileops/transform_file.h"
+#include "os/held_folder.h"
 #include "os/path_helpers.h"
 #include "os/pending_file.h"
 
@@ -64,10 +65,11 @@ bool FileOperations::IsEncryptableEntry(const std::string& path, const FileIdent
 // overwritten is the very file that was encrypted.
 class FileOperations::Encryption final : public GroupedFile {
   public:
-    Encryption(FileOperations& operations, std::string path, std::string target,
-               std::unique_ptr<TFileStream> source, const FileIdentity& before,
+    Encryption(FileOperations& operations, HeldFolderPtr folder, std::string path,
+               std::string target, std::unique_ptr<TFileStream> source, const FileIdentity& before,
                BatchSettings settings)
         : operations_(operations),
+          folder_(std::move(folder)),
           path_(std::move(path)),
           target_(std::move(target)),
           source_(std::move(source)),
@@ -92,7 +94,9 @@ class FileOperations::Encryption final : public GroupedFile {
             case 0:  // the container is dropped unnamed
             case 1:  // named, but perhaps not durable: it goes, and the source stays
                 // (a container left by an earlier run is not this run's to remove)
-                if (steps_taken_ == 1 && !adopted_) ::unlink(named_.c_str());
+                if (steps_taken_ == 1 && !adopted_) {
+                    ::unlinkat(folder_->Descriptor(), FileNamePart(named_).c_str(), 0);
+                }
                 reporter.Error("Error: [" + FileNamePart(path_) +
                                "] could not be encrypted: " + reason);
                 outcome = FileOutcome::Failed;
@@ -107,7 +111,7 @@ class FileOperations::Encryption final : public GroupedFile {
     TFileStream& Source() { return *source_; }
     // Made in the folder of the target; raises when no file can be made there.
     PendingFile& NewContainer() {
-        container_ = std::make_unique<PendingFile>(DirectoryPart(target_));
+        container_ = std::make_unique<PendingFile>(folder_);
         return *container_;
     }
     PendingFile& Container() { return *container_; }
@@ -116,7 +120,7 @@ class FileOperations::Encryption final : public GroupedFile {
     // removing the source, when it decrypts to exactly the source's bytes: it is made durable
     // (its name may not be yet) and the work goes on from removing the source.
     bool AdoptLeftContainer(const Secret& password) {
-        const bool same = LeftFileIsSame(target_, [&](TFileStream& left) {
+        const bool same = LeftFileIsSame(*folder_, FileNamePart(target_), [&](TFileStream& left) {
             return DecryptsTo(left, *source_, password, FileNamePart(target_));
         });
         if (!same) return false;
@@ -155,7 +159,7 @@ class FileOperations::Encryption final : public GroupedFile {
             }
             named_ = target_;
         }
-        flushes.AddFolder(DirectoryPart(target_));
+        flushes.AddFolder(folder_);
         if (ContainerSizeFor(before_.size) > 4294967295) {
             reporter.Note("Note: [" + FileNamePart(target_) +
                           "] is 4 GB or larger; the Windows edition cannot decrypt files of 4 GB "
@@ -168,16 +172,16 @@ class FileOperations::Encryption final : public GroupedFile {
     // that is made durable before the overwrite, so that nothing under the source's name can
     // ever be half plaintext, half ciphertext.
     bool RemoveSourceName(FlushGroup& flushes) {
-        if (!operations_.IsUnchanged(*source_, path_, before_)) {
-            outcome = operations_.KeepChangedSource(path_, named_);
+        if (!operations_.IsUnchanged(*source_, *folder_, path_, before_)) {
+            outcome = operations_.KeepChangedSource(*folder_, path_, named_);
             return false;
         }
-        if (::unlink(path_.c_str()) != 0) {
+        if (::unlinkat(folder_->Descriptor(), FileNamePart(path_).c_str(), 0) != 0) {
             operations_.reporter_.Error(
                 "Error: can not remove original file. It may be locked by another process");
             return false;
         }
-        flushes.AddFolder(DirectoryPart(path_));
+        flushes.AddFolder(folder_);
         return true;
     }
 
@@ -189,7 +193,8 @@ class FileOperations::Encryption final : public GroupedFile {
     void Overwrite(FlushGroup& flushes) {
         IReporter& reporter = operations_.reporter_;
         try {
-            TFileStream ciphertext(named_, FileMode::Read, {.follow_symlinks = false});
+            TFileStream ciphertext(folder_->Descriptor(), FileNamePart(named_), named_,
+                                   FileMode::Read, {.follow_symlinks = false});
             source_->SetPosition(0);
             // The overwrite of a large file takes a while: the window repaints between steps.
             source_->OverwriteWith(ciphertext, ciphertext.Size(),
@@ -202,6 +207,7 @@ class FileOperations::Encryption final : public GroupedFile {
     }
 
     FileOperations& operations_;
+    const HeldFolderPtr folder_;  // of the source and the container
     const std::string path_;
     const std::string target_;
     std::unique_ptr<TFileStream> source_;
@@ -215,17 +221,25 @@ class FileOperations::Encryption final : public GroupedFile {
 
 StartedFile FileOperations::StartEncryption(const std::string& path, const Secret& password,
                                             BatchSettings settings, FlushGroup& flushes) {
-    const std::optional<bool> present = IsPresentFile(path, reporter_);
-    if (!present) return {FileOutcome::Failed, nullptr};
-    if (!*present) return {FileOutcome::Skipped, nullptr};  // gone meanwhile, or a folder
+    // The folder is looked up once; every later step works in it, whatever happens to its path.
+    const HeldFolderPtr folder = FolderOf(path);
     const std::string name = FileNamePart(path);
     FileIdentity entry;
-    if (!IdentityOfEntry(path, entry)) return {FileOutcome::Skipped, nullptr};
+    switch (LookAtEntry(*folder, name, entry, reporter_)) {
+        case Presence::kUnreadable:
+            return {FileOutcome::Failed, nullptr};
+        case Presence::kAbsent:
+            return {FileOutcome::Skipped, nullptr};  // gone meanwhile, or a folder
+        case Presence::kPresent:
+            break;
+    }
+    if (RefusedAsMovedFolder(*folder, name, "encrypted", reporter_)) {
+        return {FileOutcome::Failed, nullptr};
+    }
     if (!IsEncryptableEntry(path, entry)) return {FileOutcome::Failed, nullptr};
     if (RefusedAsPasswordFile(path, entry, "encrypted")) return {FileOutcome::Failed, nullptr};
 
-    const std::int64_t size = FileSizeOf(path);
-    if (size == 0) {
+    if (entry.size == 0) {
         reporter_.Note("Skipping encryption of empty file - \"" + name + "\"");
         return {FileOutcome::Skipped, nullptr};
     }
@@ -239,7 +253,9 @@ StartedFile FileOperations::StartEncryption(const std::string& path, const Secre
     }
 
     const std::string target = EncryptedTargetName(path);
-    const bool target_taken = EntryExists(target);
+    FileIdentity at_target;
+    const bool target_taken =
+        IdentityOfEntryAt(folder->Descriptor(), FileNamePart(target), at_target);
     if (target_taken && settings.keep_originals) {
         // Never replace an existing file, e.g. the container of an earlier run.
         reporter_.Error("Error: [" + FileNamePart(target) + "] already exists; [" + name +
@@ -249,17 +265,17 @@ StartedFile FileOperations::StartEncryption(const std::string& path, const Secre
     // One descriptor for reading the source and, later, for overwriting it: the file destroyed
     // is the very file that was encrypted, whatever happens to its name meanwhile.
     auto source = std::make_unique<TFileStream>(
-        path, FileMode::ReadWrite,
+        folder->Descriptor(), name, path, FileMode::ReadWrite,
         FileOpenOptions{
             .lock = FileLock::Exclusive, .follow_symlinks = false, .regular_only = true});
     source->AdviseSequentialReading();
     const FileIdentity before = source->Identity();
     if (before.inode != entry.inode || before.device != entry.device) {
-        return {KeepChangedSource(path, std::nullopt), nullptr};
+        return {KeepChangedSource(*folder, path, std::nullopt), nullptr};
     }
     if (!IsEncryptableEntry(path, before)) return {FileOutcome::Failed, nullptr};
-    auto work =
-        std::make_unique<Encryption>(*this, path, target, std::move(source), before, settings);
+    auto work = std::make_unique<Encryption>(*this, folder, path, target, std::move(source), before,
+                                             settings);
     if (target_taken) {
         // Never replace an existing file; but the complete container of this very source, left
         // by an interrupted run, is where that run's work is finished.
@@ -278,21 +294,24 @@ StartedFile FileOperations::StartEncryption(const std::string& path, const Secre
 }
 
 // True when the source is still the file that was read, unchanged, under its name.
-bool FileOperations::IsUnchanged(TFileStream& source, const std::string& path,
-                                 const FileIdentity& before) {
+bool FileOperations::IsUnchanged(TFileStream& source, const HeldFolder& folder,
+                                 const std::string& path, const FileIdentity& before) {
     FileIdentity entry;
-    if (!IdentityOfEntry(path, entry) || !entry.SameContentAs(before)) return false;
+    if (!IdentityOfEntryAt(folder.Descriptor(), FileNamePart(path), entry) ||
+        !entry.SameContentAs(before)) {
+        return false;
+    }
     const FileIdentity now = source.Identity();
     return now.SameContentAs(before) && now.links == 1;
 }
 
 // The source changed while it was encrypted (replaced, appended to, rewritten): it is kept as
 // it now is, and the container, which holds an older state, is removed.
-FileOutcome FileOperations::KeepChangedSource(const std::string& path,
+FileOutcome FileOperations::KeepChangedSource(const HeldFolder& folder, const std::string& path,
                                               const std::optional<std::string>& container) {
     if (container) {
-        ::unlink(container->c_str());
-        SyncDirectory(DirectoryPart(*container));
+        ::unlinkat(folder.Descriptor(), FileNamePart(*container).c_str(), 0);
+        SyncDirectory(folder.Descriptor());
     }
     reporter_.Error("Error: [" + FileNamePart(path) +
                     "] changed while it was being encrypted; it was kept as it is and not "

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/file_stream.h"
@@ -16,6 +17,7 @@
 #include "fileops/holding_reporter.h"
 #include "fileops/reporter.h"
 #include "os/flush_group.h"
+#include "os/held_folder.h"
 
 namespace nyx {
 
@@ -106,6 +108,11 @@ class FileOperations {
     // True for files that are not to be encrypted again.
     static bool LooksEncrypted(const std::string& path, bool hide_names);
 
+    // The folders of the files of the batches to come, held open since the files were found
+    // there (a walk through folders holds every folder it enters). Without them, a batch opens
+    // each file's folder when it comes to that file, and treats every file as named by the user.
+    void UseFolders(std::shared_ptr<FolderPins> folders) { folders_ = std::move(folders); }
+
     // The file the password was read from: never encrypted, decrypted, shredded or replaced.
     void ProtectPasswordFile(const FileIdentity& file) { password_file_ = file; }
     // An Error line, when path is the password's file (the verb says what was not done).
@@ -149,15 +156,21 @@ class FileOperations {
     void WarnWhereOverwritingFails(const std::vector<std::string>& paths);
     bool IsEncryptableEntry(const std::string& path, const FileIdentity& entry);
     bool WriteContainer(Encryption& work, const Secret& password);
-    bool IsUnchanged(TFileStream& source, const std::string& path, const FileIdentity& before);
-    FileOutcome KeepChangedSource(const std::string& path,
+    bool IsUnchanged(TFileStream& source, const HeldFolder& folder, const std::string& path,
+                     const FileIdentity& before);
+    FileOutcome KeepChangedSource(const HeldFolder& folder, const std::string& path,
                                   const std::optional<std::string>& container);
+    // The folder of a file of the batch running, held since its files were found.
+    HeldFolderPtr FolderOf(const std::string& path);
+    // True for a file found in a walk through folders rather than named by the user.
+    bool FoundInWalk(const std::string& path) const;
 
     HoldingReporter holding_;
     IReporter& reporter_;  // holding_: the batch's messages wait while an earlier file has steps
     int last_index_ = 0;   // of the batch running
     std::unique_ptr<KeyAhead> keys_;  // keys derived ahead for the batch running
     std::optional<FileIdentity> password_file_;
+    std::shared_ptr<FolderPins> folders_;     // given by the caller, or the batch's own
     bool said_permissions_not_kept_ = false;  // in the batch running
 };
 

@@ -3,13 +3,29 @@
 #include <optional>
 #include <string>
 
+#include "base/file_stream.h"
 #include "fileops/reporter.h"
+#include "os/held_folder.h"
 
 namespace nyx {
 
-// True for a file (not a folder) at path, false when there is none. When the name cannot be
-// examined at all (no permission, a loop of links), an Error line says why and nothing is
-// returned: the batch counts the file as failed instead of passing over it in silence.
-std::optional<bool> IsPresentFile(const std::string& path, IReporter& reporter);
+// How the entry a batch is to work on stands when its work begins.
+enum class Presence {
+    kPresent,     // there, and no folder: its identity is filled in
+    kAbsent,      // gone meanwhile, or a folder
+    kUnreadable,  // cannot be examined (no permission): an Error line said why
+};
+
+// Looks at the entry name of folder once, without following a link: what the batch then does
+// with the file is checked against this identity. A file that cannot be examined at all is
+// counted as failed instead of passed over in silence.
+Presence LookAtEntry(const HeldFolder& folder, const std::string& name, FileIdentity& entry,
+                     IReporter& reporter);
+
+// An Error line when a folder on the way to the file was moved or replaced since the batch's
+// files were found: the file is left as it is (not_done: "encrypted"), nothing is done
+// elsewhere.
+bool RefusedAsMovedFolder(const HeldFolder& folder, const std::string& name, const char* not_done,
+                          IReporter& reporter);
 
 }  // namespace nyx

@@ -6,7 +6,6 @@
 
 #include "base/secure_wipe.h"
 #include "container/container_codec.h"
-#include "os/path_helpers.h"
 
 namespace nyx {
 namespace {
@@ -57,15 +56,17 @@ bool DecryptsTo(TStream& container, TStream& plaintext, const Secret& password,
     return true;
 }
 
-bool LeftFileIsSame(const std::string& path, const std::function<bool(TFileStream&)>& same) {
+bool LeftFileIsSame(const HeldFolder& folder, const std::string& name,
+                    const std::function<bool(TFileStream&)>& same) {
     try {
-        TFileStream left(path, FileMode::Read, {.follow_symlinks = false, .regular_only = true});
+        TFileStream left(folder.Descriptor(), name, folder.Shown() + name, FileMode::Read,
+                         {.follow_symlinks = false, .regular_only = true});
         if (!same(left)) return false;
         left.Sync();
     } catch (const EStreamError&) {
         return false;
     }
-    SyncDirectory(DirectoryPart(path));
+    SyncDirectory(folder.Descriptor());
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "base/file_stream.h"
 #include "base/secret.h"
 #include "base/stream.h"
+#include "os/held_folder.h"
 
 namespace nyx {
 
@@ -17,9 +18,10 @@ namespace nyx {
 bool DecryptsTo(TStream& container, TStream& plaintext, const Secret& password,
                 const std::string& own_name);
 
-// The regular file an interrupted run left at path (never through a symbolic link), when same
-// holds for it; it is then flushed with its folder (its name may not have been durable yet), so
-// that what follows may rely on it.
-bool LeftFileIsSame(const std::string& path, const std::function<bool(TFileStream&)>& same);
+// The regular file an interrupted run left at name in folder (never through a symbolic link),
+// when same holds for it; it is then flushed with its folder (its name may not have been durable
+// yet), so that what follows may rely on it.
+bool LeftFileIsSame(const HeldFolder& folder, const std::string& name,
+                    const std::function<bool(TFileStream&)>& same);
 
 }  // namespace nyx

@@ -13,6 +13,8 @@
 #include "base/file_stream.h"
 #include "fileops/file_operations.h"
 #include "fileops/other_names.h"
+#include "fileops/present_file.h"
+#include "os/held_folder.h"
 #include "os/path_helpers.h"
 #include "os/random_bytes.h"
 #include "os/safe_rename.h"
@@ -22,15 +24,17 @@ namespace nyx {
 namespace {
 
 // Re-creates the file with length 0; failures are ignored.
-void TruncateFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+void TruncateFile(const HeldFolder& folder, const std::string& name) {
+    const int fd =
+        ::openat(folder.Descriptor(), name.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
     if (fd >= 0) ::close(fd);
 }
 
-// Removes the file now at path (shown under its original name); an Error line when it stays.
-bool Remove(const std::string& path, const std::string& original, IReporter& reporter) {
-    if (::unlink(path.c_str()) == 0) {
-        SyncDirectory(DirectoryPart(path));
+// Removes the file name of folder (shown under its original name); an Error line when it stays.
+bool Remove(const HeldFolder& folder, const std::string& name, const std::string& original,
+            IReporter& reporter) {
+    if (::unlinkat(folder.Descriptor(), name.c_str(), 0) == 0) {
+        SyncDirectory(folder.Descriptor());
         return true;
     }
     reporter.Error("Error: [" + FileNamePart(original) +
@@ -64,11 +68,13 @@ void FileOperations::WarnWhereOverwritingFails(const std::vector<std::string>& p
 }
 
 StartedFile FileOperations::StartSecureDelete(const std::string& path, FlushGroup& flushes) {
+    const HeldFolderPtr folder = FolderOf(path);
     FileIdentity entry;
-    if (IdentityOfEntry(path, entry) && RefusedAsPasswordFile(path, entry, "deleted")) {
+    if (IdentityOfEntryAt(folder->Descriptor(), FileNamePart(path), entry) &&
+        RefusedAsPasswordFile(path, entry, "deleted")) {
         return {FileOutcome::Failed, nullptr};
     }
-    return StartShredding(path, reporter_, flushes);
+    return StartShredding(folder, path, reporter_, flushes);
 }
 
 namespace {
@@ -77,20 +83,24 @@ namespace {
 // open until then: the overwrite must reach the device before the file goes.
 class Shredding final : public GroupedFile {
   public:
-    Shredding(std::string path, std::unique_ptr<TFileStream> file, IReporter& reporter)
-        : path_(std::move(path)), file_(std::move(file)), reporter_(reporter) {}
+    Shredding(HeldFolderPtr folder, std::string path, std::unique_ptr<TFileStream> file,
+              IReporter& reporter)
+        : folder_(std::move(folder)),
+          path_(std::move(path)),
+          file_(std::move(file)),
+          reporter_(reporter) {}
 
     bool NextStep(FlushGroup& flushes) override {
         ++steps_taken_;
         file_.reset();
         const std::string name = FileNamePart(path_);
         // A random name hides the old one in the folder's records; then the file goes.
-        std::string final_path;
-        const std::string folder = DirectoryPart(path_);
+        std::string final_name;
+        const int at = folder_->Descriptor();
         try {
-            for (int attempt = 0; attempt < 100 && final_path.empty(); ++attempt) {
-                const std::string candidate = folder + RandomName(10);
-                if (RenameNoReplace(path_, candidate)) final_path = candidate;
+            for (int attempt = 0; attempt < 100 && final_name.empty(); ++attempt) {
+                const std::string candidate = RandomName(10);
+                if (RenameNoReplaceAt(at, name, candidate)) final_name = candidate;
             }
         } catch (const EStreamError& e) {
             reporter_.Error("Error: [" + name +
@@ -98,14 +108,14 @@ class Shredding final : public GroupedFile {
             outcome = FileOutcome::Failed;
             return false;
         }
-        if (final_path.empty()) final_path = path_;
-        TruncateFile(final_path);
-        if (::unlink(final_path.c_str()) != 0) {
+        if (final_name.empty()) final_name = name;
+        TruncateFile(*folder_, final_name);
+        if (::unlinkat(at, final_name.c_str(), 0) != 0) {
             reporter_.Error("Error: [" + name + "] could not be removed: " + std::strerror(errno));
             outcome = FileOutcome::Failed;
             return false;
         }
-        flushes.AddFolder(folder);
+        flushes.AddFolder(folder_);
         reporter_.Progress("Securely Deleted " + name);
         return false;
     }
@@ -118,6 +128,7 @@ class Shredding final : public GroupedFile {
     }
 
   private:
+    const HeldFolderPtr folder_;
     const std::string path_;
     std::unique_ptr<TFileStream> file_;
     IReporter& reporter_;
@@ -128,13 +139,20 @@ class Shredding final : public GroupedFile {
 
 FileOutcome SecureDeleteOneFile(const std::string& path, IReporter& reporter) {
     FlushGroup flushes;
-    return FinishAlone(StartShredding(path, reporter, flushes), flushes);
+    return FinishAlone(
+        StartShredding(HeldFolder::Open(DirectoryPart(path)), path, reporter, flushes), flushes);
 }
 
-StartedFile StartShredding(const std::string& path, IReporter& reporter, FlushGroup& flushes) {
+StartedFile StartShredding(const HeldFolderPtr& folder, const std::string& path,
+                           IReporter& reporter, FlushGroup& flushes) {
     const std::string name = FileNamePart(path);
     FileIdentity entry;
-    if (!IdentityOfEntry(path, entry)) return {FileOutcome::Skipped, nullptr};
+    if (!IdentityOfEntryAt(folder->Descriptor(), name, entry)) {
+        return {FileOutcome::Skipped, nullptr};
+    }
+    if (RefusedAsMovedFolder(*folder, name, "deleted", reporter)) {
+        return {FileOutcome::Failed, nullptr};
+    }
     if (!S_ISREG(entry.mode)) {
         reporter.Error("Error: [" + name + "] is " +
                        (S_ISLNK(entry.mode) ? "a symbolic link" : "not a regular file") +
@@ -147,22 +165,30 @@ StartedFile StartShredding(const std::string& path, IReporter& reporter, FlushGr
         reporter.Error(OtherNamesRefusal(name, entry.links, "deleted"));
         return {FileOutcome::Failed, nullptr};
     }
-    const std::int64_t size = FileSizeOf(path);
+    const std::int64_t size = entry.size;
     const bool reports_progress = size / 1048576 > 100;
     if (size == 0) {
-        if (!Remove(path, path, reporter)) return {FileOutcome::Failed, nullptr};
+        if (!Remove(*folder, name, path, reporter)) return {FileOutcome::Failed, nullptr};
         reporter.Progress("Deleted empty file " + name);
         return {FileOutcome::Done, nullptr};
     }
 
     auto file = std::make_unique<TFileStream>(
-        path, FileMode::ReadWrite,
+        folder->Descriptor(), name, path, FileMode::ReadWrite,
         FileOpenOptions{
             .lock = FileLock::Exclusive, .follow_symlinks = false, .regular_only = true});
     // The file opened is the one overwritten: its names are counted again through it, in case a
     // name was linked to it since it was looked at.
-    if (const FileIdentity opened = file->Identity(); opened.links > 1) {
+    const FileIdentity opened = file->Identity();
+    if (opened.links > 1) {
         reporter.Error(OtherNamesRefusal(name, opened.links, "deleted"));
+        return {FileOutcome::Failed, nullptr};
+    }
+    // The file overwritten is the one looked at: another put at its name meanwhile stays.
+    if (!opened.SameContentAs(entry)) {
+        reporter.Error("Error: [" + name +
+                       "] changed after it was looked at; it was kept as it is and not "
+                       "deleted.");
         return {FileOutcome::Failed, nullptr};
     }
     try {
@@ -188,7 +214,8 @@ StartedFile StartShredding(const std::string& path, IReporter& reporter, FlushGr
                        "] could not be overwritten and was not deleted: " + e.what());
         return {FileOutcome::Failed, nullptr};
     }
-    return {FileOutcome::Done, std::make_unique<Shredding>(path, std::move(file), reporter)};
+    return {FileOutcome::Done,
+            std::make_unique<Shredding>(folder, path, std::move(file), reporter)};
 }
 
 }  // namespace nyx

@@ -14,7 +14,8 @@ constexpr int kShredBlockSize = 1000000;
 FileOutcome SecureDeleteOneFile(const std::string& path, IReporter& reporter);
 // The same in a group's steps: the overwrite now, the rest once the group's flush has made it
 // durable.
-StartedFile StartShredding(const std::string& path, IReporter& reporter, FlushGroup& flushes);
+StartedFile StartShredding(const HeldFolderPtr& folder, const std::string& path,
+                           IReporter& reporter, FlushGroup& flushes);
 
 // length characters from 0-9, a-z and A-Z, drawn from the system's random source.
 std::string RandomName(int length);

@@ -96,6 +96,11 @@ void FlushGroup::AddFolder(const std::string& folder) {
     ::close(fd);
 }
 
+void FlushGroup::AddFolder(const HeldFolderPtr& folder) {
+    FileSystem& system = On(folder->Device(), folder->Descriptor());
+    if (!system.local) system.held_folders.push_back(folder);
+}
+
 void FlushGroup::FailAfterFlushes(int count) {
     g_flushes_before_failure.store(count);
 }
@@ -145,8 +150,12 @@ void FlushGroup::FlushNow() {
             if (::fsync(fd) != 0 && errno != EINVAL) Fail(errno);
         }
         for (const std::string& folder : system.folders) SyncDirectory(folder);
+        for (const HeldFolderPtr& folder : system.held_folders) {
+            SyncDirectory(folder->Descriptor());
+        }
         system.files.clear();
         system.folders.clear();
+        system.held_folders.clear();
     }
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "os/held_folder.h"
+
 namespace nyx {
 
 // Durability paid once for many files. Files written and names changed are remembered here, and
@@ -28,6 +30,7 @@ class FlushGroup {
     void AddFile(int fd);
     // Entries in folder were created, renamed or removed.
     void AddFolder(const std::string& folder);
+    void AddFolder(const HeldFolderPtr& folder);
     // Flushes everything remembered since the last Flush; raises EInOutError when the system
     // reports that something did not reach the device. A flush can take a while: meanwhile
     // while_waiting, when given, is called every few milliseconds (the window's events run).
@@ -44,6 +47,7 @@ class FlushGroup {
         bool touched = false;  // something changed on it since the last Flush
         std::vector<int> files;
         std::set<std::string> folders;
+        std::vector<HeldFolderPtr> held_folders;
     };
     FileSystem& On(dev_t device, int fd_for_type);
     void FlushNow();

@@ -134,7 +134,12 @@ bool EntryExists(const std::string& path) {
 }
 
 bool MakeNameUnique(std::string& path) {
-    if (!EntryExists(path)) return false;
+    return MakeNameUnique(path,
+                          [](const std::string& candidate) { return EntryExists(candidate); });
+}
+
+bool MakeNameUnique(std::string& path, const std::function<bool(const std::string&)>& taken) {
+    if (!taken(path)) return false;
     const std::string name = FileNamePart(path);
     const std::size_t first_dot = name.find('.');
     const std::string stem = FileNameWithoutExt(path);
@@ -145,7 +150,7 @@ bool MakeNameUnique(std::string& path) {
     std::string base = base_of_path;
     std::string suffix = base.size() < 3 ? base : base.substr(base.size() - 3);
     std::string candidate = path;
-    for (int pass = 1; pass <= 1000 && EntryExists(candidate); ++pass) {
+    for (int pass = 1; pass <= 1000 && taken(candidate); ++pass) {
         if (IsPositiveNumber(suffix)) {
             const std::string digits = base.size() < 3 ? base : base.substr(base.size() - 3);
             const int n = std::stoi(digits) + 1;
@@ -160,7 +165,7 @@ bool MakeNameUnique(std::string& path) {
             candidate = base + ext;
         }
     }
-    if (EntryExists(candidate)) candidate = base_of_path + std::to_string(TickCountMs()) + ext;
+    if (taken(candidate)) candidate = base_of_path + std::to_string(TickCountMs()) + ext;
     const bool changed = candidate != path;
     path = candidate;
     return changed;

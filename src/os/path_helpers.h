@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,8 @@ bool EntryExists(const std::string& path);
 // free numbered name (report-001.pdf, scan008.png, ...) and returns true; otherwise leaves it
 // and returns false.
 bool MakeNameUnique(std::string& path);
+// The same, with taken telling which names are in use.
+bool MakeNameUnique(std::string& path, const std::function<bool(const std::string&)>& taken);
 
 // Where path leads once every symbolic link on its last component is followed (up to 40); a
 // link to a file that does not exist yet leads to where that file would be. Raises EInOutError

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/file_stream.h"
+#include "os/held_folder.h"
 
 namespace nyx {
 
@@ -19,13 +20,19 @@ namespace nyx {
 class PendingFile {
   public:
     explicit PendingFile(const std::string& folder);
+    // In a folder held open: the file is made there, and named there, whatever happens to the
+    // folder's path meanwhile.
+    explicit PendingFile(HeldFolderPtr folder);
     ~PendingFile();
     PendingFile(const PendingFile&) = delete;
     PendingFile& operator=(const PendingFile&) = delete;
 
     TFileStream& Stream() { return *stream_; }
-    // The partial name while the file system has no unnamed files; empty otherwise.
-    const std::string& PartialName() const { return temporary_; }
+    // The partial file's path while the file system has no unnamed files; empty otherwise.
+    // The paths given to the Commit functions name a file of the pending file's folder.
+    std::string PartialName() const {
+        return temporary_.empty() ? std::string() : folder_->Shown() + temporary_;
+    }
 
     // Makes new pending files take the named route, as on file systems without O_TMPFILE.
     static void UseNamedFilesOnly(bool named_only);
@@ -50,7 +57,7 @@ class PendingFile {
     bool Link(const std::string& path);
 
     std::unique_ptr<TFileStream> stream_;
-    std::string folder_;
+    HeldFolderPtr folder_;
     std::string temporary_;  // the partial name, when the file system has no unnamed files
     bool permissions_set_ = false;
     bool committed_ = false;
@@ -63,7 +70,10 @@ bool IsPartialFileName(const std::string& path);
 // A partial file's writer holds an exclusive lock on it for as long as it lives; a lock that
 // can be taken marks a file whose writer is gone (killed), which is then removed.
 enum class PartialFile { kOrphanRemoved, kInUse, kGone };
+// Partial files are told by a mark of their own where the file system keeps extended attributes,
+// and must belong to this user with no other name: a file that is only named like one stays.
 PartialFile RemoveIfOrphaned(const std::string& path);
+PartialFile RemoveIfOrphaned(const HeldFolder& folder, const std::string& name);
 
 // Removes every partial file this process still has under a name. Safe in a signal handler.
 void RemovePendingFilesNow() noexcept;

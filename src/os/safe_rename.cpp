@@ -23,21 +23,30 @@ namespace {
 }  // namespace
 
 bool RenameNoReplace(const std::string& from, const std::string& to) {
-    if (::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) ==
-        0) {
+    return RenameNoReplaceAt(AT_FDCWD, from, to);
+}
+
+bool RenameNoReplaceAt(int folder_fd, const std::string& from, const std::string& to) {
+    return RenameNoReplaceAt(folder_fd, from, folder_fd, to);
+}
+
+bool RenameNoReplaceAt(int from_folder, const std::string& from, int to_folder,
+                       const std::string& to) {
+    if (::syscall(SYS_renameat2, from_folder, from.c_str(), to_folder, to.c_str(),
+                  RENAME_NOREPLACE) == 0) {
         return true;
     }
     const int error = errno;
     if (error == EEXIST) return false;
     if (error != EINVAL && error != ENOSYS && error != EOPNOTSUPP) Fail(from, to, error);
     // No RENAME_NOREPLACE here: link() refuses an existing target just as well.
-    if (::link(from.c_str(), to.c_str()) != 0) {
+    if (::linkat(from_folder, from.c_str(), to_folder, to.c_str(), 0) != 0) {
         if (errno == EEXIST) return false;
         Fail(from, to, errno);
     }
-    if (::unlink(from.c_str()) != 0) {
+    if (::unlinkat(from_folder, from.c_str(), 0) != 0) {
         const int unlink_error = errno;
-        ::unlink(to.c_str());
+        ::unlinkat(to_folder, to.c_str(), 0);
         Fail(from, to, unlink_error);
     }
     return true;

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -103,10 +104,19 @@ std::string DeletionDate() {
 // How a file gets into the trash: moved, or (when the original stays) linked or copied.
 enum class Placing { kMove, kLink, kCopy };
 
-// Puts a copy of the file at from at to (which must not exist): false when to exists.
-bool CopyNoReplace(const std::string& from, const std::string& to) {
+// The file to trash: name in the folder open at folder (AT_FDCWD: a path), and the absolute
+// path its record names.
+struct TrashSource {
+    int folder = AT_FDCWD;
+    std::string name;
+    std::string absolute;
+};
+
+// Puts a copy of the file from at to (which must not exist): false when to exists.
+bool CopyNoReplace(const TrashSource& from, const std::string& to) {
     try {
-        TFileStream source(from, FileMode::Read, {.follow_symlinks = false, .regular_only = true});
+        TFileStream source(from.folder, from.name, from.absolute, FileMode::Read,
+                           {.follow_symlinks = false, .regular_only = true});
         TFileStream copy(to, FileMode::CreateExclusive,
                          {.follow_symlinks = false, .create_permissions = 0600});
         try {
@@ -127,14 +137,14 @@ bool CopyNoReplace(const std::string& from, const std::string& to) {
     }
 }
 
-bool Place(Placing how, const std::string& from, const std::string& to) {
+bool Place(Placing how, const TrashSource& from, const std::string& to) {
     switch (how) {
         case Placing::kMove:
-            return RenameNoReplace(from, to);
+            return RenameNoReplaceAt(from.folder, from.name, AT_FDCWD, to);
         case Placing::kLink:
-            if (::link(from.c_str(), to.c_str()) == 0) return true;
+            if (::linkat(from.folder, from.name.c_str(), AT_FDCWD, to.c_str(), 0) == 0) return true;
             if (const int error = errno; error != EEXIST) {
-                throw EInOutError("Cannot link \"" + from + "\"", error);
+                throw EInOutError("Cannot link \"" + from.absolute + "\"", error);
             }
             return false;
         case Placing::kCopy:
@@ -194,7 +204,7 @@ bool RemovedStaleRecord(const std::string& record, const std::string& file) {
     return ::unlink(record.c_str()) == 0;
 }
 
-bool TrashInto(const std::string& trash, const std::string& path, const std::string& absolute,
+bool TrashInto(const std::string& trash, const TrashSource& path, const std::string& absolute,
                Placing how = Placing::kMove) {
     const std::string files = trash + "/files", info = trash + "/info";
     if (!MakeDirs(files, 0700) || !MakeDirs(info, 0700)) return false;
@@ -291,41 +301,68 @@ namespace {
 // system, else the volume's $topdir/.Trash-UID. A volume trash is never made up for want of a
 // home: a file on the home's file system (or with no home at all) goes to the home trash or
 // nowhere.
-bool PutInTrash(const std::string& path, Placing how, const std::string& recorded_name = {}) {
-    std::error_code ec;
-    const std::string absolute = std::filesystem::absolute(path, ec).lexically_normal().string();
-    if (ec || !EntryExists(absolute)) return false;
+bool PutInTrash(const TrashSource& source, Placing how, const std::string& recorded_name = {}) {
+    struct stat entry {};
+    if (::fstatat(source.folder, source.name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
+        return false;
+    }
+    const std::string& absolute = source.absolute;
     // The name the trash shows and records: the file's own, or another of its folder.
     const std::string recorded =
         recorded_name.empty() ? absolute : DirectoryPart(absolute) + recorded_name;
     const std::string home_trash = HomeTrash();
-    const dev_t dev = DeviceOf(absolute);
+    const dev_t dev = entry.st_dev;
     if (home_trash.empty()) return false;
     MakeDirs(home_trash, 0700);
     const dev_t home_dev = DeviceOf(home_trash);
-    if (home_dev == dev) return TrashInto(home_trash, absolute, recorded, how);
+    if (home_dev == dev) return TrashInto(home_trash, source, recorded, how);
     const std::string top = TopDirectory(absolute);
     const std::string volume_trash = top + "/.Trash-" + std::to_string(::getuid());
     if (DeviceOf(top) == dev && UsableVolumeTrash(volume_trash) &&
-        TrashInto(volume_trash, absolute, recorded, how)) {
+        TrashInto(volume_trash, source, recorded, how)) {
         return true;
     }
     // A copy may cross file systems: the home trash takes it when the volume cannot.
-    return how == Placing::kCopy && home_dev != 0 && TrashInto(home_trash, absolute, recorded, how);
+    return how == Placing::kCopy && home_dev != 0 && TrashInto(home_trash, source, recorded, how);
+}
+
+std::optional<TrashSource> SourceAt(const std::string& path) {
+    std::error_code ec;
+    const std::string absolute = std::filesystem::absolute(path, ec).lexically_normal().string();
+    if (ec) return std::nullopt;
+    return TrashSource{AT_FDCWD, absolute, absolute};
+}
+
+std::optional<TrashSource> SourceAt(const HeldFolder& folder, const std::string& name) {
+    std::optional<TrashSource> source = SourceAt(folder.Shown() + name);
+    if (source) {
+        source->folder = folder.Descriptor();
+        source->name = name;
+    }
+    return source;
 }
 
 }  // namespace
 
 bool MoveToTrash(const std::string& path) {
-    return PutInTrash(path, Placing::kMove);
+    const std::optional<TrashSource> source = SourceAt(path);
+    return source && PutInTrash(*source, Placing::kMove);
 }
 
 bool MoveToTrashAs(const std::string& path, const std::string& recorded_name) {
-    return PutInTrash(path, Placing::kMove, recorded_name);
+    const std::optional<TrashSource> source = SourceAt(path);
+    return source && PutInTrash(*source, Placing::kMove, recorded_name);
+}
+
+bool MoveToTrashAt(const HeldFolder& folder, const std::string& name,
+                   const std::string& recorded_name) {
+    const std::optional<TrashSource> source = SourceAt(folder, name);
+    return source && PutInTrash(*source, Placing::kMove, recorded_name);
 }
 
 bool KeepCopyInTrash(const std::string& path) {
-    return PutInTrash(path, Placing::kLink) || PutInTrash(path, Placing::kCopy);
+    const std::optional<TrashSource> source = SourceAt(path);
+    return source && (PutInTrash(*source, Placing::kLink) || PutInTrash(*source, Placing::kCopy));
 }
 
 }  // namespace nyx

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "os/held_folder.h"
+
 namespace nyx {
 
 // Moves a file to the desktop trash as file managers do (the freedesktop.org trash: the home
@@ -16,6 +18,10 @@ bool MoveToTrash(const std::string& path);
 // name, so that the trash does not show what the name hid.
 bool MoveToTrashAs(const std::string& path, const std::string& recorded_name);
 
+// The same for the file name in a folder held open: the file moved is the one found there.
+// recorded_name as for MoveToTrashAs; empty keeps the file's own name.
+bool MoveToTrashAt(const HeldFolder& folder, const std::string& name,
+                   const std::string& recorded_name = {});
 // Puts a copy of the file at path in the trash and leaves the file where it is: a second name
 // (a hard link) in the trash of its own file system, or else a flushed copy in the home trash.
 // A note about to be replaced is kept this way, so that replacing it can be undone. False when

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -53,6 +54,41 @@ class CliSafetyTest : public testing::Test {
     std::string Text(const std::string& name) const {
         const Bytes b = test::ReadFile(dir / name);
         return std::string(b.begin(), b.end());
+    }
+    // nyxpad-cli with args, and action done the moment the program first opens watched: the
+    // walk has then looked at every folder and the batch is at work on its first file.
+    Result RunAndActWhenOpened(const std::vector<std::string>& args, const std::string& watched,
+                               const std::function<void()>& action) {
+        const int watch = ::inotify_init1(IN_CLOEXEC);
+        if (watch < 0 || ::inotify_add_watch(watch, watched.c_str(), IN_OPEN) < 0) {
+            throw std::runtime_error("inotify");
+        }
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::setsid();
+            if (::chdir(dir.path().c_str()) != 0) ::_exit(127);
+            ::dup2(::open("/dev/null", O_RDONLY), 0);
+            ::dup2(::open(".stdout", O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
+            ::dup2(::open(".stderr", O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+            test::ExecCli(args);
+        }
+        int status = 0;
+        bool ended = false;
+        for (int waited = 0; waited < 1200 && !ended; ++waited) {
+            pollfd ready{watch, POLLIN, 0};
+            if (::poll(&ready, 1, 100) == 1) {
+                action();
+                break;
+            }
+            ended = ::waitpid(child, &status, WNOHANG) == child;
+        }
+        ::close(watch);
+        if (!ended) ::waitpid(child, &status, 0);
+        Result r;
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = Text(".stdout");
+        r.err = Text(".stderr");
+        return r;
     }
     // nyxpad-cli with the given descriptors closed, standard input from a file of the given
     // text, and descriptor 3 open on fd3_file when one is named.
@@ -709,6 +745,38 @@ TEST_F(CliSafetyTest, WorksWithoutProc) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << std::string(report.begin(), report.end());
     EXPECT_EQ(test::ReadFile(dir / "doc.bin"), original);
     EXPECT_EQ(Visible(), (std::vector<std::string>{"doc.bin", "doc.ova.nyx"}));
+}
+
+// A folder of the tree replaced by a link to a folder outside it, after the walk looked at it and
+// while the batch works: nothing outside the tree is touched, and the files of the folder that
+// was looked at are left as they are, reported.
+TEST_F(CliSafetyTest, AFolderSwappedForALinkDuringABatchChangesNothingElsewhere) {
+    for (const char* command : {"encrypt", "shred"}) {
+        fs::remove_all(dir / "tree");
+        fs::remove_all(dir / "outside");
+        fs::remove_all(dir / "moved");
+        fs::create_directories(dir / "tree/sub");
+        fs::create_directories(dir / "outside");
+        // The first file is large, so that the batch is still at work on it after the swap.
+        test::WriteFile(dir / "tree/0-first.bin", Bytes(std::size_t{48} << 20, 1));
+        test::WriteFile(dir / "tree/sub/a.txt", "checked file");
+        test::WriteFile(dir / "outside/a.txt", "precious, outside the tree");
+        const std::vector<std::string> args =
+            std::string(command) == "shred"
+                ? std::vector<std::string>{command, "--yes", "-r", "tree"}
+                : std::vector<std::string>{command, "-r", "--password-file", ".pw", "tree"};
+        const Result r = RunAndActWhenOpened(args, dir / "tree/0-first.bin", [&] {
+            fs::rename(dir / "tree/sub", dir / "moved");
+            fs::create_directory_symlink(dir / "outside", dir / "tree/sub");
+        });
+        EXPECT_EQ(r.status, 1) << command << ": " << r.err;
+        EXPECT_EQ(Visible("outside"), std::vector<std::string>{"a.txt"}) << command;
+        EXPECT_EQ(Text("outside/a.txt"), "precious, outside the tree") << command;
+        EXPECT_EQ(Text("moved/a.txt"), "checked file") << command;
+        EXPECT_NE(r.err.find("[a.txt] was left as it is"), std::string::npos)
+            << command << ": " << r.out << r.err;
+        EXPECT_TRUE(fs::is_symlink(dir / "tree/sub")) << command;
+    }
 }
 
 }  // namespace

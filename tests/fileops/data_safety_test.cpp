@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "fileops/secure_delete.h"
 #include "os/pending_file.h"
 #include "support/unprivileged.h"
+#include "support/walked_folders.h"
 
 namespace nyx {
 namespace {
@@ -380,13 +382,39 @@ TEST_F(DataSafetyTest, PartialFilesOfKilledWritersAreRemovedAndNeverCounted) {
     living.Stream().Write("still being written", 19);
     PendingFile::UseNamedFilesOnly(false);
     const std::string busy = fs::path(living.PartialName()).filename().string();
+    // Named by the user, a file is the user's whatever its name: passed over, never removed.
+    Encrypt({orphan});
+    EXPECT_EQ(Files().size(), 2u);
+    EXPECT_TRUE(Logged("Passing over [" + orphan + "]: its name is that of a partial file"));
+    // Found in a walk, the orphan goes; the one still being written stays.
+    ops.UseFolders(test::AsFoundInWalk({In(orphan)}));
     for (const bool encrypt : {true, false}) {
         const BatchResult r = encrypt ? Encrypt({orphan, busy}) : Decrypt({busy});
         EXPECT_EQ(r.done + r.skipped + r.failed + r.already_done, 0) << encrypt;
     }
+    ops.UseFolders(nullptr);
     EXPECT_EQ(Files(), std::vector<std::string>{busy});
     EXPECT_TRUE(Logged("Removed [" + orphan + "], a partial file left by an interrupted run"));
     EXPECT_TRUE(Logged("Passing over [" + busy + "], a partial file another run is writing"));
+}
+
+TEST_F(DataSafetyTest, FilesNamedLikePartialFilesAreOnlyRemovedWhenProvablyOurs) {
+    // A user's file of that name in a walked folder: not locked by anyone, but without the mark
+    // our partial files carry (where the file system keeps marks), or with another name.
+    const std::string unmarked = std::string(kPartialFilePrefix) + "0123abcd";
+    const std::string linked = std::string(kPartialFilePrefix) + "4567cdef";
+    Put(unmarked, 40);
+    Put(linked, 40);
+    fs::create_hard_link(In(linked), In("backup-of-it"));
+    const bool marks_kept = ::setxattr(In("backup-of-it").c_str(), "user.probe", "1", 1, 0) == 0;
+    ops.UseFolders(test::AsFoundInWalk({In(unmarked)}));
+    Encrypt({unmarked, linked});
+    ops.UseFolders(nullptr);
+    if (marks_kept) {
+        EXPECT_TRUE(fs::exists(In(unmarked))) << "no mark: not ours";
+    }
+    EXPECT_TRUE(fs::exists(In(linked))) << "another name: not ours";
+    EXPECT_EQ(test::ReadFile(In("backup-of-it")).size(), 40u);
 }
 
 TEST_F(DataSafetyTest, SecureDeleteRefusesWhatIsNotARegularFile) {

@@ -22,6 +22,7 @@
 #include "os/pending_file.h"
 #include "support/openssl_reference.h"
 #include "support/sanitizers.h"
+#include "support/walked_folders.h"
 
 namespace nyx {
 namespace {
@@ -482,7 +483,10 @@ class BatchFaultTest : public test::FileOpsTest,
     // file is left. A source stays only beside a container of it that the killed run completed
     // without removing the source: that container is never replaced, and the source is kept.
     void ResumeEncryption(const Survey& killed, int trial) {
-        ops.EncryptFiles(EverythingInWork(), password, settings);
+        const std::vector<std::string> files = EverythingInWork();
+        ops.UseFolders(test::AsFoundInWalk(files));
+        ops.EncryptFiles(files, password, settings);
+        ops.UseFolders(nullptr);
         const Survey after = Look();
         EXPECT_TRUE(after.faults.empty())
             << "trial " << trial << ", encrypted again:" << Describe(after.faults);
