@@ -111,12 +111,14 @@ PartialFile RemoveIfOrphaned(const HeldFolder& folder, const std::string& name) 
     struct stat open_file {
     }, named{};
     // Ours and orphaned: a regular file of this user's with one name, which no writer locks,
-    // and which carries the mark a writer of ours gives it where the file system keeps marks.
+    // and which carries the mark a writer of ours gives it where the file system keeps marks
+    // (a writer killed before it could mark the file left it empty: nothing is lost with it).
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &open_file) == 0 &&
         ::fstatat(folder.Descriptor(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
         open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino &&
         S_ISREG(named.st_mode) && named.st_nlink == 1 && named.st_uid == ::geteuid() &&
-        CarriesPartialMark(fd) && ::unlinkat(folder.Descriptor(), name.c_str(), 0) == 0) {
+        (CarriesPartialMark(fd) || open_file.st_size == 0) &&
+        ::unlinkat(folder.Descriptor(), name.c_str(), 0) == 0) {
         state = PartialFile::kOrphanRemoved;
     }
     ::close(fd);
