@@ -3,6 +3,7 @@
 #include <malloc.h>
 
 #include <QIcon>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 
@@ -80,6 +81,15 @@ int main(int argc, char** argv) {
     main_form.SetAboutForm(&about_form);
     main_form.TakeFiles(arguments.files);
     main_form.show();
+    // SIGINT, SIGTERM, SIGHUP (a logout) and SIGQUIT: a batch running stops where no file is in
+    // two places, then the program ends by the signal; a second signal ends it at once.
+    nyx::StopSafelyOnInterrupt();
+    QTimer interrupts;
+    QObject::connect(&interrupts, &QTimer::timeout, [] {
+        if (nyx::InterruptSignal() != 0) QCoreApplication::exit(1);
+    });
+    interrupts.start(100);
     app.exec();
+    if (nyx::InterruptSignal() != 0) nyx::EndByInterruptSignal();
     return 0;
 }

@@ -107,6 +107,7 @@ int RunBatch(const Options& options) {
             reporter.Information("secure delete canceled");
             return 1;
         }
+        StopSafelyOnInterrupt();
         result = operations.SecureDeleteFiles(collected.files);
     } else {
         const bool encrypt = options.command == "encrypt";
@@ -116,8 +117,14 @@ int RunBatch(const Options& options) {
         if (password->file) operations.ProtectPasswordFile(*password->file);
         const BatchSettings settings{.hide_names = options.hide_names,
                                      .keep_originals = options.keep};
+        // Ctrl-C, a logout or a kill now ends the batch where no file is in two places.
+        StopSafelyOnInterrupt();
         result = encrypt ? operations.EncryptFiles(collected.files, password->secret, settings)
                          : operations.DecryptFiles(collected.files, password->secret, settings);
+    }
+    if (InterruptSignal() != 0) {
+        reporter.Flush();
+        EndByInterruptSignal();
     }
     // Files a walk found already in the wanted state are what a re-run expects; a file the user
     // named that was not changed is not.

@@ -13,6 +13,7 @@
 #include <ctime>
 
 #include "base/utf8.h"
+#include "os/process_guard.h"
 
 namespace nyx::cli {
 namespace {
@@ -60,6 +61,16 @@ CliReporter::CliReporter(bool quiet) : quiet_(quiet) {
 
 CliReporter::~CliReporter() {
     ClearProgress();
+}
+
+bool CliReporter::StopRequested() {
+    return InterruptSignal() != 0;
+}
+
+void CliReporter::Flush() {
+    ClearProgress();
+    std::fflush(stdout);
+    std::fflush(stderr);
 }
 
 bool CliReporter::Shows(Severity severity) const {

@@ -25,6 +25,10 @@ class CliReporter final : public IReporter {
     void FinishedFile(int index, int last_index, FileOutcome outcome) override;
     // The bar, with the rate and the time left.
     void FileProgress(int percent) override;
+    // A batch stops where no file is in two places once an interrupting signal came.
+    bool StopRequested() override;
+    // Clears the bar and writes out what is buffered (before the process ends by a signal).
+    void Flush();
 
     // The batch's files, so that the bar can give a file's rate in bytes (nothing else is
     // done with them).

@@ -21,4 +21,14 @@ void MakeProcessNonDumpable() noexcept;
 // shell).
 void RemovePartialFilesOnInterrupt(void (*extra)() noexcept);
 
+// For the length of a batch: the first of those signals only asks the batch to stop where no
+// file is in two places (InterruptSignal then names it), and a second ends the process at once
+// as above, still leaving no partial file under a name.
+void StopSafelyOnInterrupt() noexcept;
+// The signal that asked for a stop; 0 while none came.
+int InterruptSignal() noexcept;
+// Ends the process by the signal that asked for the stop, so that the exit status says so
+// (130 for SIGINT, 143 for SIGTERM, ...).
+[[noreturn]] void EndByInterruptSignal() noexcept;
+
 }  // namespace nyx

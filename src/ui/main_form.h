@@ -10,6 +10,7 @@
 #include "fileops/file_operations.h"
 #include "fileops/note_file.h"
 #include "fileops/reporter.h"
+#include "os/process_guard.h"
 #include "ui/dialogs.h"
 
 class QAction;
@@ -57,7 +58,7 @@ class TMainForm final : public QMainWindow, public IReporter {
     }
     void FileProgress(int percent) override;
     void KeepResponsive() override { ProcessEvents(); }
-    bool StopRequested() override { return stop_requested_; }
+    bool StopRequested() override { return stop_requested_ || InterruptSignal() != 0; }
 
     // The window's services: a time-stamped log line (LogNote adds a separator line after it),
     // the title, the password check and the progress bar.

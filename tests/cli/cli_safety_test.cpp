@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -57,10 +58,18 @@ class CliSafetyTest : public testing::Test {
     }
     // nyxpad-cli with args, and action done the moment the program first opens watched: the
     // walk has then looked at every folder and the batch is at work on its first file.
+    // The status is the exit status, or 128 + the signal that ended the program.
     Result RunAndActWhenOpened(const std::vector<std::string>& args, const std::string& watched,
-                               const std::function<void()>& action) {
-        const int watch = ::inotify_init1(IN_CLOEXEC);
-        if (watch < 0 || ::inotify_add_watch(watch, watched.c_str(), IN_OPEN) < 0) {
+                               const std::function<void(pid_t)>& action) {
+        return RunAndActOn(args, watched, IN_OPEN, "", action);
+    }
+    // The same, on the first event of mask at watched (a folder: for an entry whose name ends
+    // in suffix).
+    Result RunAndActOn(const std::vector<std::string>& args, const std::string& watched,
+                       std::uint32_t mask, const std::string& suffix,
+                       const std::function<void(pid_t)>& action) {
+        const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+        if (watch < 0 || ::inotify_add_watch(watch, watched.c_str(), mask) < 0) {
             throw std::runtime_error("inotify");
         }
         const pid_t child = ::fork();
@@ -72,12 +81,27 @@ class CliSafetyTest : public testing::Test {
             ::dup2(::open(".stderr", O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
             test::ExecCli(args);
         }
+        const auto matches = [&] {
+            alignas(inotify_event) char buffer[16384];
+            bool found = false;
+            for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;) {
+                for (char* at = buffer; at < buffer + n;) {
+                    const auto* event = reinterpret_cast<const inotify_event*>(at);
+                    const std::string name = event->len > 0 ? event->name : "";
+                    found = found || suffix.empty() ||
+                            (name.size() >= suffix.size() &&
+                             name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0);
+                    at += sizeof(inotify_event) + event->len;
+                }
+            }
+            return found;
+        };
         int status = 0;
         bool ended = false;
-        for (int waited = 0; waited < 1200 && !ended; ++waited) {
+        for (int waited = 0; waited < 12000 && !ended; ++waited) {
             pollfd ready{watch, POLLIN, 0};
-            if (::poll(&ready, 1, 100) == 1) {
-                action();
+            if (::poll(&ready, 1, 10) == 1 && matches()) {
+                action(child);
                 break;
             }
             ended = ::waitpid(child, &status, WNOHANG) == child;
@@ -85,7 +109,7 @@ class CliSafetyTest : public testing::Test {
         ::close(watch);
         if (!ended) ::waitpid(child, &status, 0);
         Result r;
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         r.out = Text(".stdout");
         r.err = Text(".stderr");
         return r;
@@ -765,7 +789,7 @@ TEST_F(CliSafetyTest, AFolderSwappedForALinkDuringABatchChangesNothingElsewhere)
             std::string(command) == "shred"
                 ? std::vector<std::string>{command, "--yes", "-r", "tree"}
                 : std::vector<std::string>{command, "-r", "--password-file", ".pw", "tree"};
-        const Result r = RunAndActWhenOpened(args, dir / "tree/0-first.bin", [&] {
+        const Result r = RunAndActWhenOpened(args, dir / "tree/0-first.bin", [&](pid_t) {
             fs::rename(dir / "tree/sub", dir / "moved");
             fs::create_directory_symlink(dir / "outside", dir / "tree/sub");
         });
@@ -776,6 +800,64 @@ TEST_F(CliSafetyTest, AFolderSwappedForALinkDuringABatchChangesNothingElsewhere)
         EXPECT_NE(r.err.find("[a.txt] was left as it is"), std::string::npos)
             << command << ": " << r.out << r.err;
         EXPECT_TRUE(fs::is_symlink(dir / "tree/sub")) << command;
+    }
+}
+
+// Each of the four signals in the middle of a batch: the batch stops where no file is in two
+// places, names what it left, and ends by that signal; a second signal ends it at once. Either
+// way, the same command run again finishes the job and exits 0.
+TEST_F(CliSafetyTest, InterruptedBatchesLeaveEachFileInOnePlaceAndARerunFinishes) {
+    constexpr int kFiles = 40;
+    const auto plain = [](int i) { return "tree/f" + std::to_string(100 + i) + ".txt"; };
+    const auto container = [](int i) { return "tree/f" + std::to_string(100 + i) + ".gkg.nyx"; };
+    // Every file either as its plaintext or as its container, never both, and no partial file.
+    const auto each_in_one_place = [&](const std::string& when) {
+        for (int i = 0; i < kFiles; ++i) {
+            EXPECT_NE(fs::exists(dir / plain(i)), fs::exists(dir / container(i)))
+                << when << " " << i;
+        }
+        for (const std::string& n : test::Listing(dir / "tree")) {
+            EXPECT_NE(n.rfind(".nyxpad-partial-", 0), 0u) << when << ": " << n;
+        }
+    };
+    struct Case {
+        int signal;
+        bool twice;
+    };
+    for (const Case c : {Case{SIGINT, false}, Case{SIGTERM, false}, Case{SIGHUP, false},
+                         Case{SIGQUIT, false}, Case{SIGTERM, true}}) {
+        const std::string what = std::string(strsignal(c.signal)) + (c.twice ? " twice" : "");
+        fs::remove_all(dir / "tree");
+        fs::create_directories(dir / "tree");
+        for (int i = 0; i < kFiles; ++i) test::WriteFile(dir / plain(i), Bytes(300000, i));
+        for (const char* command : {"encrypt", "decrypt"}) {
+            const bool encrypting = std::string(command) == "encrypt";
+            const std::vector<std::string> args = {command, "-r", "--password-file", ".pw", "tree"};
+            // The moment a group's new files get their names, before its old ones go.
+            const std::string named = encrypting ? ".gkg.nyx" : ".txt";
+            const Result r =
+                RunAndActOn(args, dir / "tree", IN_CREATE | IN_MOVED_TO, named, [&](pid_t child) {
+                    ::kill(child, c.signal);
+                    if (c.twice) ::kill(child, c.signal);
+                });
+            EXPECT_EQ(r.status, 128 + c.signal) << what << ", " << command << ": " << r.err;
+            // After a second signal, sources may stand beside their new files: never a partial
+            // file, and the rerun finishes them.
+            if (!c.twice) each_in_one_place(what + ", " + command + ", interrupted");
+            for (const std::string& n : test::Listing(dir / "tree")) {
+                EXPECT_NE(n.rfind(".nyxpad-partial-", 0), 0u) << what << ": " << n;
+            }
+            const Result again = RunCli(dir.path(), args);
+            EXPECT_EQ(again.status, 0) << what << ", " << command << " again: " << again.err;
+            each_in_one_place(what + ", " + command + " again");
+            for (int i = 0; i < kFiles; ++i) {
+                EXPECT_EQ(fs::exists(dir / (encrypting ? container(i) : plain(i))), true)
+                    << what << ", " << command << " again: " << i;
+            }
+        }
+        for (int i = 0; i < kFiles; ++i) {
+            EXPECT_EQ(test::ReadFile(dir / plain(i)), Bytes(300000, i)) << what << " " << i;
+        }
     }
 }
 
