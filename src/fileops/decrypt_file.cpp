@@ -121,8 +121,9 @@ class FileOperations::Decryption final : public GroupedFile {
             // A wrong password cannot be detected, so the container is not destroyed: it goes
             // to the trash, from where the user can take it back. Only the very file that was
             // decrypted: another put at its name meanwhile stays where it is.
+            // The container stays open, and locked, until it is in the trash: another run
+            // over this folder passes over it meanwhile.
             const FileIdentity decrypted = container_->Identity();
-            container_.reset();
             FileIdentity now;
             if (!IdentityOfEntryAt(folder_->Descriptor(), FileNamePart(path_), now) ||
                 now.device != decrypted.device || now.inode != decrypted.inode) {
@@ -135,6 +136,7 @@ class FileOperations::Decryption final : public GroupedFile {
                 reporter.Warning("Note: [" + FileNamePart(path_) +
                                  "] could not be moved to the trash and was kept.");
             }
+            container_.reset();
         }
         reporter.Progress("Finished Decrypting " + shown_);
         return false;
@@ -222,7 +224,11 @@ StartedFile FileOperations::StartDecryption(const std::string& given_path, const
     try {
         container = std::make_unique<TFileStream>(folder->Descriptor(), name, path, FileMode::Read,
                                                   FileOpenOptions{.lock = FileLock::Exclusive});
-    } catch (const EStreamError&) {
+    } catch (const EStreamError& e) {
+        const auto* failure = dynamic_cast<const EInOutError*>(&e);
+        if (failure != nullptr && HeldByAnotherRun(*failure)) {
+            return {PassOverHeldFile(name, reporter_), nullptr};
+        }
         reporter_.Error("Error: " + path + " appears to be locked or not readable");
         return {FileOutcome::Failed, nullptr};
     }

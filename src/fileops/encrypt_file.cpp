@@ -264,10 +264,16 @@ StartedFile FileOperations::StartEncryption(const std::string& path, const Secre
     }
     // One descriptor for reading the source and, later, for overwriting it: the file destroyed
     // is the very file that was encrypted, whatever happens to its name meanwhile.
-    auto source = std::make_unique<TFileStream>(
-        folder->Descriptor(), name, path, FileMode::ReadWrite,
-        FileOpenOptions{
-            .lock = FileLock::Exclusive, .follow_symlinks = false, .regular_only = true});
+    std::unique_ptr<TFileStream> source;
+    try {
+        source = std::make_unique<TFileStream>(
+            folder->Descriptor(), name, path, FileMode::ReadWrite,
+            FileOpenOptions{
+                .lock = FileLock::Exclusive, .follow_symlinks = false, .regular_only = true});
+    } catch (const EInOutError& e) {
+        if (!HeldByAnotherRun(e)) throw;
+        return {PassOverHeldFile(name, reporter_), nullptr};
+    }
     source->AdviseSequentialReading();
     const FileIdentity before = source->Identity();
     if (before.inode != entry.inode || before.device != entry.device) {

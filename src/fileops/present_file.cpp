@@ -33,4 +33,13 @@ bool RefusedAsMovedFolder(const HeldFolder& folder, const std::string& name, con
     return true;
 }
 
+bool HeldByAnotherRun(const EInOutError& error) {
+    return error.ErrorCode() == EWOULDBLOCK;
+}
+
+FileOutcome PassOverHeldFile(const std::string& name, IReporter& reporter) {
+    reporter.Note("Passing over [" + name + "]: another run is working on it");
+    return FileOutcome::PassedOver;
+}
+
 }  // namespace nyx

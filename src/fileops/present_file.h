@@ -4,6 +4,8 @@
 #include <string>
 
 #include "base/file_stream.h"
+#include "base/stream.h"
+#include "fileops/file_operations.h"
 #include "fileops/reporter.h"
 #include "os/held_folder.h"
 
@@ -27,5 +29,10 @@ Presence LookAtEntry(const HeldFolder& folder, const std::string& name, FileIden
 // elsewhere.
 bool RefusedAsMovedFolder(const HeldFolder& folder, const std::string& name, const char* not_done,
                           IReporter& reporter);
+
+// True when opening a file failed because another run holds it (its lock is taken): two runs
+// over one folder never both work on a file. PassOverHeldFile says so; the file is not counted.
+bool HeldByAnotherRun(const EInOutError& error);
+FileOutcome PassOverHeldFile(const std::string& name, IReporter& reporter);
 
 }  // namespace nyx

@@ -173,10 +173,16 @@ StartedFile StartShredding(const HeldFolderPtr& folder, const std::string& path,
         return {FileOutcome::Done, nullptr};
     }
 
-    auto file = std::make_unique<TFileStream>(
-        folder->Descriptor(), name, path, FileMode::ReadWrite,
-        FileOpenOptions{
-            .lock = FileLock::Exclusive, .follow_symlinks = false, .regular_only = true});
+    std::unique_ptr<TFileStream> file;
+    try {
+        file = std::make_unique<TFileStream>(
+            folder->Descriptor(), name, path, FileMode::ReadWrite,
+            FileOpenOptions{
+                .lock = FileLock::Exclusive, .follow_symlinks = false, .regular_only = true});
+    } catch (const EInOutError& e) {
+        if (!HeldByAnotherRun(e)) throw;
+        return {PassOverHeldFile(name, reporter), nullptr};
+    }
     // The file opened is the one overwritten: its names are counted again through it, in case a
     // name was linked to it since it was looked at.
     const FileIdentity opened = file->Identity();

@@ -861,5 +861,47 @@ TEST_F(CliSafetyTest, InterruptedBatchesLeaveEachFileInOnePlaceAndARerunFinishes
     }
 }
 
+// Two runs of one command over one folder at once: each file is worked on by one of them, and
+// ends in one place, with no second copy under a numbered name.
+TEST_F(CliSafetyTest, TwoRunsOverOneFolderNeverDuplicateAFile) {
+    constexpr int kFiles = 60;
+    fs::create_directories(dir / "tree");
+    for (int i = 0; i < kFiles; ++i) {
+        test::WriteFile(dir / ("tree/f" + std::to_string(100 + i) + ".txt"), Bytes(200000, i));
+    }
+    for (const char* command : {"encrypt", "decrypt"}) {
+        std::vector<pid_t> runs;
+        for (int run = 0; run < 2; ++run) {
+            const pid_t child = ::fork();
+            if (child == 0) {
+                ::setsid();
+                if (::chdir(dir.path().c_str()) != 0) ::_exit(127);
+                ::dup2(::open("/dev/null", O_RDWR), 0);
+                ::dup2(::open("/dev/null", O_RDWR), 1);
+                ::dup2(::open("/dev/null", O_RDWR), 2);
+                test::ExecCli({command, "-q", "-r", "--password-file", ".pw", "tree"});
+            }
+            runs.push_back(child);
+        }
+        for (const pid_t child : runs) {
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status)) << command;
+        }
+        const std::vector<std::string> names = test::Listing(dir / "tree");
+        EXPECT_EQ(names.size(), static_cast<std::size_t>(kFiles)) << command;
+        for (int i = 0; i < kFiles; ++i) {
+            const std::string stem = "tree/f" + std::to_string(100 + i);
+            const bool encrypted = std::string(command) == "encrypt";
+            EXPECT_TRUE(fs::exists(dir / (stem + (encrypted ? ".gkg.nyx" : ".txt"))))
+                << command << " " << i;
+        }
+    }
+    for (int i = 0; i < kFiles; ++i) {
+        EXPECT_EQ(test::ReadFile(dir / ("tree/f" + std::to_string(100 + i) + ".txt")),
+                  Bytes(200000, i));
+    }
+}
+
 }  // namespace
 }  // namespace nyx
