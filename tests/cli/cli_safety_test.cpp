@@ -338,6 +338,58 @@ TEST_F(CliSafetyTest, DecryptionTakesNoHostileVolumeTrash) {
     EXPECT_EQ(status, 0);
 }
 
+// The same as an ordinary user: a .Trash-UID that root (another user) made on the volume, open to
+// everyone or as a link to a public folder, is not used.
+TEST_F(CliSafetyTest, DecryptionAsAUserTakesNoVolumeTrashOfAnotherUser) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to make another user's folder";
+    const std::string trash = dir / "vol/.Trash-65534";
+    const std::string public_folder = dir / "vol/public";
+    ::chmod(dir.path().c_str(), 0755);
+    ::chmod((dir / ".pw").c_str(), 0644);
+    fs::create_directory(dir / ".data-nobody");
+    ::chown((dir / ".data-nobody").c_str(), 65534, 65534);
+    ::setenv("XDG_DATA_HOME", (dir / ".data-nobody").c_str(), 1);
+    const int status = InPrivateVolume([&] {
+        ::chmod((dir / "vol").c_str(), 01777);
+        int failures = 0;
+        for (const std::string kind : {"a link", "root's open folder"}) {
+            fs::create_directory(public_folder);
+            ::chmod(public_folder.c_str(), 0777);
+            if (kind == "a link") {
+                fs::create_directory_symlink(public_folder, trash);
+            } else {
+                fs::create_directory(trash);
+                ::chmod(trash.c_str(), 0777);
+            }
+            test::WriteFile(dir / "vol/doc.txt", "document");
+            ::chown((dir / "vol/doc.txt").c_str(), 65534, 65534);
+            const Result made =
+                RunCli(dir.path(), {"encrypt", "--password-file", ".pw", "vol/doc.txt"}, "",
+                       nullptr, false, true);
+            const Result r =
+                RunCli(dir.path(), {"decrypt", "--password-file", ".pw", "vol/doc.gkg.nyx"}, "",
+                       nullptr, false, true);
+            const bool ok =
+                made.status == 0 && r.status == 0 && fs::exists(dir / "vol/doc.txt") &&
+                fs::exists(dir / "vol/doc.gkg.nyx") &&
+                r.err.find("could not be moved to the trash and was kept") != std::string::npos &&
+                fs::is_empty(public_folder) && (fs::is_symlink(trash) || fs::is_empty(trash));
+            if (!ok) {
+                std::fprintf(stderr, "%s: %d %d %s%s\n", kind.c_str(), made.status, r.status,
+                             made.err.c_str(), r.err.c_str());
+                ++failures;
+            }
+            fs::remove_all(trash);
+            fs::remove_all(public_folder);
+            fs::remove(dir / "vol/doc.txt");
+            fs::remove(dir / "vol/doc.gkg.nyx");
+        }
+        return failures == 0;
+    });
+    if (status == 77) GTEST_SKIP() << "no private mount namespace here";
+    EXPECT_EQ(status, 0);
+}
+
 // Where the file system keeps no permission bits (FAT through FUSE answers ENOSYS), files are
 // encrypted and decrypted all the same, and the log says so once a batch.
 TEST_F(CliSafetyTest, FileSystemsWithoutPermissionBitsStillTakeFiles) {
