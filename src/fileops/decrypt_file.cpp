@@ -181,18 +181,11 @@ StartedFile FileOperations::StartDecryption(const std::string& given_path, const
     // The folder is looked up once; every later step works in it, whatever happens to its path.
     const HeldFolderPtr folder = FolderOf(given_path);
     FileIdentity entry;
-    switch (LookAtEntry(*folder, FileNamePart(given_path), entry, reporter_)) {
-        case Presence::kUnreadable:
-            return {FileOutcome::Failed, nullptr};
-        case Presence::kAbsent:
-            return {FileOutcome::Skipped, nullptr};  // gone meanwhile, or a folder
-        case Presence::kPresent:
-            break;
+    if (const auto outcome =
+            OutcomeUnlessThere(*folder, FileNamePart(given_path), entry, "decrypted", reporter_)) {
+        return {*outcome, nullptr};
     }
     if (RefusedAsPasswordFile(given_path, entry, "decrypted")) {
-        return {FileOutcome::Failed, nullptr};
-    }
-    if (RefusedAsMovedFolder(*folder, FileNamePart(given_path), "decrypted", reporter_)) {
         return {FileOutcome::Failed, nullptr};
     }
     // A FIFO or a device named like a container would read as an empty file, or block the run.
@@ -224,11 +217,7 @@ StartedFile FileOperations::StartDecryption(const std::string& given_path, const
     try {
         container = std::make_unique<TFileStream>(folder->Descriptor(), name, path, FileMode::Read,
                                                   FileOpenOptions{.lock = FileLock::Exclusive});
-    } catch (const EStreamError& e) {
-        const auto* failure = dynamic_cast<const EInOutError*>(&e);
-        if (failure != nullptr && HeldByAnotherRun(*failure)) {
-            return {PassOverHeldFile(name, reporter_), nullptr};
-        }
+    } catch (const EStreamError&) {
         reporter_.Error("Error: " + path + " appears to be locked or not readable");
         return {FileOutcome::Failed, nullptr};
     }

@@ -225,16 +225,8 @@ StartedFile FileOperations::StartEncryption(const std::string& path, const Secre
     const HeldFolderPtr folder = FolderOf(path);
     const std::string name = FileNamePart(path);
     FileIdentity entry;
-    switch (LookAtEntry(*folder, name, entry, reporter_)) {
-        case Presence::kUnreadable:
-            return {FileOutcome::Failed, nullptr};
-        case Presence::kAbsent:
-            return {FileOutcome::Skipped, nullptr};  // gone meanwhile, or a folder
-        case Presence::kPresent:
-            break;
-    }
-    if (RefusedAsMovedFolder(*folder, name, "encrypted", reporter_)) {
-        return {FileOutcome::Failed, nullptr};
+    if (const auto outcome = OutcomeUnlessThere(*folder, name, entry, "encrypted", reporter_)) {
+        return {*outcome, nullptr};
     }
     if (!IsEncryptableEntry(path, entry)) return {FileOutcome::Failed, nullptr};
     if (RefusedAsPasswordFile(path, entry, "encrypted")) return {FileOutcome::Failed, nullptr};
@@ -264,16 +256,7 @@ StartedFile FileOperations::StartEncryption(const std::string& path, const Secre
     }
     // One descriptor for reading the source and, later, for overwriting it: the file destroyed
     // is the very file that was encrypted, whatever happens to its name meanwhile.
-    std::unique_ptr<TFileStream> source;
-    try {
-        source = std::make_unique<TFileStream>(
-            folder->Descriptor(), name, path, FileMode::ReadWrite,
-            FileOpenOptions{
-                .lock = FileLock::Exclusive, .follow_symlinks = false, .regular_only = true});
-    } catch (const EInOutError& e) {
-        if (!HeldByAnotherRun(e)) throw;
-        return {PassOverHeldFile(name, reporter_), nullptr};
-    }
+    std::unique_ptr<TFileStream> source = OpenToOverwrite(*folder, name, path);
     source->AdviseSequentialReading();
     const FileIdentity before = source->Identity();
     if (before.inode != entry.inode || before.device != entry.device) {

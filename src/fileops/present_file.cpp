@@ -33,13 +33,27 @@ bool RefusedAsMovedFolder(const HeldFolder& folder, const std::string& name, con
     return true;
 }
 
-bool HeldByAnotherRun(const EInOutError& error) {
-    return error.ErrorCode() == EWOULDBLOCK;
+std::optional<FileOutcome> OutcomeUnlessThere(const HeldFolder& folder, const std::string& name,
+                                              FileIdentity& entry, const char* not_done,
+                                              IReporter& reporter) {
+    switch (LookAtEntry(folder, name, entry, reporter)) {
+        case Presence::kUnreadable:
+            return FileOutcome::Failed;
+        case Presence::kAbsent:
+            return FileOutcome::Skipped;  // gone meanwhile, or a folder
+        case Presence::kPresent:
+            break;
+    }
+    if (RefusedAsMovedFolder(folder, name, not_done, reporter)) return FileOutcome::Failed;
+    return std::nullopt;
 }
 
-FileOutcome PassOverHeldFile(const std::string& name, IReporter& reporter) {
-    reporter.Note("Passing over [" + name + "]: another run is working on it");
-    return FileOutcome::PassedOver;
+std::unique_ptr<TFileStream> OpenToOverwrite(const HeldFolder& folder, const std::string& name,
+                                             const std::string& path) {
+    return std::make_unique<TFileStream>(
+        folder.Descriptor(), name, path, FileMode::ReadWrite,
+        FileOpenOptions{
+            .lock = FileLock::Exclusive, .follow_symlinks = false, .regular_only = true});
 }
 
 }  // namespace nyx

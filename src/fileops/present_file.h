@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -30,9 +31,18 @@ Presence LookAtEntry(const HeldFolder& folder, const std::string& name, FileIden
 bool RefusedAsMovedFolder(const HeldFolder& folder, const std::string& name, const char* not_done,
                           IReporter& reporter);
 
-// True when opening a file failed because another run holds it (its lock is taken): two runs
-// over one folder never both work on a file. PassOverHeldFile says so; the file is not counted.
-bool HeldByAnotherRun(const EInOutError& error);
-FileOutcome PassOverHeldFile(const std::string& name, IReporter& reporter);
+// The first look at a file of a batch, as LookAtEntry and RefusedAsMovedFolder together: nothing
+// when the file is there, in a folder still in place (entry is then its identity); otherwise the
+// file's outcome: skipped when it is gone, failed (with a line) when it cannot be examined or
+// its folder was moved.
+std::optional<FileOutcome> OutcomeUnlessThere(const HeldFolder& folder, const std::string& name,
+                                              FileIdentity& entry, const char* not_done,
+                                              IReporter& reporter);
+
+// Opens the file name of folder to be read and overwritten in place, locked, never through a
+// link and never anything but a regular file. Raises when it cannot (another run holding it
+// among the reasons).
+std::unique_ptr<TFileStream> OpenToOverwrite(const HeldFolder& folder, const std::string& name,
+                                             const std::string& path);
 
 }  // namespace nyx

@@ -147,11 +147,8 @@ StartedFile StartShredding(const HeldFolderPtr& folder, const std::string& path,
                            IReporter& reporter, FlushGroup& flushes) {
     const std::string name = FileNamePart(path);
     FileIdentity entry;
-    if (!IdentityOfEntryAt(folder->Descriptor(), name, entry)) {
-        return {FileOutcome::Skipped, nullptr};
-    }
-    if (RefusedAsMovedFolder(*folder, name, "deleted", reporter)) {
-        return {FileOutcome::Failed, nullptr};
+    if (const auto outcome = OutcomeUnlessThere(*folder, name, entry, "deleted", reporter)) {
+        return {*outcome, nullptr};
     }
     if (!S_ISREG(entry.mode)) {
         reporter.Error("Error: [" + name + "] is " +
@@ -173,16 +170,7 @@ StartedFile StartShredding(const HeldFolderPtr& folder, const std::string& path,
         return {FileOutcome::Done, nullptr};
     }
 
-    std::unique_ptr<TFileStream> file;
-    try {
-        file = std::make_unique<TFileStream>(
-            folder->Descriptor(), name, path, FileMode::ReadWrite,
-            FileOpenOptions{
-                .lock = FileLock::Exclusive, .follow_symlinks = false, .regular_only = true});
-    } catch (const EInOutError& e) {
-        if (!HeldByAnotherRun(e)) throw;
-        return {PassOverHeldFile(name, reporter), nullptr};
-    }
+    std::unique_ptr<TFileStream> file = OpenToOverwrite(*folder, name, path);
     // The file opened is the one overwritten: its names are counted again through it, in case a
     // name was linked to it since it was looked at.
     const FileIdentity opened = file->Identity();
