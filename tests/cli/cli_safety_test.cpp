@@ -72,15 +72,7 @@ class CliSafetyTest : public testing::Test {
         if (watch < 0 || ::inotify_add_watch(watch, watched.c_str(), mask) < 0) {
             throw std::runtime_error("inotify");
         }
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::setsid();
-            if (::chdir(dir.path().c_str()) != 0) ::_exit(127);
-            ::dup2(::open("/dev/null", O_RDONLY), 0);
-            ::dup2(::open(".stdout", O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
-            ::dup2(::open(".stderr", O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
-            test::ExecCli(args);
-        }
+        const pid_t child = StartCli(args, "/dev/null");
         const auto matches = [&] {
             alignas(inotify_event) char buffer[16384];
             bool found = false;
@@ -108,6 +100,26 @@ class CliSafetyTest : public testing::Test {
         }
         ::close(watch);
         if (!ended) ::waitpid(child, &status, 0);
+        return Ended(status);
+    }
+    // nyxpad-cli started in the test's folder, in a session of its own, with standard input from
+    // stdin_file, output and errors into .stdout and .stderr; before_exec runs in the child.
+    pid_t StartCli(const std::vector<std::string>& args, const char* stdin_file,
+                   const std::function<void()>& before_exec = {}) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::setsid();
+            if (::chdir(dir.path().c_str()) != 0) ::_exit(127);
+            ::dup2(::open(stdin_file, O_RDONLY), 0);
+            ::dup2(::open(".stdout", O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
+            ::dup2(::open(".stderr", O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+            if (before_exec) before_exec();
+            test::ExecCli(args);
+        }
+        return child;
+    }
+    // What a run collected with StartCli came to: the exit status, or 128 + its signal.
+    Result Ended(int status) const {
         Result r;
         r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         r.out = Text(".stdout");
@@ -119,24 +131,13 @@ class CliSafetyTest : public testing::Test {
     Result RunClosed(const std::vector<std::string>& args, const std::set<int>& closed,
                      const std::string& stdin_text = "", const std::string& fd3_file = "") {
         test::WriteFile(dir / ".stdin", stdin_text);
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::setsid();
-            if (::chdir(dir.path().c_str()) != 0) ::_exit(127);
-            ::dup2(::open(".stdin", O_RDONLY), 0);
-            ::dup2(::open(".stdout", O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
-            ::dup2(::open(".stderr", O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+        const pid_t child = StartCli(args, ".stdin", [&] {
             if (!fd3_file.empty()) ::dup2(::open(fd3_file.c_str(), O_RDONLY), 3);
             for (const int fd : closed) ::close(fd);
-            test::ExecCli(args);
-        }
+        });
         int status = 0;
         ::waitpid(child, &status, 0);
-        Result r;
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = Text(".stdout");
-        r.err = Text(".stderr");
-        return r;
+        return Ended(status);
     }
     // Runs body in a child with a private mount namespace where dir/vol is a tmpfs of its own
     // (the top of a file system, for a volume's trash); the child's status: 0 when body held,
