@@ -3,7 +3,8 @@
 # libraries rather than global flags.
 #
 #   nyx_build_options    every target (product, tests, benchmarks, fuzzers)
-#   nyx_product_options  the product's own code (src/) on top: the conversion warnings
+#   nyx_product_options  the product's own code (src/) on top: the conversion warnings and
+#                        _FORTIFY_SOURCE
 #
 # nyx_link_build_options(DIR) links them to every target defined in DIR and below; the top
 # CMakeLists.txt calls it once, after the last add_subdirectory, so a target added anywhere
@@ -80,11 +81,11 @@ if(NYX_HARDENING)
             target_compile_options(nyx_build_options INTERFACE ${flag})
         endif()
     endforeach()
-    # _FORTIFY_SOURCE needs optimization and hides errors from AddressSanitizer; a level the
-    # flags already set (Debian's CPPFLAGS) is left as it is.
+    # _FORTIFY_SOURCE, for the product's code: it needs optimization and hides errors from
+    # AddressSanitizer; a level the flags already set (Debian's CPPFLAGS) is left as it is.
     if(NOT NYX_SANITIZE AND NOT NYX_FUZZ AND
        NOT "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_INIT}" MATCHES "_FORTIFY_SOURCE")
-        target_compile_definitions(nyx_build_options INTERFACE
+        target_compile_definitions(nyx_product_options INTERFACE
             $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:_FORTIFY_SOURCE=2>)
     endif()
 endif()

@@ -35,8 +35,11 @@ struct BatchResult {
     int failed = 0;
     int already_done = 0;
     int not_processed = 0;  // left untouched because the batch ended early
-    // Nothing skipped, failed or left; files already in the wanted state are fine.
-    bool AllDone() const { return skipped == 0 && failed == 0 && not_processed == 0; }
+    int refused = 0;        // named by the caller but not taken: missing, a folder, ...
+    // Nothing skipped, failed, left or refused; files already in the wanted state are fine.
+    bool AllDone() const {
+        return skipped == 0 && failed == 0 && not_processed == 0 && refused == 0;
+    }
 };
 
 // The part of one file's work that waits for flushes: a new file is written but not yet named,
@@ -106,6 +109,10 @@ class FileOperations {
     // True for files that are not to be encrypted again.
     static bool LooksEncrypted(const std::string& path, bool hide_names);
 
+    // What the caller was given but could not take (a missing file, a folder without -r):
+    // counted as refused in the next batch's result and summary, which then covers every name.
+    void CountRefused(int count) { refused_ = count; }
+
     // The file the password was read from: never encrypted, decrypted, shredded or replaced.
     void ProtectPasswordFile(const FileIdentity& file) { password_file_ = file; }
     // An Error line, when path is the password's file (the verb says what was not done).
@@ -159,6 +166,7 @@ class FileOperations {
     std::unique_ptr<KeyAhead> keys_;  // keys derived ahead for the batch running
     std::optional<FileIdentity> password_file_;
     bool said_permissions_not_kept_ = false;  // in the batch running
+    int refused_ = 0;                         // for the next batch (CountRefused)
 };
 
 }  // namespace nyx
