@@ -130,6 +130,9 @@ for page in "$root"/usr/share/man/man1/*.1.gz; do
     warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
     warnings+=$(zcat "$page" | LC_ALL=C.UTF-8 groff -man -ww -z -Tutf8 2>&1)
     [ -z "$warnings" ] || { echo "man $page:"; echo "$warnings"; exit 1; }
+    # Every line, the examples' too, fits a terminal of 80 columns.
+    width=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -E UTF-8 -l "$page" 2>/dev/null | wc -L)
+    [ "$width" -le 80 ] || { echo "man $page: a line of $width columns at MANWIDTH=80"; exit 1; }
 done
 hints=$(desktop-file-validate "$root/usr/share/applications/$app_id.desktop" 2>&1)
 [ -z "$hints" ] || { echo "desktop-file-validate:"; echo "$hints"; exit 1; }
