@@ -46,16 +46,31 @@ copy_sources() {
 }
 
 # build_package DIR [BUILDDIR]: builds the packages from DIR (a copy of the sources); they land
-# beside it. dpkg-buildpackage's log goes to DIR.log.
+# beside it. dpkg-buildpackage's log goes to DIR.log. The debug symbols package is left out
+# here to save time: the programs' Build IDs hash their debug information, so a path left in it
+# still makes the two packages differ (a plain dpkg-buildpackage makes nyxpad-l-dbgsym too).
 build_package() {
     local dir=$1 builddir=${2:-}
     copy_sources "$dir"
-    (cd "$dir" && NYX_DEB_BUILDDIR=$builddir dpkg-buildpackage -us -uc -b -j"$jobs") \
-        >"$dir.log" 2>&1 ||
+    (cd "$dir" && NYX_DEB_BUILDDIR=$builddir DEB_BUILD_OPTIONS="noautodbgsym parallel=$jobs" \
+        dpkg-buildpackage -us -uc -b) >"$dir.log" 2>&1 ||
         { grep -E 'error|warning|Error' "$dir.log" | head -50 || tail -50 "$dir.log"; return 1; }
 }
 
+# The source package too, from a tarball of the same files (as scripts/release-tarball.sh makes
+# one from a tag): build-package/source/nyxpad-l_VERSION-1.dsc, for lintian below.
+build_source_package() {
+    local dir=build-package/source/nyxpad-l-$version
+    copy_sources "$dir"
+    tar -C build-package/source --sort=name --mtime="@$commit_time" --owner=0 --group=0 \
+        --numeric-owner -c "nyxpad-l-$version" |
+        gzip -n -9 > "build-package/source/nyxpad-l_$version.orig.tar.gz"
+    (cd build-package/source && dpkg-source -b "nyxpad-l-$version") >"$dir.log" 2>&1 ||
+        { cat "$dir.log"; return 1; }
+}
+
 rm -rf build-package
+build_source_package
 start=$(date +%s)
 build_package build-package/first/nyxpad-l-$version
 deb=build-package/first/nyxpad-l_${version}-1_$(dpkg --print-architecture).deb
@@ -160,7 +175,8 @@ bash -n "$root/usr/share/bash-completion/completions/nyxpad-cli"
 
 if command -v lintian >/dev/null; then
     changes=build-package/first/nyxpad-l_${version}-1_$(dpkg --print-architecture).changes
-    report=$(lintian -I -E --pedantic --tag-display-limit 0 "$changes" 2>&1 | grep -v '^running with root') || true
+    report=$(lintian -I -E --pedantic --tag-display-limit 0 "$changes" \
+        "build-package/source/nyxpad-l_$version-1.dsc" 2>&1 | grep -v '^running with root') || true
     echo "lintian -I -E --pedantic:"
     echo "${report:-(nothing)}"
     if grep -E '^[EW]: ' <<<"$report"; then
