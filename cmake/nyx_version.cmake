@@ -5,7 +5,8 @@
 # section of that version: it is plain PROJECT_VERSION. Anything else is a snapshot named after
 # its last commit, PROJECT_VERSION+gitYYYYMMDD.HASH (the commit's date in UTC), which sorts
 # after the release it builds on and before the next one; outside a git checkout a snapshot
-# is PROJECT_VERSION+unreleased. The window's title keeps the plain PROJECT_VERSION.
+# is PROJECT_VERSION+unreleased. The window's title keeps the plain PROJECT_VERSION. A
+# non-empty NYX_PACKAGE_VERSION overrides all of that.
 #
 # NYX_SOURCE_DATE_EPOCH is the environment's SOURCE_DATE_EPOCH when set, else the last
 # commit's time, else the release's (NYX_RELEASE_EPOCH). nyx_format_epoch formats such a time.
@@ -77,6 +78,12 @@ else()
 endif()
 set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY
     CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/CHANGELOG.md")
+# A distribution's package names its own upstream version (debian/rules passes the one of
+# debian/changelog), whatever git says about the tree it was built from.
+set(NYX_PACKAGE_VERSION "" CACHE STRING "The version to build as (empty: from git and CHANGELOG.md)")
+if(NYX_PACKAGE_VERSION)
+    set(NYX_VERSION "${NYX_PACKAGE_VERSION}")
+endif()
 
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
     set(NYX_SOURCE_DATE_EPOCH "$ENV{SOURCE_DATE_EPOCH}")

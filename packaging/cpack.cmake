@@ -3,7 +3,7 @@
 set(CPACK_PACKAGE_NAME "nyxpad-l")
 set(CPACK_PACKAGE_VERSION "${NYX_VERSION}")
 set(CPACK_PACKAGE_VENDOR "The Nyxpad L developers")
-set(CPACK_PACKAGE_CONTACT "The Nyxpad L developers <nyxpad-l@users.noreply.github.com>")
+set(CPACK_PACKAGE_CONTACT "Nyxpad L developers <nyxpad@lists.nyxpad.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_DESCRIPTION
     "Nyxpad L keeps text and files under one password: an encrypted text

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Writes src/fileops/eff_wordlist.cpp from the EFF large word list (CC BY 3.0 US).
 
-Usage: generate_wordlist.py WORDLIST   (lines of "DICE<TAB>word", as in the EFF's file or
-Debian's diceware package: /usr/lib/python3/dist-packages/diceware/wordlists/wordlist_en_eff.txt)
+Usage: generate_wordlist.py WORDLIST [OUTPUT]   (lines of "DICE<TAB>word", as in the EFF's file
+or Debian's diceware package: /usr/lib/python3/dist-packages/diceware/wordlists/wordlist_en_eff.txt;
+OUTPUT is src/fileops/eff_wordlist.cpp in this repository unless given). The output is formatted
+by clang-format afterwards (scripts/regenerate.py does both).
 """
 import pathlib
 import sys
@@ -27,7 +29,8 @@ def main():
             line = "   "
         line += item
     out += [line, "};", "", "}  // namespace nyx", ""]
-    target = pathlib.Path(__file__).resolve().parent.parent / "src/fileops/eff_wordlist.cpp"
+    target = pathlib.Path(sys.argv[2] if len(sys.argv) > 2 else
+                          pathlib.Path(__file__).resolve().parent.parent / "src/fileops/eff_wordlist.cpp")
     target.write_text("\n".join(out), encoding="utf-8")
 
 

@@ -2,7 +2,8 @@
 # Installs what a fresh Debian machine lacks.
 #   install-deps.sh          what building and running Nyxpad L needs
 #   install-deps.sh --test   and what the tests and benchmarks add
-#   install-deps.sh --ci     and the second compiler, Qt 6 and the packaging checks that CI runs
+#   install-deps.sh --ci     and the second compiler, Qt 6, the Debian package's build and checks
+#                            and the generators' inputs, as CI runs them
 set -euo pipefail
 # file: cpack -G DEB looks at the programs with it to find their library dependencies.
 packages=(build-essential cmake qtbase5-dev libzxcvbn-dev file)
@@ -16,6 +17,9 @@ case "${1:-}" in
             # qt6-base-dev brings Qt 6's Test module and platform plugins for the Qt 6 build.
             packages+=(clang libclang-rt-14-dev clang-format groff man-db appstream desktop-file-utils
                        dpkg-dev lintian qt6-base-dev)
+            # debhelper builds the Debian package (scripts/package.sh); unicode-data and diceware
+            # are the generators' inputs (scripts/regenerate.py --check).
+            packages+=(debhelper unicode-data diceware)
         fi
         ;;
     *)

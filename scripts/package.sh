@@ -1,57 +1,101 @@
 #!/usr/bin/env bash
-# Builds the Debian package from the hardened build (build type None with dpkg-buildflags), twice:
-# in build-package/first and again from scratch in build-package/second, under another umask,
-# time zone and locale; the two must be the same bytes (a reproducible build). Then checks what
-# it installs: the file list, the fields, the compressed files, the man pages, the desktop entry,
-# the MIME type, the AppStream metainfo, and lintian's report where lintian is installed (any
-# error or warning fails).
+# Builds the Debian packages from debian/ (dh with CMake, Debian's hardening flags), twice: from a
+# copy of the sources in build-package/first/nyxpad-l-VERSION, with dh's build folder inside it,
+# and again from scratch from a copy at another path, with the build folder outside the sources,
+# under another umask, time zone and locale; the packages of the two builds must be the same
+# bytes (a reproducible build, whatever the paths). Then checks what the package installs: the
+# file list, the fields, the compressed files, the man pages, the desktop entry, the MIME type,
+# the AppStream metainfo, the autopkgtest scripts (debian/tests) run on the unpacked programs,
+# and lintian -I -E --pedantic on the packages and the .changes (any error or warning fails).
+#
+# The sources are the working tree's files as git knows them (tracked, and new ones not
+# ignored). A tree that is not a release gets a snapshot entry on top of debian/changelog, so
+# the package is named VERSION+gitYYYYMMDD.HASH-1 as nyxpad-cli --version is.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 umask 022
-# Every time in the package is this one: the last commit's, unless given.
-SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
-export SOURCE_DATE_EPOCH
+export LC_ALL=C.UTF-8
+# Every time in the package is the changelog entry's: the last commit's for a snapshot.
+commit_time=$(git log -1 --format=%ct)
 jobs=$(nproc)
 
-cxxflags=$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CXXFLAGS)
-cppflags=$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CPPFLAGS)
-ldflags=$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get LDFLAGS)
+project_version=$(sed -n '/^project(/,/)/s/^ *VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+version=$project_version
+if ! { git tag --points-at HEAD | grep -qxE "v?$project_version" &&
+       grep -m1 '^## ' CHANGELOG.md | grep -qE "^## $project_version( |$)"; }; then
+    version=$project_version+git$(TZ=UTC git log -1 --format=%cd --date=format-local:%Y%m%d).$(git rev-parse --short=7 HEAD)
+fi
 
-# build_package DIR: configures, builds and packages in DIR; prints the package's path. The
-# members of the .deb (an ar archive) get their modes from the umask cpack runs under, so that
-# one is fixed; the files in the package have fixed modes whatever the umask of the build.
-build_package() {
+# copy_sources DIR: the working tree's files into DIR, with a snapshot entry in its changelog.
+copy_sources() {
     local dir=$1
+    rm -rf "$dir"
     mkdir -p "$dir"
-    rm -f "$dir"/*.deb
-    { CXX=g++ CXXFLAGS="$cxxflags $cppflags" LDFLAGS="$ldflags" cmake -S . -B "$dir" \
-          -DCMAKE_BUILD_TYPE=None -DNYX_WERROR=ON &&
-          cmake --build "$dir" -j"$jobs" &&
-          (cd "$dir" && umask 022 && cpack -G DEB); } >"$dir.log" 2>&1 ||
-        { grep -E 'error|warning|Error' "$dir.log" | head -50 || tail -50 "$dir.log"; return 1; }
-    ls "$dir"/*.deb
+    git ls-files -z --cached --others --exclude-standard |
+        while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
+        tar --null -T - -c | tar -x -C "$dir"
+    if [ "$version" != "$project_version" ]; then
+        local maintainer date
+        maintainer=$(sed -n 's/^Maintainer: //p' debian/control)
+        date=$(date -u -R -d "@$commit_time")
+        { printf 'nyxpad-l (%s-1) unstable; urgency=medium\n\n' "$version"
+          printf '  * Snapshot of upstream commit %s.\n\n' "$(git rev-parse --short=7 HEAD)"
+          printf ' -- %s  %s\n\n' "$maintainer" "$date"
+          cat debian/changelog; } > "$dir/debian/changelog"
+    fi
 }
 
+# build_package DIR [BUILDDIR]: builds the packages from DIR (a copy of the sources); they land
+# beside it. dpkg-buildpackage's log goes to DIR.log. The debug symbols package is left out
+# here to save time: the programs' Build IDs hash their debug information, so a path left in it
+# still makes the two packages differ (a plain dpkg-buildpackage makes nyxpad-l-dbgsym too).
+build_package() {
+    local dir=$1 builddir=${2:-}
+    copy_sources "$dir"
+    (cd "$dir" && NYX_DEB_BUILDDIR=$builddir DEB_BUILD_OPTIONS="noautodbgsym parallel=$jobs" \
+        dpkg-buildpackage -us -uc -b) >"$dir.log" 2>&1 ||
+        { grep -E 'error|warning|Error' "$dir.log" | head -50 || tail -50 "$dir.log"; return 1; }
+}
+
+# The source package too, from a tarball of the same files (as scripts/release-tarball.sh makes
+# one from a tag): build-package/source/nyxpad-l_VERSION-1.dsc, for lintian below.
+build_source_package() {
+    local dir=build-package/source/nyxpad-l-$version
+    copy_sources "$dir"
+    tar -C build-package/source --sort=name --mtime="@$commit_time" --owner=0 --group=0 \
+        --numeric-owner -c "nyxpad-l-$version" |
+        gzip -n -9 > "build-package/source/nyxpad-l_$version.orig.tar.gz"
+    (cd build-package/source && dpkg-source -b "nyxpad-l-$version") >"$dir.log" 2>&1 ||
+        { cat "$dir.log"; return 1; }
+}
+
+rm -rf build-package
+build_source_package
 start=$(date +%s)
-deb=$(build_package build-package/first)
+build_package build-package/first/nyxpad-l-$version
+deb=build-package/first/nyxpad-l_${version}-1_$(dpkg --print-architecture).deb
 echo "package: $deb ($(stat -c %s "$deb") bytes, $(($(date +%s) - start)) s)"
 start=$(date +%s)
-rm -rf build-package/second
-second=$(umask 002 && TZ=Pacific/Chatham LC_ALL=C.UTF-8 build_package build-package/second)
-echo "rebuilt: $second ($(($(date +%s) - start)) s)"
-sha256sum "$deb" "$second"
-if ! cmp -s "$deb" "$second"; then
-    echo "the two builds differ:"
-    diff <(dpkg-deb -c "$deb") <(dpkg-deb -c "$second") || true
-    cmp "$deb" "$second" || true
-    exit 1
-fi
+(umask 002 && TZ=Pacific/Chatham LC_ALL=C build_package \
+    "build-package/second/from/another/path/nyxpad-l-$version" "$PWD/build-package/second/obj")
+echo "rebuilt from another path, build folder outside the sources ($(($(date +%s) - start)) s)"
+for first in build-package/first/*.deb; do
+    second=build-package/second/from/another/path/$(basename "$first")
+    sha256sum "$first" "$second"
+    if ! cmp -s "$first" "$second"; then
+        echo "the two builds differ:"
+        diff <(dpkg-deb -c "$first") <(dpkg-deb -c "$second") || true
+        cmp "$first" "$second" || true
+        exit 1
+    fi
+done
 echo "reproducible: both builds are the same bytes"
 
 dpkg-deb --field "$deb" Package Version Architecture Depends Recommends Homepage Installed-Size
-version=$(dpkg-deb -f "$deb" Version)
-if ! [[ $version =~ ^[0-9.]+(\+git[0-9]{8}\.[0-9a-f]{7,}|\+unreleased)?-1$ ]]; then
-    echo "unexpected version $version"
+deb_version=$(dpkg-deb -f "$deb" Version)
+if [ "$deb_version" != "$version-1" ] ||
+   ! [[ $deb_version =~ ^[0-9.]+(\+git[0-9]{8}\.[0-9a-f]{7,})?-1$ ]]; then
+    echo "unexpected version $deb_version"
     exit 1
 fi
 dpkg-deb -f "$deb" Depends | grep -q 'libqt5widgets5' ||
@@ -80,7 +124,8 @@ if grep -E "^$doc/(LICENSE|COPYING|README.md|CHANGELOG.md)$" <<<"$listing"; then
     exit 1
 fi
 
-# Every file dates from SOURCE_DATE_EPOCH or before; the members of the .deb too.
+# Every file dates from the changelog entry's time or before; the members of the .deb too.
+SOURCE_DATE_EPOCH=$commit_time
 newer=$(dpkg-deb --fsys-tarfile "$deb" | tar -t --full-time -v |
     awk -v limit="$(date -u -d "@$SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M:%S')" \
         '($4 " " $5) > limit {print}')
@@ -100,6 +145,9 @@ for page in "$root"/usr/share/man/man1/*.1.gz; do
     warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
     warnings+=$(zcat "$page" | LC_ALL=C.UTF-8 groff -man -ww -z -Tutf8 2>&1)
     [ -z "$warnings" ] || { echo "man $page:"; echo "$warnings"; exit 1; }
+    # Every line, the examples' too, fits a terminal of 80 columns.
+    width=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -E UTF-8 -l "$page" 2>/dev/null | wc -L)
+    [ "$width" -le 80 ] || { echo "man $page: a line of $width columns at MANWIDTH=80"; exit 1; }
 done
 hints=$(desktop-file-validate "$root/usr/share/applications/$app_id.desktop" 2>&1)
 [ -z "$hints" ] || { echo "desktop-file-validate:"; echo "$hints"; exit 1; }
@@ -116,9 +164,20 @@ grep -q ':application/x-nyxpad-note:\*\.nyx$' "$mime/globs2" ||
     { echo "the MIME database has no *.nyx"; exit 1; }
 appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/$app_id.metainfo.xml"
 bash -n "$root/usr/share/bash-completion/completions/nyxpad-cli"
+
+# The autopkgtest scripts, run from the sources on the unpacked programs.
+(cd "build-package/first/nyxpad-l-$version" && export PATH="$root/usr/bin:$PATH" &&
+    for test in version cli-round-trip; do
+        AUTOPKGTEST_TMP=$(mktemp -d -p "$root") sh "debian/tests/$test" >"$root/$test.log" 2>&1 ||
+            { echo "autopkgtest $test failed:"; cat "$root/$test.log"; exit 1; }
+        echo "autopkgtest $test: passed"
+    done)
+
 if command -v lintian >/dev/null; then
-    report=$(lintian --tag-display-limit 0 --display-info "$deb" 2>&1) || true
-    echo "lintian:"
+    changes=build-package/first/nyxpad-l_${version}-1_$(dpkg --print-architecture).changes
+    report=$(lintian -I -E --pedantic --tag-display-limit 0 "$changes" \
+        "build-package/source/nyxpad-l_$version-1.dsc" 2>&1 | grep -v '^running with root') || true
+    echo "lintian -I -E --pedantic:"
     echo "${report:-(nothing)}"
     if grep -E '^[EW]: ' <<<"$report"; then
         echo "lintian reports errors or warnings"

@@ -101,6 +101,8 @@ int RunBatch(const Options& options) {
     reporter.SetFiles(&collected.files);
     FileOperations operations(reporter);
     operations.UseFolders(collected.folders);
+    // The summary then counts every operand, so it agrees with the exit status.
+    operations.CountRefused(collected.refused);
     BatchResult result;
     if (options.command == "shred") {
         if (!ConfirmShred(collected.files, options)) {
@@ -129,10 +131,23 @@ int RunBatch(const Options& options) {
     // Files a walk found already in the wanted state are what a re-run expects; a file the user
     // named that was not changed is not.
     bool named_unchanged = false;
+    int braced_names = 0;
     for (const int i : reporter.AlreadyDone()) {
-        named_unchanged = named_unchanged || collected.named[static_cast<std::size_t>(i)];
+        const auto index = static_cast<std::size_t>(i);
+        named_unchanged = named_unchanged || collected.named[index];
+        if (options.command == "decrypt" && !options.hide_names &&
+            IsBracedName(collected.files[index])) {
+            ++braced_names;
+        }
     }
-    return result.AllDone() && !named_unchanged && collected.refused == 0 ? 0 : 1;
+    // A GUID name is what a container whose name was hidden looks like.
+    if (braced_names > 0) {
+        reporter.Note("Note: " + std::to_string(braced_names) +
+                      (braced_names == 1 ? " file has" : " files have") +
+                      " the name of a container with a hidden name; decrypt with --hide-names "
+                      "to restore it.");
+    }
+    return result.AllDone() && !named_unchanged ? 0 : 1;
 }
 
 // An operand "-" (or -o -) that names a descriptor closed when the program started would read

@@ -33,6 +33,21 @@ bool IsPassedOverTrash(const std::string& folder, bool quiet) {
     return true;
 }
 
+// The rule for what a walk meets besides files and folders to enter: true for an entry that is
+// passed over with a note and not counted as refused. Symbolic links are never followed (the
+// walk stays inside the folders named), but a link in a tree is no fault of the run, so a
+// nightly run over such a tree still ends with status 0; a link named as an operand is the
+// batch's to refuse.
+bool IsPassedOverInWalk(const std::string& path, mode_t mode, bool quiet) {
+    if (S_ISDIR(mode)) return IsPassedOverTrash(path, quiet);
+    if (!S_ISLNK(mode)) return false;
+    if (!quiet) {
+        std::fprintf(stderr, "nyxpad-cli: %s: symbolic link not followed\n",
+                     PrintableText(path).c_str());
+    }
+    return true;
+}
+
 // The names in folder, in name order.
 std::vector<std::string> NamesIn(const HeldFolder& folder) {
     std::vector<std::string> names;
@@ -66,10 +81,9 @@ void Walk(const HeldFolderPtr& folder, const std::string& shown, CollectedFiles&
         struct stat info {};
         if (::fstatat(folder->Descriptor(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
             Report(path, std::strerror(errno), out);
-        } else if (S_ISLNK(info.st_mode)) {
-            Report(path, "symbolic link not followed", out);
+        } else if (IsPassedOverInWalk(path, info.st_mode, quiet)) {
+            continue;
         } else if (S_ISDIR(info.st_mode)) {
-            if (IsPassedOverTrash(path, quiet)) continue;
             HeldFolderPtr child;
             try {
                 child = HeldFolder::OpenChild(folder, name, path);

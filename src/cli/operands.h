@@ -10,9 +10,9 @@ namespace nyx::cli {
 
 // The files a batch works on, from the operands as given. Every operand that cannot be taken
 // gets one line on standard error naming it ("nyxpad-cli: NAME: No such file or directory",
-// "...: Is a directory", "...: symbolic link not followed"); the rest go on. With recursive,
-// folders are walked in name order (files only; links inside them are reported, not followed)
-// and the user's trash folders are not entered (a line says so unless quiet).
+// "...: Is a directory"); the rest go on. With recursive, folders are walked in name order;
+// symbolic links met there are not followed and the user's trash folders are not entered, each
+// passed over with a line unless quiet and not counted as refused.
 //
 // Every folder the walk enters is opened relative to the one above it, no link followed, and is
 // held open for the batch (folders): what the batch then does to a file happens in the folder

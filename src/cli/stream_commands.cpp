@@ -17,6 +17,7 @@
 #include "base/file_stream.h"
 #include "base/utf8.h"
 #include "container/container_codec.h"
+#include "fileops/file_operations.h"
 #include "fileops/progress_reader.h"
 #include "os/path_helpers.h"
 #include "os/pending_file.h"
@@ -165,6 +166,18 @@ void DecryptStream(Input& input, TStream& out, const Secret& password, CliReport
     writer.Flush();
 }
 
+// A container written with -o keeps the source's name for a later batch decrypt only when it is
+// named as batch encryption names it (report.pdf -> report.cqs.nyx); otherwise say what to call
+// it instead.
+void WarnWhereNameIsLost(const Input& input, const std::string& out_path, CliReporter& reporter) {
+    if (input.file_name.empty() || out_path == "-") return;
+    const std::string expected = FileOperations::EncryptedTargetName(input.file_name);
+    if (FileNamePart(out_path) == expected) return;
+    reporter.Warning("WARNING: A batch decrypt of [" + FileNamePart(out_path) +
+                     "] would not give back the name [" + input.file_name + "]; name it [" +
+                     expected + "] to keep that name.");
+}
+
 }  // namespace
 
 int RunStream(const Options& options, const Secret& password, CliReporter& reporter) {
@@ -187,6 +200,7 @@ int RunStream(const Options& options, const Secret& password, CliReporter& repor
             DecryptStream(input, output.Stream(), password, reporter);
         }
         output.Finish(NewFilePermissions(input.mode));
+        if (encrypt) WarnWhereNameIsLost(input, out_path, reporter);
     } catch (const EWriteError& e) {
         Fail("write error on " +
                  std::string(out_path == "-" ? "standard output" : PrintableText(out_path)),

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 #include "base/stream.h"
 #include "fileops/file_operations.h"
@@ -160,6 +161,7 @@ BatchResult FileOperations::RunBatch(const std::vector<std::string>& files, Word
         }
     } release{*this, own_folders};
     BatchResult result;
+    result.refused = std::exchange(refused_, 0);
     const int last = static_cast<int>(files.size()) - 1;
     last_index_ = last;
     said_permissions_not_kept_ = false;
@@ -239,6 +241,7 @@ void FileOperations::ReportSummary(const BatchResult& result, Words words) {
     if (result.not_processed > 0) {
         line += ", " + std::to_string(result.not_processed) + " not processed";
     }
+    if (result.refused > 0) line += ", " + std::to_string(result.refused) + " refused";
     reporter_.Information(line);
 }
 
@@ -307,7 +310,7 @@ BatchResult FileOperations::SecureDeleteFiles(const std::vector<std::string>& fi
         });
     reporter_.Information(std::to_string(result.done) + " files deleted");
     // That line counts what went; the rest is said only when something stayed.
-    if (result.skipped + result.failed + result.not_processed > 0) ReportSummary(result, words);
+    if (!result.AllDone()) ReportSummary(result, words);
     return result;
 }
 

@@ -37,8 +37,11 @@ struct BatchResult {
     int failed = 0;
     int already_done = 0;
     int not_processed = 0;  // left untouched because the batch ended early
-    // Nothing skipped, failed or left; files already in the wanted state are fine.
-    bool AllDone() const { return skipped == 0 && failed == 0 && not_processed == 0; }
+    int refused = 0;        // named by the caller but not taken: missing, a folder, ...
+    // Nothing skipped, failed, left or refused; files already in the wanted state are fine.
+    bool AllDone() const {
+        return skipped == 0 && failed == 0 && not_processed == 0 && refused == 0;
+    }
 };
 
 // The part of one file's work that waits for flushes: a new file is written but not yet named,
@@ -112,6 +115,9 @@ class FileOperations {
     // there (a walk through folders holds every folder it enters). Without them, a batch opens
     // each file's folder when it comes to that file, and treats every file as named by the user.
     void UseFolders(std::shared_ptr<FolderPins> folders) { folders_ = std::move(folders); }
+    // What the caller was given but could not take (a missing file, a folder without -r):
+    // counted as refused in the next batch's result and summary, which then covers every name.
+    void CountRefused(int count) { refused_ = count; }
 
     // The file the password was read from: never encrypted, decrypted, shredded or replaced.
     void ProtectPasswordFile(const FileIdentity& file) { password_file_ = file; }
@@ -172,6 +178,7 @@ class FileOperations {
     std::optional<FileIdentity> password_file_;
     std::shared_ptr<FolderPins> folders_;     // given by the caller, or the batch's own
     bool said_permissions_not_kept_ = false;  // in the batch running
+    int refused_ = 0;                         // for the next batch (CountRefused)
 };
 
 }  // namespace nyx

@@ -419,16 +419,39 @@ TEST_F(CliTest, OutputFilesKeepTheInputAndNeverReplaceAnything) {
     EXPECT_EQ(Visible(), (std::vector<std::string>{"back.bin", "data.bin", "out.nyx"}));
 }
 
+// -o with a name that a batch decrypt cannot turn back into the source's name is warned about.
+TEST_F(CliTest, OutputNamesThatLoseTheSourcesNameAreWarnedAbout) {
+    test::WriteFile(dir / "report.pdf", "pdf");
+    const std::string warning =
+        "WARNING: A batch decrypt of [report.pdf.nyx] would not give back the name "
+        "[report.pdf]; name it [report.cqs.nyx] to keep that name.";
+    Result r = RunCli(dir.path(),
+                      {"encrypt", "--password-file", ".pw", "-o", "report.pdf.nyx", "report.pdf"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find(warning), std::string::npos) << r.err;
+    r = RunCli(dir.path(),
+               {"encrypt", "-q", "--password-file", ".pw", "-o", "report.cqs.nyx", "report.pdf"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "") << "the name follows the rule";
+    // The rule's name decrypts back to the source's name.
+    fs::remove(dir / "report.pdf");
+    r = RunCli(dir.path(), {"decrypt", "--password-file", ".pw", "report.cqs.nyx"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(test::ReadFile(dir / "report.pdf"), (Bytes{'p', 'd', 'f'}));
+}
+
 TEST_F(CliTest, KeepRecursiveAndQuiet) {
     fs::create_directories(dir / "tree/sub");
     test::WriteFile(dir / "tree/b.txt", "b");
     test::WriteFile(dir / "tree/sub/a.txt", "a");
     fs::create_symlink("b.txt", dir / "tree/link.txt");
     Result r = RunCli(dir.path(), {"encrypt", "-r", "-k", "--password-file", ".pw", "tree"});
-    EXPECT_EQ(r.status, 1) << "the link was reported";
+    EXPECT_EQ(r.status, 0) << "a link met in a walk is passed over, not refused: " << r.err;
     EXPECT_NE(r.err.find("nyxpad-cli: tree/link.txt: symbolic link not followed"),
               std::string::npos)
         << r.err;
+    EXPECT_NE(r.err.find("2 encrypted, 0 skipped, 0 failed\n"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "tree/link.gkg.nyx"));
     const std::size_t b = r.err.find("Encrypting b.gkg.nyx"),
                       a = r.err.find("Encrypting a.gkg.nyx");
     EXPECT_TRUE(b != std::string::npos && a != std::string::npos && b < a) << "name order";
@@ -440,6 +463,64 @@ TEST_F(CliTest, KeepRecursiveAndQuiet) {
     EXPECT_EQ(r.err, "") << "quiet: no log lines";
     EXPECT_TRUE(fs::exists(dir / "tree/sub/a.gkg.nyx")) << "container kept in place with -k";
     EXPECT_TRUE(fs::exists(dir / "tree/sub/a-001.txt"));
+}
+
+// Links: passed over inside a walk (quietly with -q), refused when named.
+TEST_F(CliTest, LinksInAWalkArePassedOverAndNamedLinksRefused) {
+    fs::create_directories(dir / "tree");
+    test::WriteFile(dir / "tree/a.txt", "a");
+    test::WriteFile(dir / "outside.txt", "o");
+    fs::create_symlink("../outside.txt", dir / "tree/to-file");
+    fs::create_symlink("..", dir / "tree/to-folder");
+    Result r = RunCli(dir.path(), {"encrypt", "-r", "-q", "--password-file", ".pw", "tree"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "") << "quiet: the passed-over links are not mentioned";
+    EXPECT_TRUE(fs::exists(dir / "tree/a.gkg.nyx"));
+    EXPECT_EQ(test::ReadFile(dir / "outside.txt"), Bytes{'o'}) << "no link was followed";
+
+    r = RunCli(dir.path(), {"encrypt", "--password-file", ".pw", "tree/to-file"});
+    EXPECT_EQ(r.status, 1) << "a link named as an operand is refused: " << r.err;
+    EXPECT_EQ(test::ReadFile(dir / "outside.txt"), Bytes{'o'});
+}
+
+// The summary names every operand, so its counts agree with the exit status.
+TEST_F(CliTest, TheSummaryCountsRefusedOperands) {
+    fs::create_directory(dir / "folder");
+    test::WriteFile(dir / "real.txt", "data");
+    Result r = RunCli(dir.path(), {"encrypt", "--password-file", ".pw", "-k", "real.txt",
+                                   "missing.txt", "folder"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("1 encrypted, 0 skipped, 0 failed, 2 refused\n"), std::string::npos)
+        << r.err;
+    r = RunCli(dir.path(),
+               {"decrypt", "--password-file", ".pw", "-k", "real.gkg.nyx", "gone.gkg.nyx"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("1 decrypted, 0 skipped, 0 failed, 1 refused\n"), std::string::npos)
+        << r.err;
+    r = RunCli(dir.path(), {"shred", "--yes", "real.txt", "missing.txt"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("1 files deleted\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("1 deleted, 0 skipped, 0 failed, 1 refused\n"), std::string::npos)
+        << r.err;
+}
+
+// A GUID-named file decrypted without --hide-names is left alone, with a hint.
+TEST_F(CliTest, AHiddenNameWithoutHideNamesGetsAHint) {
+    test::WriteFile(dir / "report.pdf", test::RandomTestBytes(300, 5));
+    Result r =
+        RunCli(dir.path(), {"encrypt", "--hide-names", "--password-file", ".pw", "report.pdf"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string hidden = Visible().at(0);
+    r = RunCli(dir.path(), {"decrypt", "--password-file", ".pw", hidden});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("1 file has the name of a container with a hidden name; decrypt with "
+                         "--hide-names to restore it."),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(Visible(), std::vector<std::string>{hidden}) << "nothing changed";
+    r = RunCli(dir.path(), {"decrypt", "--hide-names", "--password-file", ".pw", hidden});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("--hide-names to restore"), std::string::npos) << r.err;
 }
 
 TEST_F(CliTest, EveryOperandIsAccountedFor) {
