@@ -6,7 +6,10 @@ A small ext4 (and XFS) file system lies on a loop device whose backing file is o
 reflinks, itself a loop image in this test's own folder. While nyxpad-cli works on the inner
 file system, the backing file is cloned (FICLONE) every few milliseconds. A clone holds every
 write the inner file system had sent to its device and nothing of what it still kept in memory:
-the disk as a power loss would leave it. Each clone is then mounted (its journal replays, as
+the disk as a power loss would leave it. (The inner loop device does direct I/O, so the outer
+page cache holds none of its writes; FICLONE would write them out first in any case. What this
+does not show is a drive that loses or reorders writes in a cache of its own.)
+Each clone is then mounted (its journal replays, as
 after a crash) and every file is checked on its own against what the product promises:
 
   encrypt, encrypt --hide-names  each file is its whole plaintext or a complete container that
@@ -27,16 +30,19 @@ same way must fail the check: the proof that the images do show what a power los
 program on the same file system flushes a small file of its own every few milliseconds
 throughout (as a desktop's programs do), which sends the file system's journal to the disk.
 
-Containers are read with tests/container/independent_container.py (hashlib and the openssl
-command), which shares no code with the program.
+Containers are read independently of the program: the keys as
+tests/container/independent_container.py derives them (hashlib), AES from OpenSSL's libcrypto
+(through ctypes; that script's openssl command where the library cannot be loaded).
 
 Root only (loop devices, mounts); exits 77 with the reason where they or XFS reflinks are not
 to be had. Everything runs in a private mount namespace, so a kill leaves no mount behind, and
 every loop device detaches itself once unmounted.
 
-  crash_images_test.py NYXPAD_CLI INDEPENDENT_CONTAINER_PY [--images-per-run N] [--keep-going]
+  crash_images_test.py NYXPAD_CLI INDEPENDENT_CONTAINER_PY [--interval SECONDS] [--rounds N]
+                                                          [--only ROUTE]
 """
 import argparse
+import concurrent.futures
 import ctypes
 import ctypes.util
 import errno
@@ -46,7 +52,6 @@ import importlib.util
 import os
 import random
 import re
-import resource
 import shutil
 import signal
 import struct
@@ -267,19 +272,20 @@ class Reader:
         return self.aes.cbc_with_tail_decrypt(key, data)
 
     def plaintext(self, data):
-        """The plaintext of a container without a name trailer (None when too short)."""
+        """The SHA-256 of the plaintext of a container without a name trailer (None when too
+        short): digests are kept, not plaintexts, as each content is read once."""
         key = ("plain", hashlib.sha256(data).digest())
         if key not in self.cache:
             if len(data) < 128:
                 self.cache[key] = None
             else:
                 salt, ciphertext = data[-128:], data[:-128]
-                self.cache[key] = self.decrypt(self.tool.container_key(PASSWORD, salt),
-                                               ciphertext)
+                self.cache[key] = digest(self.decrypt(
+                    self.tool.container_key(PASSWORD, salt), ciphertext))
         return self.cache[key]
 
     def hidden(self, data):
-        """(name, plaintext) of a container with a name trailer; None when it has none."""
+        """(name, plaintext's digest) of a container with a name trailer; None without one."""
         key = ("hidden", hashlib.sha256(data).digest())
         if key not in self.cache:
             result = None
@@ -305,6 +311,19 @@ def clone_file(source, target):
 def read(path):
     with open(path, "rb") as f:
         return f.read()
+
+
+def digest(data):
+    return hashlib.sha256(data).digest()
+
+
+_digests = {}
+
+
+def digests_of(sources):
+    if id(sources) not in _digests:
+        _digests[id(sources)] = {name: digest(content) for name, content in sources.items()}
+    return _digests[id(sources)]
 
 
 GUID = re.compile(r"^\{[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-"
@@ -337,6 +356,7 @@ def entries(folder):
 def check_encrypted(folder, sources, reader, hidden, final):
     """Each file: whole plaintext (P), complete container (C), or both (B)."""
     check = Check()
+    wanted = digests_of(sources)
     names, check.partial_names = entries(folder)
     by_container = {container_name(s): s for s in sources}
     containers = {s: 0 for s in sources}
@@ -348,15 +368,15 @@ def check_encrypted(folder, sources, reader, hidden, final):
         if hidden and GUID.match(name):
             found = reader.hidden(data)
             source = by_container.get(found[0]) if found else None
-            if source is None or found[1] != sources[source]:
+            if source is None or found[1] != wanted[source]:
                 check.fault("%s is not a complete hidden container of any file" % name)
                 continue
         elif name in by_container:
             source = by_container[name]
-            if reader.plaintext(data) != sources[source]:
+            if reader.plaintext(data) != wanted[source]:
                 # a crash between naming and hiding would leave a trailer under this name
                 found = reader.hidden(data) if hidden else None
-                if not found or found[0] != name or found[1] != sources[source]:
+                if not found or found[0] != name or found[1] != wanted[source]:
                     check.fault("%s is not a complete container of %s (%d bytes)" %
                                 (name, source, len(data)))
                     continue
@@ -382,6 +402,7 @@ def check_encrypted(folder, sources, reader, hidden, final):
 def check_decrypted(folder, sources, reader, hidden, final):
     """Each file: complete container (C), whole plaintext (P), or both (B)."""
     check = Check()
+    wanted = digests_of(sources)
     names, check.partial_names = entries(folder)
     by_container = {container_name(s): s for s in sources}
     containers = {s: 0 for s in sources}
@@ -393,12 +414,12 @@ def check_decrypted(folder, sources, reader, hidden, final):
         if GUID.match(name):
             found = reader.hidden(data)
             source = by_container.get(found[0]) if found else None
-            ok = source is not None and found[1] == sources[source]
+            ok = source is not None and found[1] == wanted[source]
         elif name in by_container:
             source = by_container[name]
             found = reader.hidden(data) if hidden else None
-            ok = (found is not None and found[0] == name and found[1] == sources[source]) or \
-                reader.plaintext(data) == sources[source]
+            ok = (found is not None and found[0] == name and found[1] == wanted[source]) or \
+                reader.plaintext(data) == wanted[source]
         else:
             ok = False
         if not ok:
@@ -464,7 +485,7 @@ def check_note(folder, reader, oldest, newest, final):
     """The note is version j, complete, with oldest <= j <= newest."""
     check = Check()
     names, check.partial_names = entries(folder)
-    versions = {note_text(v).encode("utf-16-le"): v for v in range(oldest, newest + 1)}
+    versions = {digest(note_text(v).encode("utf-16-le")): v for v in range(oldest, newest + 1)}
     for name in names:
         if name != "note.nyx":
             check.fault("unexpected file %s" % name)
@@ -671,19 +692,17 @@ class Test:
         """Batches work in groups of as many files as the descriptor limit allows (two each,
         128 spare): a low limit makes groups of group_files files, and many more steps."""
         if group_files is None:
-            return None
-        return lambda: resource.setrlimit(resource.RLIMIT_NOFILE,
-                                          (128 + 2 * group_files, 128 + 2 * group_files))
+            return []
+        return ["prlimit", "--nofile=%d" % (128 + 2 * group_files), "--"]
 
     def run_commands(self, route, commands, records, group_files):
         """Runs the route's commands one after another; records (start, exit, status, log)."""
         for i, cmd in enumerate(commands):
             stdin = note_text(i + 1).encode() if route.name == "save" else None
             began = time.monotonic()
-            self.child = subprocess.Popen(cmd, env=self.env, stdin=subprocess.PIPE,
-                                          stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                          start_new_session=True,
-                                          preexec_fn=self.limits(group_files))
+            self.child = subprocess.Popen(self.limits(group_files) + cmd, env=self.env,
+                                          stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                          stderr=subprocess.PIPE, start_new_session=True)
             out, err = self.child.communicate(stdin)
             records.append((began, time.monotonic(), self.child.returncode, err.decode()))
             self.child = None
@@ -723,56 +742,74 @@ class Test:
         if failed_runs and not route.control:
             self.failures.append("%s: the run itself exited %d: %s" %
                                  (key, failed_runs[0][2], tail(failed_runs[0][3])))
-        reruns_left = 3
-        seen = set()
-        check_point = top + "/check"
-        for path, began, ended in cloner.images:
+        reruns = {"left": 3, "seen": set()}
+        lock = threading.Lock()
+        slots = [top + "/check%d" % i for i in range(self.args.checkers)]
+
+        def check_image(path, began, ended):
             done = [r for r in records if r[1] < began]
             begun = [r for r in records if r[0] < ended]
             final = len(done) == len(records)
             ctx = (len(done), len(begun))  # the versions of the note it may hold
-            self.mount_image(path, check_point, fstype)
+            with lock:
+                point = slots.pop()
             try:
-                check = route.check(check_point, final, ctx)
-                stats["files"] += len(check.states)
-                stats["partial names"] += check.partial_names
-                sig = check.signature()
-                stats["states"][sig] = stats["states"].get(sig, 0) + 1
-                if final:
-                    stats["after exit"] += 1
-                if check.faults:
-                    stats["bad images"] += 1
-                    stats["faults"] += len(check.faults)
-                    if not route.control:
-                        self.failures.append("%s, %s: %s" % (key, os.path.basename(path),
-                                                             "; ".join(check.faults[:5])))
-                elif (not final and reruns_left > 0 and sig not in seen and not route.control
-                      and (len(sig) > 1 or sig in ("B", "W", "old"))):
-                    # caught in the middle: the same command again must finish the job
-                    seen.add(sig)
-                    reruns_left -= 1
-                    stats["reruns"] += 1
-                    self.rerun(key, route, check_point, check.states, stats, group_files)
+                self.mount_image(path, point, fstype)
+                try:
+                    check = route.check(point, final, ctx)
+                    sig = check.signature()
+                    with lock:
+                        stats["files"] += len(check.states)
+                        stats["partial names"] += check.partial_names
+                        stats["states"][sig] = stats["states"].get(sig, 0) + 1
+                        stats["after exit"] += final
+                        if check.faults:
+                            stats["bad images"] += 1
+                            stats["faults"] += len(check.faults)
+                            if not route.control:
+                                self.failures.append("%s, %s: %s" % (
+                                    key, os.path.basename(path), "; ".join(check.faults[:5])))
+                        # caught in the middle: the same command again must finish the job
+                        again = (not check.faults and not final and not route.control and
+                                 reruns["left"] > 0 and sig not in reruns["seen"] and
+                                 (len(sig) > 1 or sig in ("B", "W", "old")))
+                        if again:
+                            reruns["seen"].add(sig)
+                            reruns["left"] -= 1
+                            stats["reruns"] += 1
+                    if again:
+                        self.rerun(key, route, point, check.states, stats, group_files, lock)
+                finally:
+                    self.mounts.umount(point)
+                    os.unlink(path)
             finally:
-                self.mounts.umount(check_point)
-                os.unlink(path)
+                with lock:
+                    slots.append(point)
+
+        with concurrent.futures.ThreadPoolExecutor(len(slots)) as pool:
+            for job in [pool.submit(check_image, *image) for image in cloner.images]:
+                job.result()
         os.rmdir(images)
         return key, stats
 
-    def rerun(self, key, route, point, before, stats, group_files):
+    def rerun(self, key, route, point, before, stats, group_files, lock):
         command = route.command(point)[-1]
         stdin = note_text(self.saves).encode() if route.name == "save" else None
-        r = subprocess.run(command, env=self.env, input=stdin, capture_output=True,
-                           preexec_fn=self.limits(group_files))
+        r = subprocess.run(self.limits(group_files) + command, env=self.env, input=stdin,
+                           capture_output=True)
         check = route.check(point, True, (self.saves, self.saves))
         problems = [f for f in check.faults if not route.known(f, before)]
+        with lock:
+            self.rerun_results(key, route, before, stats, r, check, problems)
+
+    def rerun_results(self, key, route, before, stats, r, check, problems):
         known = len(check.faults) - len(problems)
         if known:
             stats["known"] += 1
             self.known.append("%s: the next run on an image (states %s) left %d files in two "
                               "places, e.g. %s" % (key, "".join(sorted(set(before.values()))),
                                                   known, check.faults[0]))
-        elif r.returncode != 0:
+        if r.returncode != 0:
             problems.insert(0, "exit %d" % r.returncode)
         if problems:
             stats["rerun faults"] += 1
@@ -810,8 +847,12 @@ class Test:
         for fstype in ("ext4", "xfs"):
             pristine = self.prepare(fstype)
             for route in routes:
-                for group_files in ([None, 8] if route.batch else [None]):
+                trials = [(g, n) for g in ([None, 8] if route.batch else [None])
+                          for n in range(self.args.rounds)]
+                for group_files, round_number in trials:
                     key, stats = self.trial(fstype, pristine, route, group_files)
+                    if round_number:
+                        key += " #%d" % (round_number + 1)
                     results.append((route, key, stats))
                     log("%-45s %4d images (%d after exit), %6d files checked, %2d bad, "
                         "%d reruns (%d failed, %d known), run %.2f s, states %s" %
@@ -827,6 +868,15 @@ class Test:
             log("KNOWN FAULT: " + message)
         for message in self.failures:
             log("FAULT: " + message)
+        for route in routes:
+            mine = [s for r, _, s in results if r is route]
+            log("%-28s %5d images (%d before exit), %6d files checked, %d with a fault; "
+                "%d reruns, %d failed, %d with the known fault" %
+                (route.name + ":", sum(s["images"] for s in mine),
+                 sum(s["images"] - s["after exit"] for s in mine),
+                 sum(s["files"] for s in mine), sum(s["bad images"] for s in mine),
+                 sum(s["reruns"] for s in mine), sum(s["rerun faults"] for s in mine),
+                 sum(s["known"] for s in mine)))
         product = [s for r, _, s in results if not r.control]
         control = [s for r, _, s in results if r.control]
         weak = [k for r, k, s in results if r.control and s["bad images"] == 0]
@@ -848,7 +898,7 @@ def tail(text, lines=3):
 
 
 def preflight():
-    for tool in ("mount", "umount", "mkfs.ext4", "mkfs.xfs", "unshare", "openssl"):
+    for tool in ("mount", "umount", "mkfs.ext4", "mkfs.xfs", "unshare", "prlimit", "openssl"):
         if shutil.which(tool) is None:
             raise Skip("%s is not installed%s" % (
                 tool, " (Debian package xfsprogs)" if tool == "mkfs.xfs" else ""))
@@ -863,7 +913,7 @@ def preflight():
             subprocess.run(["modprobe", fs], capture_output=True)
             if fs not in open("/proc/filesystems").read().split():
                 raise Skip("the kernel has no %s" % fs)
-    if os.environ.get(IN_NAMESPACE) != "1":
+    if os.environ.get(IN_NAMESPACE) is None:
         r = subprocess.run(["unshare", "-m", "--propagation", "private", "true"],
                            capture_output=True)
         if r.returncode != 0:
@@ -877,6 +927,10 @@ def main():
     parser.add_argument("container_tool")
     parser.add_argument("--interval", type=float, default=0.004,
                         help="seconds between clones")
+    parser.add_argument("--rounds", type=int, default=2,
+                        help="runs of each route and file system, each from the start")
+    parser.add_argument("--checkers", type=int, default=2,
+                        help="images mounted and checked at once")
     parser.add_argument("--only", help="run only the routes whose name begins so")
     args = parser.parse_args()
     try:
@@ -884,13 +938,21 @@ def main():
     except Skip as e:
         print("SKIPPED: %s" % e)
         return SKIP
-    if os.environ.get(IN_NAMESPACE) != "1":
-        # A private mount namespace: whatever ends this test, its mounts end with it.
-        env = dict(os.environ, **{IN_NAMESPACE: "1"})
-        r = subprocess.run(["unshare", "-m", "--propagation", "private", sys.executable,
-                            os.path.abspath(__file__)] + sys.argv[1:], env=env)
-        return r.returncode
-    top = tempfile.mkdtemp(prefix="nyx-crash-images-")
+    if os.environ.get(IN_NAMESPACE) is None:
+        # A private mount namespace: whatever ends this test, its mounts end with it, and the
+        # loop devices with them. The folder is this process's, removed even after a kill.
+        top = tempfile.mkdtemp(prefix="nyx-crash-images-")
+        env = dict(os.environ, **{IN_NAMESPACE: top})
+        try:
+            inner = subprocess.Popen(["unshare", "-m", "--propagation", "private",
+                                      sys.executable, os.path.abspath(__file__)] + sys.argv[1:],
+                                     env=env)
+            for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+                signal.signal(signum, lambda signum, frame: inner.send_signal(signum))
+            return inner.wait()
+        finally:
+            shutil.rmtree(top, ignore_errors=True)
+    top = os.environ[IN_NAMESPACE]
     test = None
 
     def stop(signum, frame):
@@ -912,7 +974,6 @@ def main():
                 except ProcessLookupError:
                     pass
             test.mounts.undo_all()
-        shutil.rmtree(top, ignore_errors=True)
 
 
 if __name__ == "__main__":
