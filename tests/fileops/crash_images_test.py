@@ -399,8 +399,10 @@ def check_encrypted(folder, sources, reader, hidden, final):
     return check
 
 
-def check_decrypted(folder, sources, reader, hidden, final):
-    """Each file: complete container (C), whole plaintext (P), or both (B)."""
+def check_decrypted(folder, sources, reader, hidden, final, said=()):
+    """Each file: complete container (C), whole plaintext (P), or both (B); its plaintext is
+    there once its "Finished Decrypting" line was out (said: those names), as the plaintext's
+    name is flushed before the container goes to the trash."""
     check = Check()
     wanted = digests_of(sources)
     names, check.partial_names = entries(folder)
@@ -439,12 +441,20 @@ def check_decrypted(folder, sources, reader, hidden, final):
         check.states[source] = state
         if final and state != "P":
             check.fault("%s is not decrypted in one place after the run (%s)" % (source, state))
+        if source in said and not plain:
+            check.fault("%s is not there after its Finished Decrypting line" % source)
     return check
 
 
-def check_shredded(folder, sources, final):
-    """Under its own name: original (O) or overwritten in part or whole (W), never resized.
-    Under a random name: overwritten all through (R) or empty (T). Gone: G."""
+def kept_blocks(data, original):
+    return sum(1 for i in range(0, len(data), 4096) if data[i:i + 4096] == original[i:i + 4096])
+
+
+def check_shredded(folder, sources, final, said=()):
+    """Under its own name: original (O), overwritten in part (W) or all through (X), never
+    resized; all through once its "Securely Deleted" line was out (said: those names), as the
+    overwrite is flushed before the file is renamed. Under a random name: overwritten all
+    through (R) or empty (T). Gone: G."""
     check = Check()
     names, check.partial_names = entries(folder)
     by_size = {len(c): s for s, c in sources.items()}
@@ -457,7 +467,11 @@ def check_shredded(folder, sources, final):
             if len(data) != len(original):
                 check.fault("%s has %d bytes under its name instead of %d" %
                             (name, len(data), len(original)))
-            check.states[name] = "O" if data == original else "W"
+            kept = kept_blocks(data, original)
+            check.states[name] = "X" if not kept else "O" if data == original else "W"
+            if kept and name in said:
+                check.fault("%s still holds %d of its original blocks after its Securely "
+                            "Deleted line" % (name, kept))
         elif SHRED_NAME.match(name):
             if not data:
                 check.states["empty " + name] = "T"
@@ -467,10 +481,10 @@ def check_shredded(folder, sources, final):
                 check.fault("unexpected file %s (%d bytes)" % (name, len(data)))
                 continue
             original = sources[source]
-            kept = [i for i in range(0, len(data), 4096) if data[i:i + 4096] == original[i:i + 4096]]
+            kept = kept_blocks(data, original)
             if kept:
                 check.fault("%s (renamed from %s) still holds %d of its original blocks" %
-                            (name, source, len(kept)))
+                            (name, source, kept))
             check.states[source] = "R"
         else:
             check.fault("unexpected file %s (%d bytes)" % (name, len(data)))
@@ -579,13 +593,29 @@ class Neighbour(threading.Thread):
             os.close(fd)
 
 
+def said(ctx, verb):
+    """The files named by the log lines "VERB NAME" (or "VERB {GUID} [NAME]") out so far."""
+    names = set()
+    for line in ctx["lines"]:
+        at = line.find(" - " + verb + " ")
+        if at < 0:
+            continue
+        name = line[at + len(verb) + 4:].rstrip("\n")
+        if name.endswith("]") and " [" in name:
+            name = name[name.rindex(" [") + 2:-1]
+        names.add(name)
+    return names
+
+
 class Route:
-    """One kind of run: its command and its check. batch: it runs in groups of files;
+    """One kind of run: its command, its check and the states of a file before and after it.
+    batch: it runs in groups of files;
     control: the naive program, whose images are to fail; known(fault, states before): a fault
     of the next run that is known and reported, not failed."""
 
-    def __init__(self, name, command, check, batch=True, control=False, known=None):
+    def __init__(self, name, command, check, states, batch=True, control=False, known=None):
         self.name, self.command, self.check = name, command, check
+        self.start, self.end = states  # the states of a file before the run and after it
         self.batch, self.control = batch, control
         self.known = known or (lambda fault, before: False)
 
@@ -618,25 +648,34 @@ class Test:
         s, reader = self.sources, self.reader
         return [
             Route("encrypt", lambda m: [self.cli("encrypt", "-r", m + "/enc")],
-                  lambda m, final, ctx: check_encrypted(m + "/enc", s, reader, False, final)),
+                  lambda m, final, ctx: check_encrypted(m + "/enc", s, reader, False, final),
+                  ("P", "C")),
             # A source left beside its complete container under a GUID name is encrypted once
             # more by the next run: the adoption of a left container looks only at the
             # container's visible name. Reported, not failed, until the product handles it.
             Route("encrypt --hide-names",
                   lambda m: [self.cli("encrypt", "--hide-names", "-r", m + "/hid")],
                   lambda m, final, ctx: check_encrypted(m + "/hid", s, reader, True, final),
+                  ("P", "C"),
                   known=lambda fault, before: any(
                       fault == "%s has 2 containers" % name and state == "B"
                       for name, state in before.items())),
             Route("decrypt", lambda m: [self.cli("decrypt", "-r", m + "/dec")],
-                  lambda m, final, ctx: check_decrypted(m + "/dec", s, reader, False, final)),
+                  lambda m, final, ctx: check_decrypted(m + "/dec", s, reader, False, final,
+                                                        said(ctx, "Finished Decrypting")),
+                  ("C", "P")),
             Route("decrypt --hide-names",
                   lambda m: [self.cli("decrypt", "--hide-names", "-r", m + "/dech")],
-                  lambda m, final, ctx: check_decrypted(m + "/dech", s, reader, True, final)),
+                  lambda m, final, ctx: check_decrypted(m + "/dech", s, reader, True, final,
+                                                        said(ctx, "Finished Decrypting")),
+                  ("C", "P")),
             Route("shred", lambda m: [self.cli("shred", "--yes", "-r", m + "/shred")],
-                  lambda m, final, ctx: check_shredded(m + "/shred", s, final)),
+                  lambda m, final, ctx: check_shredded(m + "/shred", s, final,
+                                                       said(ctx, "Securely Deleted")),
+                  ("O", "G")),
             Route("save", lambda m: [self.cli("save", m + "/note/note.nyx")] * self.saves,
-                  lambda m, final, ctx: check_note(m + "/note", reader, ctx[0], ctx[1], final),
+                  lambda m, final, ctx: check_note(m + "/note", reader, *ctx["versions"], final),
+                  (None, "new"),  # an old version is worth a rerun too
                   batch=False),
         ]
 
@@ -647,6 +686,7 @@ class Test:
                   'mv "$f.tmp" "$f.moved" && rm "$f"; done')
         return Route("naive move (control)", lambda m: [["sh", "-c", script, "sh", m + "/ctl"]],
                      lambda m, final, ctx: check_moved(m + "/ctl", self.sources, final),
+                     ("P", "C"),
                      batch=False, control=True)
 
     # -- images
@@ -696,15 +736,29 @@ class Test:
         return ["prlimit", "--nofile=%d" % (128 + 2 * group_files), "--"]
 
     def run_commands(self, route, commands, records, group_files):
-        """Runs the route's commands one after another; records (start, exit, status, log)."""
+        """Runs the route's commands one after another; records (start, exit, status, log,
+        [(time, line)]): each log line with the time it came."""
         for i, cmd in enumerate(commands):
-            stdin = note_text(i + 1).encode() if route.name == "save" else None
+            stdin = note_text(i + 1).encode() if route.name == "save" else b""
             began = time.monotonic()
             self.child = subprocess.Popen(self.limits(group_files) + cmd, env=self.env,
-                                          stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                          stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
                                           stderr=subprocess.PIPE, start_new_session=True)
-            out, err = self.child.communicate(stdin)
-            records.append((began, time.monotonic(), self.child.returncode, err.decode()))
+            lines = []
+
+            def take(stream):
+                for line in iter(stream.readline, b""):
+                    lines.append((time.monotonic(), line.decode(errors="replace")))
+
+            reader = threading.Thread(target=take, args=(self.child.stderr,))
+            reader.start()
+            self.child.stdin.write(stdin)
+            self.child.stdin.close()
+            status = self.child.wait()
+            ended = time.monotonic()
+            reader.join()
+            self.child.stderr.close()
+            records.append((began, ended, status, "".join(line for _, line in lines), lines))
             self.child = None
 
     def trial(self, fstype, pristine, route, group_files):
@@ -750,7 +804,9 @@ class Test:
             done = [r for r in records if r[1] < began]
             begun = [r for r in records if r[0] < ended]
             final = len(done) == len(records)
-            ctx = (len(done), len(begun))  # the versions of the note it may hold
+            # the versions of the note it may hold, and the lines out before it was taken
+            ctx = {"versions": (len(done), len(begun)),
+                   "lines": [line for r in records for t, line in r[4] if t < began]}
             with lock:
                 point = slots.pop()
             try:
@@ -772,7 +828,7 @@ class Test:
                         # caught in the middle: the same command again must finish the job
                         again = (not check.faults and not final and not route.control and
                                  reruns["left"] > 0 and sig not in reruns["seen"] and
-                                 (len(sig) > 1 or sig in ("B", "W", "old")))
+                                 sig not in (route.start, route.end))
                         if again:
                             reruns["seen"].add(sig)
                             reruns["left"] -= 1
@@ -797,7 +853,7 @@ class Test:
         stdin = note_text(self.saves).encode() if route.name == "save" else None
         r = subprocess.run(self.limits(group_files) + command, env=self.env, input=stdin,
                            capture_output=True)
-        check = route.check(point, True, (self.saves, self.saves))
+        check = route.check(point, True, {"versions": (self.saves, self.saves), "lines": []})
         problems = [f for f in check.faults if not route.known(f, before)]
         with lock:
             self.rerun_results(key, route, before, stats, r, check, problems)
