@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -47,9 +48,13 @@ struct FileIdentity {
     nlink_t links = 0;
     mode_t mode = 0;
 
+    // The same file: one inode of one file system (under whatever name, with whatever content).
+    bool SameFileAs(const FileIdentity& other) const {
+        return device == other.device && inode == other.inode;
+    }
     bool SameContentAs(const FileIdentity& other) const {
-        return device == other.device && inode == other.inode && size == other.size &&
-               modified_ns == other.modified_ns && changed_ns == other.changed_ns;
+        return SameFileAs(other) && size == other.size && modified_ns == other.modified_ns &&
+               changed_ns == other.changed_ns;
     }
 };
 
@@ -101,6 +106,11 @@ class TFileStream final : public TStream {
     std::size_t written_since_writeback_ = 0;
     std::string path_;
 };
+
+// True when both describe one inode of one file system.
+inline bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 // fsync of a folder, so that a file created or renamed in it survives a crash.
 void SyncDirectory(const std::string& directory);

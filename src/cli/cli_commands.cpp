@@ -272,8 +272,7 @@ int RunSave(const Options& options) {
     }
     if (const auto& file = password->file) {
         FileIdentity target;
-        if (IdentityOfEntry(FollowLinks(path), target) && target.device == file->device &&
-            target.inode == file->inode) {
+        if (IdentityOfEntry(FollowLinks(path), target) && target.SameFileAs(*file)) {
             std::fprintf(stderr,
                          "nyxpad-cli: [%s] holds the password in use; it was not replaced.\n",
                          PrintableText(path).c_str());

@@ -99,7 +99,7 @@ void RefuseSameFile(TFileStream& input, const std::string& input_name) {
     struct stat in {
     }, out{};
     if (::fstat(input.Descriptor(), &in) == 0 && ::fstat(STDOUT_FILENO, &out) == 0 &&
-        S_ISREG(in.st_mode) && in.st_dev == out.st_dev && in.st_ino == out.st_ino) {
+        S_ISREG(in.st_mode) && SameFile(in, out)) {
         throw std::runtime_error(input_name +
                                  " and standard output are the same file; nothing was written");
     }

@@ -35,8 +35,7 @@ bool EndsTheBatch(const std::exception& error) {
 
 bool FileOperations::RefusedAsPasswordFile(const std::string& path, const FileIdentity& entry,
                                            const char* not_done) {
-    if (!password_file_ || password_file_->device != entry.device ||
-        password_file_->inode != entry.inode) {
+    if (!password_file_ || !password_file_->SameFileAs(entry)) {
         return false;
     }
     reporter_.Error("Error: [" + FileNamePart(path) + "] holds the password in use; it was not " +

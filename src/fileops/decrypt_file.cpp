@@ -126,7 +126,7 @@ class FileOperations::Decryption final : public GroupedFile {
             const FileIdentity decrypted = container_->Identity();
             FileIdentity now;
             if (!IdentityOfEntryAt(folder_->Descriptor(), FileNamePart(path_), now) ||
-                now.device != decrypted.device || now.inode != decrypted.inode) {
+                !now.SameFileAs(decrypted)) {
                 reporter.Warning("Note: [" + FileNamePart(path_) +
                                  "] was replaced while it was decrypted; what is there now was "
                                  "left as it is.");

@@ -259,7 +259,7 @@ StartedFile FileOperations::StartEncryption(const std::string& path, const Secre
     std::unique_ptr<TFileStream> source = OpenToOverwrite(*folder, name, path);
     source->AdviseSequentialReading();
     const FileIdentity before = source->Identity();
-    if (before.inode != entry.inode || before.device != entry.device) {
+    if (!before.SameFileAs(entry)) {
         return {KeepChangedSource(*folder, path, std::nullopt), nullptr};
     }
     if (!IsEncryptableEntry(path, before)) return {FileOutcome::Failed, nullptr};

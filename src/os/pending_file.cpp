@@ -115,9 +115,8 @@ PartialFile RemoveIfOrphaned(const HeldFolder& folder, const std::string& name) 
     // (a writer killed before it could mark the file left it empty: nothing is lost with it).
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &open_file) == 0 &&
         ::fstatat(folder.Descriptor(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-        open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino &&
-        S_ISREG(named.st_mode) && named.st_nlink == 1 && named.st_uid == ::geteuid() &&
-        (CarriesPartialMark(fd) || open_file.st_size == 0) &&
+        SameFile(open_file, named) && S_ISREG(named.st_mode) && named.st_nlink == 1 &&
+        named.st_uid == ::geteuid() && (CarriesPartialMark(fd) || open_file.st_size == 0) &&
         ::unlinkat(folder.Descriptor(), name.c_str(), 0) == 0) {
         state = PartialFile::kOrphanRemoved;
     }
