@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "base/file_stream.h"
+#include "base/hex.h"
 #include "base/secure_wipe.h"
 #include "cipher/nx_rijndael.h"
 #include "cipher/nx_sha1.h"
@@ -54,14 +55,7 @@ void FinishCipher(TNX_rijndael& cipher) {
 }  // namespace
 
 std::string BytesToLowerHex(const TBytes& bytes) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(bytes.size() * 2);
-    for (std::uint8_t b : bytes) {
-        out += kDigits[b >> 4];
-        out += kDigits[b & 0x0F];
-    }
-    return out;
+    return HexOf(bytes.data(), bytes.size());
 }
 
 TBytes EncryptName(const Secret& password, const std::string& name) {

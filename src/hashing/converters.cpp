@@ -1,19 +1,12 @@
 #include "hashing/converters.h"
 
+#include "base/hex.h"
 #include "base/secure_wipe.h"
 
 namespace nyx {
 
 std::string BytesToHexString(const TBytes& bytes, bool group) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(bytes.size() * 3);
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (group && i > 0) out += '-';
-        out += kDigits[bytes[i] >> 4];
-        out += kDigits[bytes[i] & 0x0F];
-    }
-    return out;
+    return HexOf(bytes.data(), bytes.size(), true, group ? '-' : '\0');
 }
 
 TBytes StringToBytes(const std::string& text, const TEncoding* encoding) {

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/hex.h"
 #include "base/secure_wipe.h"
 
 namespace nyx {
@@ -45,15 +46,8 @@ TBytes RandomBytes(std::int32_t count) {
 }
 
 std::string RandomHex(int count) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string out;
-    for (int i = 0; i < count; ++i) {
-        std::uint8_t b = 0;
-        SystemRandom(&b, 1);
-        out += kDigits[b >> 4];
-        out += kDigits[b & 15];
-    }
-    return out;
+    const TBytes bytes = RandomBytes(count);
+    return HexOf(bytes.data(), bytes.size());
 }
 
 }  // namespace nyx
