@@ -86,22 +86,6 @@ void Count(BatchResult& result, FileOutcome outcome) {
 
 }  // namespace
 
-FileOutcome FinishAlone(StartedFile started, FlushGroup& flushes) {
-    if (!started.rest) return started.outcome;
-    GroupedFile& file = *started.rest;
-    for (bool more = true;;) {
-        try {
-            flushes.Flush();
-        } catch (const std::exception& e) {
-            file.FlushFailed(e.what());
-            break;
-        }
-        if (!more) break;
-        more = file.NextStep(flushes);
-    }
-    return file.outcome;
-}
-
 void FileOperations::FinishGroup(std::vector<GroupMember>& group, FlushGroup& flushes, Words words,
                                  BatchResult& result) {
     // Files that took a step since the last flush; a file leaves once a flush has followed its

@@ -65,9 +65,6 @@ struct StartedFile {
     std::unique_ptr<GroupedFile> rest;
 };
 
-// Takes every step left of one file, flushing after each; raises what a step raises.
-FileOutcome FinishAlone(StartedFile started, FlushGroup& flushes);
-
 // True for the failures that make going on with a batch meaningless: a stop asked for, the
 // random source failing, memory running out.
 bool EndsTheBatch(const std::exception& error);

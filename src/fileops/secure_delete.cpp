@@ -137,12 +137,6 @@ class Shredding final : public GroupedFile {
 
 }  // namespace
 
-FileOutcome SecureDeleteOneFile(const std::string& path, IReporter& reporter) {
-    FlushGroup flushes;
-    return FinishAlone(
-        StartShredding(HeldFolder::Open(DirectoryPart(path)), path, reporter, flushes), flushes);
-}
-
 StartedFile StartShredding(const HeldFolderPtr& folder, const std::string& path,
                            IReporter& reporter, FlushGroup& flushes) {
     const std::string name = FileNamePart(path);

@@ -9,11 +9,8 @@ namespace nyx {
 
 constexpr int kShredBlockSize = 1000000;
 
-// Overwrites the file at path once with pseudo-random bytes, flushes it, gives it a random
-// name, truncates and removes it.
-FileOutcome SecureDeleteOneFile(const std::string& path, IReporter& reporter);
-// The same in a group's steps: the overwrite now, the rest once the group's flush has made it
-// durable.
+// Overwrites the file path of folder once with pseudo-random bytes, and once the group's flush
+// has made that durable, gives it a random name, truncates and removes it.
 StartedFile StartShredding(const HeldFolderPtr& folder, const std::string& path,
                            IReporter& reporter, FlushGroup& flushes);
 

@@ -428,9 +428,7 @@ TEST_F(DataSafetyTest, SecureDeleteRefusesWhatIsNotARegularFile) {
     ASSERT_LT(socket_path.size(), sizeof address.sun_path);
     std::strcpy(address.sun_path, socket_path.c_str());
     ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    for (const char* n : {"link", "fifo", "sock"}) {
-        EXPECT_EQ(SecureDeleteOneFile(In(n), reporter), FileOutcome::Failed) << n;
-    }
+    EXPECT_EQ(ops.SecureDeleteFiles({In("link"), In("fifo"), In("sock")}).failed, 3);
     ::close(sock);
     EXPECT_EQ(Files(), (std::vector<std::string>{"fifo", "link", "sock", "target.txt"}));
     EXPECT_TRUE(Logged("Error: [link] is a symbolic link and was not deleted."));
@@ -449,13 +447,12 @@ TEST_F(DataSafetyTest, SecureDeleteThatCannotRemoveTheFileSaysSo) {
     ::chmod(work.c_str(), 0755);
     const int status = test::RunUnprivileged([&] {
         test::RecordingReporter child;
-        const FileOutcome outcome = SecureDeleteOneFile(folder + "/f.txt", child);
-        const bool said =
-            child.log.size() == 1 && child.log[0].rfind(
-                                         "Error: [f.txt] was overwritten but could not be "
-                                         "renamed",
-                                         0) == 0;
-        return outcome == FileOutcome::Failed && said ? 0 : 1;
+        FileOperations child_ops(child);
+        const BatchResult result = child_ops.SecureDeleteFiles({folder + "/f.txt"});
+        const bool said = std::any_of(child.log.begin(), child.log.end(), [](const auto& line) {
+            return line.rfind("Error: [f.txt] was overwritten but could not be renamed", 0) == 0;
+        });
+        return result.failed == 1 && result.done == 0 && said ? 0 : 1;
     });
     ::chmod(folder.c_str(), 0755);
     if (status == test::kCannotDropPrivileges) GTEST_SKIP() << "cannot switch to user nobody";
