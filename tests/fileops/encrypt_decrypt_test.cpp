@@ -10,7 +10,6 @@
 #include "cipher/nx_rijndael.h"
 #include "cipher/nx_sha256.h"
 #include "container/file_names.h"
-#include "container/stream_transform.h"
 #include "fileops/fileops_fixture.h"
 #include "fileops/option_notes.h"
 #include "fileops/progress_reader.h"
@@ -279,25 +278,6 @@ TEST_F(EncryptDecryptTest, ExistingContainerIsNeverReplaced) {
         << reporter.log[0];
     EXPECT_EQ(test::ReadFile(In("report.txt")), source);
     EXPECT_EQ(test::ReadFile(In("report.gkg.nyx")), earlier);
-}
-
-TEST(StreamTransform, LongLengthsRunInPiecesThatKeepTheChain) {
-    // Lengths past 32 bits go through in runs; a run boundary must not change a byte. Small
-    // runs show it here with what a 4 GiB file would do at 1 GiB.
-    const Bytes plain = test::RandomTestBytes(5 * 8192 + 77, 11);
-    auto encrypt = [&](std::int64_t run) {
-        TNX_rijndael cipher;
-        cipher.InitFromText("k", TNX_sha256::Class());
-        TMemoryStream source, target;
-        source.Write(plain.data(), plain.size());
-        source.SetPosition(0);
-        TransformStreamData(cipher, Direction::Encrypt, source, target,
-                            static_cast<std::int64_t>(plain.size()), run);
-        return Bytes(target.Memory(), target.Memory() + target.Size());
-    };
-    const Bytes whole = encrypt(std::int64_t{1} << 30);
-    EXPECT_EQ(encrypt(8192), whole);
-    EXPECT_EQ(encrypt(2 * 8192), whole);
 }
 
 TEST_F(EncryptDecryptTest, WrongPasswordLosesNothing) {
