@@ -141,8 +141,9 @@ void Ours_ContainerKeySetup(benchmark::State& state) {
     const nyx::TBytes salt = nyx::RandomBytes(128);
     nyx::TNX_rijndael cipher;
     for (auto _ : state) {
-        nyx::ContainerKeyScope key(cipher, "password", salt);
+        nyx::SetUpContainerKey(cipher, "password", salt);
         benchmark::DoNotOptimize(&cipher);
+        cipher.Wipe();
     }
 }
 BENCHMARK(Ours_ContainerKeySetup);

@@ -36,26 +36,7 @@ std::vector<Secret> DeriveContainerKeyTexts(const Secret& password,
 
 // The container key set-up: the container's salt -> upper-case hex text -> PBKDF2 (1000) -> raw key
 // text -> InitFromText with SHA-256, so the cipher holds AES-256 with IV = AES(key, 0). The caller
-// transforms one stream, then calls ResetChain and Wipe (ContainerKeyScope does both).
+// transforms one stream, then calls ResetChain and Wipe.
 void SetUpContainerKey(TNX_rijndael& cipher, const Secret& password, const TBytes& salt);
-
-// Ends every container operation: ResetChain then Wipe, also when the transform failed, so no
-// key stays in the shared cipher component.
-class ContainerKeyScope {
-  public:
-    ContainerKeyScope(TNX_rijndael& cipher, const Secret& password, const TBytes& salt)
-        : cipher_(cipher) {
-        SetUpContainerKey(cipher_, password, salt);
-    }
-    ~ContainerKeyScope() {
-        if (cipher_.Initialized()) cipher_.ResetChain();
-        cipher_.Wipe();
-    }
-    ContainerKeyScope(const ContainerKeyScope&) = delete;
-    ContainerKeyScope& operator=(const ContainerKeyScope&) = delete;
-
-  private:
-    TNX_rijndael& cipher_;
-};
 
 }  // namespace nyx

@@ -69,16 +69,6 @@ TEST(KeyDerivation, ContainerKeyIsSha256OfTheDerivedBytes) {
     EXPECT_NE(iv, other_iv);
 }
 
-TEST(KeyDerivation, KeyScopeWipesTheCipher) {
-    TNX_rijndael cipher;
-    {
-        ContainerKeyScope scope(cipher, "pw", RandomBytes(128));
-        EXPECT_TRUE(cipher.Initialized());
-    }
-    EXPECT_FALSE(cipher.Initialized());
-    EXPECT_TRUE(cipher.KeyScheduleIsZero());
-}
-
 TEST(KeyDerivation, RawStringsKeepEveryByte) {
     const TBytes bytes = {0, 1, 0xFF, 0, 0x80};
     const std::string raw = BytesToRawString(bytes);
