@@ -509,7 +509,8 @@ def check_note(folder, reader, oldest, newest, final):
     data = read(os.path.join(folder, "note.nyx"))
     version = versions.get(reader.plaintext(data))
     if version is None:
-        check.fault("the note is none of versions %d to %d (%d bytes)" % (oldest, newest, len(data)))
+        check.fault("the note is none of versions %d to %d (%d bytes)" %
+                    (oldest, newest, len(data)))
         return check
     check.states["note.nyx"] = "new" if version == newest else "old"
     return check
@@ -697,10 +698,12 @@ class Test:
         with open(image, "wb") as f:
             f.truncate((128 if fstype == "ext4" else 320) << 20)
         if fstype == "ext4":
-            run(["mkfs.ext4", "-q", "-F", "-b", "4096", "-E", "lazy_itable_init=0,lazy_journal_init=0,nodiscard",
-                 image])
+            # 4 KiB blocks: the direct-I/O loop device may take nothing smaller; the tables are
+            # written now, so that no background initialisation writes during the runs.
+            run(["mkfs.ext4", "-q", "-F", "-b", "4096", "-E",
+                 "lazy_itable_init=0,lazy_journal_init=0,nodiscard", image])
         else:
-            run(["mkfs.xfs", "-q", "-f", "-K", "-s", "size=4096", image])
+            run(["mkfs.xfs", "-q", "-f", "-K", "-s", "size=4096", image])  # 320 MiB: its least
         point = self.top + "/prepare"
         self.mounts.mount(image, point, fstype, "nouuid" if fstype == "xfs" else "")
         try:
@@ -924,15 +927,22 @@ class Test:
             log("KNOWN FAULT: " + message)
         for message in self.failures:
             log("FAULT: " + message)
+        caught = {}  # route: images caught between its first state and its last
         for route in routes:
             mine = [s for r, _, s in results if r is route]
-            log("%-28s %5d images (%d before exit), %6d files checked, %d with a fault; "
-                "%d reruns, %d failed, %d with the known fault" %
+            caught[route.name] = sum(n for s in mine for sig, n in s["states"].items()
+                                     if sig not in (route.start, route.end))
+            log("%-28s %5d images (%d before exit, %d in the middle), %6d files checked, "
+                "%d with a fault; %d reruns, %d failed, %d with the known fault" %
                 (route.name + ":", sum(s["images"] for s in mine),
-                 sum(s["images"] - s["after exit"] for s in mine),
+                 sum(s["images"] - s["after exit"] for s in mine), caught[route.name],
                  sum(s["files"] for s in mine), sum(s["bad images"] for s in mine),
                  sum(s["reruns"] for s in mine), sum(s["rerun faults"] for s in mine),
                  sum(s["known"] for s in mine)))
+        missed = [r.name for r in routes if not caught[r.name]]
+        if missed:
+            log("FAULT: no image caught %s in the middle; clone more often (--interval)" %
+                ", ".join(missed))
         product = [s for r, _, s in results if not r.control]
         control = [s for r, _, s in results if r.control]
         weak = [k for r, k, s in results if r.control and s["bad images"] == 0]
@@ -946,7 +956,7 @@ class Test:
              sum(s["rerun faults"] for s in product), sum(s["known"] for s in product)))
         log("control: %d images, %d with a fault" %
             (sum(s["images"] for s in control), sum(s["bad images"] for s in control)))
-        return 1 if self.failures or weak else 0
+        return 1 if self.failures or weak or missed else 0
 
 
 def tail(text, lines=3):
