@@ -260,9 +260,9 @@ class Reader:
     """Reads containers with the independent implementation; each content is read once."""
 
     def __init__(self, tool_path):
-        spec = importlib.util.spec_from_file_location("independent_container", tool_path)
-        self.tool = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(self.tool)
+        module = importlib.util.spec_from_file_location("independent_container", tool_path)
+        self.tool = importlib.util.module_from_spec(module)
+        module.loader.exec_module(self.tool)
         self.aes = Aes()
         self.cache = {}
 
@@ -353,57 +353,11 @@ def entries(folder):
     return [n for n in names if not n.startswith(PARTIAL_PREFIX)], len(partial)
 
 
-def check_encrypted(folder, sources, reader, hidden, final):
-    """Each file: whole plaintext (P), complete container (C), or both (B)."""
-    check = Check()
-    wanted = digests_of(sources)
-    names, check.partial_names = entries(folder)
-    by_container = {container_name(s): s for s in sources}
-    containers = {s: 0 for s in sources}
-    for name in names:
-        path = os.path.join(folder, name)
-        if name in sources:
-            continue
-        data = read(path)
-        if hidden and GUID.match(name):
-            found = reader.hidden(data)
-            source = by_container.get(found[0]) if found else None
-            if source is None or found[1] != wanted[source]:
-                check.fault("%s is not a complete hidden container of any file" % name)
-                continue
-        elif name in by_container:
-            source = by_container[name]
-            if reader.plaintext(data) != wanted[source]:
-                # a crash between naming and hiding would leave a trailer under this name
-                found = reader.hidden(data) if hidden else None
-                if not found or found[0] != name or found[1] != wanted[source]:
-                    check.fault("%s is not a complete container of %s (%d bytes)" %
-                                (name, source, len(data)))
-                    continue
-        else:
-            check.fault("unexpected file %s (%d bytes)" % (name, os.path.getsize(path)))
-            continue
-        containers[source] += 1
-    for source, content in sources.items():
-        plain = source in names
-        if plain and read(os.path.join(folder, source)) != content:
-            check.fault("%s is there but not its whole plaintext" % source)
-        if containers[source] > 1:
-            check.fault("%s has %d containers" % (source, containers[source]))
-        if not plain and containers[source] == 0:
-            check.fault("%s is lost: neither its plaintext nor a container" % source)
-        state = "B" if plain and containers[source] else "P" if plain else "C"
-        check.states[source] = state
-        if final and state != "C":
-            check.fault("%s is not encrypted in one place after the run (%s)" % (source, state))
-    return check
-
-
-def check_decrypted(folder, sources, reader, hidden, final, said=()):
-    """Each file: complete container (C), whole plaintext (P), or both (B); its plaintext is
-    there once its "Finished Decrypting" line was out (said: those names), as the plaintext's
-    name is flushed before the container goes to the trash."""
-    check = Check()
+def file_places(folder, sources, reader, hidden, check):
+    """Where each file is: its whole plaintext (P), a complete container (C; under its
+    container name, or a GUID name with hidden names), or both (B). Anything else in the folder,
+    a partial file under a real name, a file in neither place or with two containers is a
+    fault."""
     wanted = digests_of(sources)
     names, check.partial_names = entries(folder)
     by_container = {container_name(s): s for s in sources}
@@ -413,35 +367,56 @@ def check_decrypted(folder, sources, reader, hidden, final, said=()):
             continue
         data = read(os.path.join(folder, name))
         source = None
-        if GUID.match(name):
+        if hidden and GUID.match(name):
             found = reader.hidden(data)
             source = by_container.get(found[0]) if found else None
-            ok = source is not None and found[1] == wanted[source]
+            whole = source is not None and found[1] == wanted[source]
         elif name in by_container:
             source = by_container[name]
+            # a restored name, or a crash between naming and hiding, leaves a trailer there
             found = reader.hidden(data) if hidden else None
-            ok = (found is not None and found[0] == name and found[1] == wanted[source]) or \
-                reader.plaintext(data) == wanted[source]
+            whole = reader.plaintext(data) == wanted[source] or \
+                (found is not None and found[0] == name and found[1] == wanted[source])
         else:
-            ok = False
-        if not ok:
-            check.fault("unexpected file %s (%d bytes)" % (name, len(data)) if source is None
-                        else "%s is not a complete container of %s" % (name, source))
-            continue
-        containers[source] += 1
+            whole = False
+        if whole:
+            containers[source] += 1
+        elif source is None:
+            check.fault("unexpected file %s (%d bytes)" % (name, len(data)))
+        else:
+            check.fault("%s is not a complete container of %s (%d bytes)" %
+                        (name, source, len(data)))
     for source, content in sources.items():
         plain = source in names
         if plain and read(os.path.join(folder, source)) != content:
             check.fault("%s is there but not its whole plaintext" % source)
         if not plain and containers[source] == 0:
-            check.fault("%s is lost: neither its container nor its plaintext" % source)
+            check.fault("%s is lost: neither its plaintext nor a container" % source)
         if containers[source] > 1:
             check.fault("%s has %d containers" % (source, containers[source]))
-        state = "B" if plain and containers[source] else "P" if plain else "C"
-        check.states[source] = state
+        check.states[source] = "B" if plain and containers[source] else "P" if plain else "C"
+
+
+def check_encrypted(folder, sources, reader, hidden, final):
+    """Each file in one place or both (file_places); after the run, a container only."""
+    check = Check()
+    file_places(folder, sources, reader, hidden, check)
+    for source, state in check.states.items():
+        if final and state != "C":
+            check.fault("%s is not encrypted in one place after the run (%s)" % (source, state))
+    return check
+
+
+def check_decrypted(folder, sources, reader, hidden, final, said=()):
+    """Each file in one place or both (file_places); its plaintext is there once its "Finished
+    Decrypting" line was out (said: those names), as the plaintext's name is flushed before the
+    container goes to the trash; after the run, the plaintext only."""
+    check = Check()
+    file_places(folder, sources, reader, hidden, check)
+    for source, state in check.states.items():
         if final and state != "P":
             check.fault("%s is not decrypted in one place after the run (%s)" % (source, state))
-        if source in said and not plain:
+        if source in said and state == "C":
             check.fault("%s is not there after its Finished Decrypting line" % source)
     return check
 
@@ -509,7 +484,8 @@ def check_note(folder, reader, oldest, newest, final):
     data = read(os.path.join(folder, "note.nyx"))
     version = versions.get(reader.plaintext(data))
     if version is None:
-        check.fault("the note is none of versions %d to %d (%d bytes)" % (oldest, newest, len(data)))
+        check.fault("the note is none of versions %d to %d (%d bytes)" %
+                    (oldest, newest, len(data)))
         return check
     check.states["note.nyx"] = "new" if version == newest else "old"
     return check
@@ -697,10 +673,12 @@ class Test:
         with open(image, "wb") as f:
             f.truncate((128 if fstype == "ext4" else 320) << 20)
         if fstype == "ext4":
-            run(["mkfs.ext4", "-q", "-F", "-b", "4096", "-E", "lazy_itable_init=0,lazy_journal_init=0,nodiscard",
-                 image])
+            # 4 KiB blocks: the direct-I/O loop device may take nothing smaller; the tables are
+            # written now, so that no background initialisation writes during the runs.
+            run(["mkfs.ext4", "-q", "-F", "-b", "4096", "-E",
+                 "lazy_itable_init=0,lazy_journal_init=0,nodiscard", image])
         else:
-            run(["mkfs.xfs", "-q", "-f", "-K", "-s", "size=4096", image])
+            run(["mkfs.xfs", "-q", "-f", "-K", "-s", "size=4096", image])  # 320 MiB: its least
         point = self.top + "/prepare"
         self.mounts.mount(image, point, fstype, "nouuid" if fstype == "xfs" else "")
         try:
@@ -924,15 +902,22 @@ class Test:
             log("KNOWN FAULT: " + message)
         for message in self.failures:
             log("FAULT: " + message)
+        caught = {}  # route: images caught between its first state and its last
         for route in routes:
             mine = [s for r, _, s in results if r is route]
-            log("%-28s %5d images (%d before exit), %6d files checked, %d with a fault; "
-                "%d reruns, %d failed, %d with the known fault" %
+            caught[route.name] = sum(n for s in mine for sig, n in s["states"].items()
+                                     if sig not in (route.start, route.end))
+            log("%-28s %5d images (%d before exit, %d in the middle), %6d files checked, "
+                "%d with a fault; %d reruns, %d failed, %d with the known fault" %
                 (route.name + ":", sum(s["images"] for s in mine),
-                 sum(s["images"] - s["after exit"] for s in mine),
+                 sum(s["images"] - s["after exit"] for s in mine), caught[route.name],
                  sum(s["files"] for s in mine), sum(s["bad images"] for s in mine),
                  sum(s["reruns"] for s in mine), sum(s["rerun faults"] for s in mine),
                  sum(s["known"] for s in mine)))
+        missed = [r.name for r in routes if not caught[r.name]]
+        if missed:
+            log("FAULT: no image caught %s in the middle; clone more often (--interval)" %
+                ", ".join(missed))
         product = [s for r, _, s in results if not r.control]
         control = [s for r, _, s in results if r.control]
         weak = [k for r, k, s in results if r.control and s["bad images"] == 0]
@@ -946,7 +931,7 @@ class Test:
              sum(s["rerun faults"] for s in product), sum(s["known"] for s in product)))
         log("control: %d images, %d with a fault" %
             (sum(s["images"] for s in control), sum(s["bad images"] for s in control)))
-        return 1 if self.failures or weak else 0
+        return 1 if self.failures or weak or missed else 0
 
 
 def tail(text, lines=3):
