@@ -260,12 +260,14 @@ BatchResult FileOperations::EncryptFiles(const std::vector<std::string>& files,
                                          const Secret& password, BatchSettings settings) {
     const Words words{"encrypted", "already encrypted"};
     keys_ = std::make_unique<KeyAhead>(password);
+    hidden_ = std::make_unique<HiddenContainers>(password);
     const BatchResult result =
         RunBatch(files, words, [&](const std::string& path, FlushGroup& flushes) {
             if (IsPartialFileName(path)) return StartedFile{PassOverPartialFile(path), nullptr};
             return StartEncryption(path, password, settings, flushes);
         });
     keys_.reset();
+    hidden_.reset();
     ReportSummary(result, words);
     return result;
 }

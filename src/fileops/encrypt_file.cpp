@@ -116,15 +116,16 @@ class FileOperations::Encryption final : public GroupedFile {
     }
     PendingFile& Container() { return *container_; }
 
-    // The container at the target's name, left by a run that ended between naming it and
-    // removing the source, when it decrypts to exactly the source's bytes: it is made durable
-    // (its name may not be yet) and the work goes on from removing the source.
-    bool AdoptLeftContainer(const Secret& password) {
-        const bool same = LeftFileIsSame(*folder_, FileNamePart(target_), [&](TFileStream& left) {
+    // The container at left_name (the target's name, or a GUID whose trailer holds it), left by
+    // a run that ended between naming it and removing the source, when it decrypts to exactly
+    // the source's bytes: it is made durable (its name may not be yet) and the work goes on from
+    // removing the source.
+    bool AdoptLeftContainer(const Secret& password, const std::string& left_name) {
+        const bool same = LeftFileIsSame(*folder_, left_name, [&](TFileStream& left) {
             return DecryptsTo(left, *source_, password, FileNamePart(target_));
         });
         if (!same) return false;
-        named_ = target_;
+        named_ = folder_->Shown() + left_name;
         steps_taken_ = 1;
         adopted_ = true;
         return true;
@@ -268,7 +269,7 @@ StartedFile FileOperations::StartEncryption(const std::string& path, const Secre
     if (target_taken) {
         // Never replace an existing file; but the complete container of this very source, left
         // by an interrupted run, is where that run's work is finished.
-        if (!work->AdoptLeftContainer(password)) {
+        if (!work->AdoptLeftContainer(password, FileNamePart(target))) {
             reporter_.Error("Error: [" + FileNamePart(target) + "] already exists; [" + name +
                             "] was not encrypted.");
             return {FileOutcome::Failed, nullptr};
@@ -276,6 +277,15 @@ StartedFile FileOperations::StartEncryption(const std::string& path, const Secre
         reporter_.Note("Note: [" + FileNamePart(target) + "] is the complete container of [" +
                        name + "], left by an interrupted run; the source is removed now.");
         return {FileOutcome::Done, std::move(work)};
+    }
+    if (work->HidesName() && !settings.keep_originals) {
+        // The same, for a container the interrupted run had already given a hidden name.
+        for (const std::string& hidden : hidden_->Holding(folder, FileNamePart(target))) {
+            if (!work->AdoptLeftContainer(password, hidden)) continue;
+            reporter_.Note("Note: [" + hidden + "] is the complete container of [" + name +
+                           "], left by an interrupted run; the source is removed now.");
+            return {FileOutcome::Done, std::move(work)};
+        }
     }
     if (!WriteContainer(*work, password)) return {FileOutcome::Failed, nullptr};
     flushes.AddFile(work->Container().Stream().Descriptor());

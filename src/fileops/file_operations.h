@@ -14,6 +14,7 @@
 #include "base/file_stream.h"
 #include "base/secret.h"
 #include "container/key_ahead.h"
+#include "fileops/hidden_containers.h"
 #include "fileops/holding_reporter.h"
 #include "fileops/reporter.h"
 #include "os/flush_group.h"
@@ -171,7 +172,8 @@ class FileOperations {
     HoldingReporter holding_;
     IReporter& reporter_;  // holding_: the batch's messages wait while an earlier file has steps
     int last_index_ = 0;   // of the batch running
-    std::unique_ptr<KeyAhead> keys_;  // keys derived ahead for the batch running
+    std::unique_ptr<KeyAhead> keys_;            // keys derived ahead for the batch running
+    std::unique_ptr<HiddenContainers> hidden_;  // of the encryption running
     std::optional<FileIdentity> password_file_;
     std::shared_ptr<FolderPins> folders_;     // given by the caller, or the batch's own
     bool said_permissions_not_kept_ = false;  // in the batch running

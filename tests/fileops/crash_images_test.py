@@ -626,16 +626,10 @@ class Test:
             Route("encrypt", lambda m: [self.cli("encrypt", "-r", m + "/enc")],
                   lambda m, final, ctx: check_encrypted(m + "/enc", s, reader, False, final),
                   ("P", "C")),
-            # A source left beside its complete container under a GUID name is encrypted once
-            # more by the next run: the adoption of a left container looks only at the
-            # container's visible name. Reported, not failed, until the product handles it.
             Route("encrypt --hide-names",
                   lambda m: [self.cli("encrypt", "--hide-names", "-r", m + "/hid")],
                   lambda m, final, ctx: check_encrypted(m + "/hid", s, reader, True, final),
-                  ("P", "C"),
-                  known=lambda fault, before: any(
-                      fault == "%s has 2 containers" % name and state == "B"
-                      for name, state in before.items())),
+                  ("P", "C")),
             Route("decrypt", lambda m: [self.cli("decrypt", "-r", m + "/dec")],
                   lambda m, final, ctx: check_decrypted(m + "/dec", s, reader, False, final,
                                                         said(ctx, "Finished Decrypting")),

@@ -417,6 +417,31 @@ TEST_F(DataSafetyTest, FilesNamedLikePartialFilesAreOnlyRemovedWhenProvablyOurs)
     EXPECT_EQ(test::ReadFile(In("backup-of-it")).size(), 40u);
 }
 
+// A run with hidden names that ended between naming a container and removing its source left
+// the source beside a GUID container of it (-k leaves the same): the next run finishes that
+// file instead of making a second container.
+TEST_F(DataSafetyTest, AHiddenNameContainerLeftBesideItsSourceIsFinishedNotMadeAgain) {
+    settings.hide_names = true;
+    const Bytes original = Put("a.txt", 1000);
+    Put("b.txt", 1000, 2);
+    settings.keep_originals = true;
+    Encrypt({"a.txt"});
+    settings.keep_originals = false;
+    ASSERT_EQ(Files().size(), 3u);
+    // b.txt's own container is not a.txt's, though of the same size.
+    const BatchResult r = Encrypt({"a.txt", "b.txt"});
+    EXPECT_EQ(r.done, 2);
+    const std::vector<std::string> left = Files();
+    ASSERT_EQ(left.size(), 2u) << "one container each";
+    EXPECT_TRUE(IsBracedName(left[0]) && IsBracedName(left[1]));
+    EXPECT_TRUE(std::any_of(reporter.log.begin(), reporter.log.end(), [](const std::string& l) {
+        return l.find("is the complete container of [a.txt], left by an interrupted run") !=
+               std::string::npos;
+    }));
+    Decrypt(left);
+    EXPECT_EQ(test::ReadFile(In("a.txt")), original);
+}
+
 TEST_F(DataSafetyTest, SecureDeleteRefusesWhatIsNotARegularFile) {
     Put("target.txt", 100);
     fs::create_symlink(In("target.txt"), In("link"));
