@@ -6,7 +6,8 @@
 # bytes (a reproducible build, whatever the paths). Then checks what the package installs: the
 # file list, the fields, the compressed files, the man pages, the desktop entry, the MIME type,
 # the AppStream metainfo, the autopkgtest scripts (debian/tests) run on the unpacked programs,
-# and lintian -I -E --pedantic on the packages and the .changes (any error or warning fails).
+# and lintian -I -E --pedantic on the .changes and on a source package made from the same files
+# (any error or warning fails).
 #
 # The sources are the working tree's files as git knows them (tracked, and new ones not
 # ignored). A tree that is not a release gets a snapshot entry on top of debian/changelog, so
