@@ -9,6 +9,7 @@
 
 #include "base/file_stream.h"
 #include "container/file_names.h"
+#include "os/held_folder.h"
 #include "os/path_helpers.h"
 
 namespace {
@@ -42,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         file.Write(data, size);
     }
     try {
-        const nyx::NameRestore restore = nyx::DecryptFileNameOnDisk(path, password);
+        const nyx::NameRestore restore = nyx::DecryptFileNameAt(
+            *nyx::HeldFolder::Open(nyx::DirectoryPart(path)), nyx::FileNamePart(path), password);
         if (!restore.NewPath.empty()) {
             if (nyx::DirectoryPart(restore.NewPath) != WorkFolder() + "/" ||
                 !nyx::IsSafeRestoredName(nyx::FileNamePart(restore.NewPath))) {

@@ -120,37 +120,6 @@ std::string NewGuidName() {
     return "{" + uuid + "}";
 }
 
-std::string EncryptFileNameOnDisk(const std::string& path, const Secret& password) {
-    const std::string name = FileNamePart(path);
-    if (!NameFitsTrailer(name)) return path;
-    TFileStream file(path, FileMode::Write, {.follow_symlinks = false});
-    const std::int64_t original_size = file.Size();
-    try {
-        const TBytes trailer = MakeNameTrailer(password, name);
-        file.Seek(0, SeekOrigin::End);
-        file.Write(trailer.data(), trailer.size());
-        file.Sync();
-        file.Close();
-    } catch (...) {
-        // Leave the container as it was: no half-written trailer after the salt.
-        try {
-            TFileStream undo(path, FileMode::Write, {.follow_symlinks = false});
-            undo.SetSize(original_size);
-        } catch (...) {
-        }
-        throw;
-    }
-    const std::string folder = IncludeTrailingSlash(DirectoryPart(path));
-    std::string new_path = folder + NewGuidName();
-    while (!RenameNoReplace(path, new_path)) new_path = folder + NewGuidName();
-    SyncDirectory(DirectoryPart(path));
-    return new_path;
-}
-
-NameRestore DecryptFileNameOnDisk(const std::string& path, const Secret& password) {
-    return DecryptFileNameAt(*HeldFolder::Open(DirectoryPart(path)), FileNamePart(path), password);
-}
-
 NameRestore DecryptFileNameAt(const HeldFolder& folder, const std::string& name,
                               const Secret& password) {
     NameRestore result;

@@ -16,7 +16,7 @@ namespace nyx {
 
 struct NameRestore {
     std::string NewPath;           // where the file lies now; empty when no name was restored
-    std::string OldPath;           // the path passed in
+    std::string OldPath;           // where the file lay (its hidden name)
     std::int32_t TrailerSize = 0;  // name block + length byte when restored, else 0
 };
 
@@ -33,15 +33,8 @@ bool IsSafeRestoredName(const std::string& name);
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" from the kernel's random UUID.
 std::string NewGuidName();
 
-// Appends the name trailer to a container just written and moves it to a GUID name; returns
-// the new path. A name that does not fit the trailer stays visible and the path is returned
-// unchanged. Every write is checked and flushed before the rename; on failure the file keeps
-// its name and its original length.
-std::string EncryptFileNameOnDisk(const std::string& path, const Secret& password);
-// Reads the trailer of a file with a hidden name and gives the file its stored name back,
-// never replacing an existing file (a numbered free name is used then).
-NameRestore DecryptFileNameOnDisk(const std::string& path, const Secret& password);
-// The same for the file name in a folder held open; the file is renamed there.
+// Reads the trailer of the file name of folder, whose name is hidden, and gives the file its
+// stored name back there, never replacing an existing file (a numbered free name is used then).
 NameRestore DecryptFileNameAt(const HeldFolder& folder, const std::string& name,
                               const Secret& password);
 

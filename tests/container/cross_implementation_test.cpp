@@ -13,39 +13,17 @@
 #include "hashing/converters.h"
 #include "hashing/encoding.h"
 #include "os/path_helpers.h"
+#include "support/independent_container.h"
 #include "support/temp_dir.h"
-
-#ifndef NYX_INDEPENDENT_CONTAINER
-#error "NYX_INDEPENDENT_CONTAINER must name the independent implementation"
-#endif
 
 namespace nyx {
 namespace {
 
 using test::Bytes;
 
-std::string Hex(const std::string& s) {
-    return test::ToHex(Bytes(s.begin(), s.end()));
-}
-
-// Runs the independent implementation and returns what it printed.
-std::string Independent(const std::string& args) {
-    const std::string command = std::string("python3 ") + NYX_INDEPENDENT_CONTAINER + " " + args;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) throw std::runtime_error("cannot start " + command);
-    std::string out;
-    char buf[256];
-    while (std::fgets(buf, sizeof buf, pipe) != nullptr) out += buf;
-    const int status = ::pclose(pipe);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error("failed: " + command);
-    while (!out.empty() && out.back() == '\n') out.pop_back();
-    return out;
-}
-
-std::string Quoted(const std::string& path) {
-    return "'" + path + "'";
-}
+using test::Hex;
+using test::Independent;
+using test::Quoted;
 
 // A file container as batch encryption writes it: our codec.
 void WriteFileContainer(const std::string& path, const Bytes& plain, const std::string& password) {
@@ -120,32 +98,6 @@ TEST(CrossImplementation, EditorTextsBothWays) {
         ASSERT_TRUE(DecryptEditorStream(theirs, Secret(kPassword),
                                         [&](std::u16string_view piece) { read.append(piece); }));
         EXPECT_EQ(read, units);
-    }
-}
-
-TEST(CrossImplementation, HiddenNameTrailersBothWays) {
-    test::TempDir dir;
-    for (const std::string name :
-         {"r.gkg.nyx", "report.gkg.nyx", "a-much-longer-name-of-a-file.gkg.nyx",
-          "Übersicht 2024.cqs.nyx"}) {
-        const Bytes plain = test::RandomTestBytes(33, 1);
-        WriteFileContainer(dir / name, plain, kPassword);
-        const std::string hidden = EncryptFileNameOnDisk(dir / name, Secret(kPassword));
-        const std::string restored =
-            Independent("decrypt " + Quoted(hidden) + " " + Quoted(dir / "out") + " " +
-                        Hex(kPassword) + " --hidden-name");
-        EXPECT_EQ(restored, Hex(name));
-        EXPECT_EQ(test::ReadFile(dir / "out"), plain);
-        std::filesystem::remove(hidden);
-
-        test::WriteFile(dir / "in", plain);
-        Independent("encrypt " + Quoted(dir / "in") + " " + Quoted(dir / "{THEIRS}") + " " +
-                    Hex(kPassword) + " --hide-name " + Hex(name));
-        const NameRestore r = DecryptFileNameOnDisk(dir / "{THEIRS}", Secret(kPassword));
-        EXPECT_EQ(r.NewPath, dir / name);
-        EXPECT_EQ(ReadFileContainer(r.NewPath, kPassword, r.TrailerSize), plain);
-        EXPECT_EQ(r.TrailerSize, static_cast<std::int32_t>(name.size() + 13));
-        std::filesystem::remove(r.NewPath);
     }
 }
 

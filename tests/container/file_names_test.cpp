@@ -11,6 +11,8 @@
 #include <regex>
 
 #include "base/stream.h"
+#include "container/container_codec.h"
+#include "os/held_folder.h"
 #include "os/path_helpers.h"
 #include "support/openssl_reference.h"
 #include "support/temp_dir.h"
@@ -79,6 +81,22 @@ class HiddenNameTest : public testing::Test {
         test::WriteFile(dir / name, content_);
         return dir / name;
     }
+    // The container at path hidden as batch encryption hides it: its name's trailer appended,
+    // then a GUID name.
+    static std::string Hide(const std::string& path, const Secret& password) {
+        const TBytes trailer = MakeNameTrailer(password, FileNamePart(path));
+        Bytes stored = test::ReadFile(path);
+        stored.insert(stored.end(), trailer.begin(), trailer.end());
+        const std::string hidden = DirectoryPart(path) + NewGuidName();
+        test::WriteFile(hidden, stored);
+        fs::remove(path);
+        return hidden;
+    }
+    // Its name given back as batch decryption does it.
+    static NameRestore Restore(const std::string& path, const Secret& password) {
+        return DecryptFileNameAt(*HeldFolder::Open(DirectoryPart(path)), FileNamePart(path),
+                                 password);
+    }
     test::TempDir dir;
     Bytes content_;
 };
@@ -86,7 +104,7 @@ class HiddenNameTest : public testing::Test {
 TEST_F(HiddenNameTest, HideAndRestoreRoundTrip) {
     for (const std::string name : {"report.gkg.nyx", "Grüße.gkg.nyx", "raw\xFF\x01.abrkg.nyx"}) {
         const std::string path = MakeContainer(name);
-        const std::string hidden = EncryptFileNameOnDisk(path, "pw");
+        const std::string hidden = Hide(path, "pw");
         EXPECT_TRUE(std::regex_match(FileNamePart(hidden), kGuid)) << hidden;
         EXPECT_EQ(DirectoryPart(hidden), dir.path() + "/");
         EXPECT_FALSE(fs::exists(path));
@@ -95,7 +113,7 @@ TEST_F(HiddenNameTest, HideAndRestoreRoundTrip) {
         EXPECT_EQ(stored.back(), name.size() + 12);
         EXPECT_EQ(Bytes(stored.begin(), stored.begin() + 200), content_);
 
-        const NameRestore r = DecryptFileNameOnDisk(hidden, "pw");
+        const NameRestore r = Restore(hidden, "pw");
         EXPECT_EQ(r.NewPath, path);
         EXPECT_EQ(r.OldPath, hidden);
         EXPECT_EQ(r.TrailerSize, static_cast<std::int32_t>(name.size() + 13));
@@ -105,7 +123,7 @@ TEST_F(HiddenNameTest, HideAndRestoreRoundTrip) {
 }
 
 TEST_F(HiddenNameTest, ReportNameAppends27Bytes) {
-    const std::string hidden = EncryptFileNameOnDisk(MakeContainer("report.gkg.nyx", 10), "pw");
+    const std::string hidden = Hide(MakeContainer("report.gkg.nyx", 10), "pw");
     const Bytes stored = test::ReadFile(hidden);
     EXPECT_EQ(stored.size(), 10u + 27u);
     EXPECT_EQ(stored.back(), 0x1A);
@@ -120,13 +138,13 @@ TEST_F(HiddenNameTest, TrailersThatHoldNoNameRestoreNothing) {
         Bytes data = test::RandomTestBytes(size, last);
         data.back() = last;
         test::WriteFile(dir / "{X}", data);
-        const NameRestore r = DecryptFileNameOnDisk(dir / "{X}", "pw");
+        const NameRestore r = Restore(dir / "{X}", "pw");
         EXPECT_EQ(r.TrailerSize, 0) << int(last);
         EXPECT_TRUE(r.NewPath.empty());
         EXPECT_EQ(test::ReadFile(dir / "{X}"), data) << "file left as it was";
     }
     test::WriteFile(dir / "{E}", "");
-    EXPECT_THROW(DecryptFileNameOnDisk(dir / "{E}", "pw"), EReadError);
+    EXPECT_THROW(Restore(dir / "{E}", "pw"), EReadError);
 }
 
 // A trailer is checked whole before anything is renamed: one that would reach into the
@@ -136,17 +154,17 @@ TEST_F(HiddenNameTest, TrailersOfTheWrongShapeRenameNothing) {
     for (const auto& [name, size] : {std::pair<std::string, std::size_t>{"short.gkg.nyx", 10},
                                      {"short.gkg.nyx", 127},
                                      {"note.nyx", 200}}) {
-        const std::string hidden = EncryptFileNameOnDisk(MakeContainer(name, size), "pw");
+        const std::string hidden = Hide(MakeContainer(name, size), "pw");
         ASSERT_TRUE(std::regex_match(FileNamePart(hidden), kGuid)) << hidden;
-        const NameRestore r = DecryptFileNameOnDisk(hidden, "pw");
+        const NameRestore r = Restore(hidden, "pw");
         EXPECT_EQ(r.TrailerSize, 0) << name << ", " << size << " bytes";
         EXPECT_TRUE(fs::exists(hidden)) << name;
         EXPECT_FALSE(fs::exists(dir / name)) << name;
         fs::remove(hidden);
     }
     // With room for the salt, the same short name is restored.
-    const std::string hidden = EncryptFileNameOnDisk(MakeContainer("short.gkg.nyx", 128), "pw");
-    EXPECT_EQ(DecryptFileNameOnDisk(hidden, "pw").NewPath, dir / "short.gkg.nyx");
+    const std::string hidden = Hide(MakeContainer("short.gkg.nyx", 128), "pw");
+    EXPECT_EQ(Restore(hidden, "pw").NewPath, dir / "short.gkg.nyx");
 }
 
 TEST_F(HiddenNameTest, DotDotAndSlashNamesNeverLeaveTheFolder) {
@@ -161,7 +179,7 @@ TEST_F(HiddenNameTest, DotDotAndSlashNamesNeverLeaveTheFolder) {
         data.insert(data.end(), block.begin(), block.end());
         data.push_back(static_cast<std::uint8_t>(block.size()));
         test::WriteFile(folder / "{Y}", data);
-        const NameRestore r = DecryptFileNameOnDisk(folder / "{Y}", "pw");
+        const NameRestore r = Restore(folder / "{Y}", "pw");
         EXPECT_EQ(r.TrailerSize, 0);
         EXPECT_TRUE(fs::exists(folder / "{Y}"));
     }
@@ -169,9 +187,9 @@ TEST_F(HiddenNameTest, DotDotAndSlashNamesNeverLeaveTheFolder) {
 }
 
 TEST_F(HiddenNameTest, RestoredNameNeverReplacesAFile) {
-    const std::string hidden = EncryptFileNameOnDisk(MakeContainer("report.cqs.nyx"), "pw");
+    const std::string hidden = Hide(MakeContainer("report.cqs.nyx"), "pw");
     test::WriteFile(dir / "report.cqs.nyx", "someone else's file");
-    const NameRestore r = DecryptFileNameOnDisk(hidden, "pw");
+    const NameRestore r = Restore(hidden, "pw");
     EXPECT_EQ(r.NewPath, dir / "report-001.cqs.nyx");
     EXPECT_EQ(test::ReadFile(dir / "report.cqs.nyx"),
               Bytes({'s', 'o', 'm', 'e', 'o', 'n', 'e', ' ', 'e', 'l', 's', 'e', '\'', 's', ' ',
@@ -179,38 +197,12 @@ TEST_F(HiddenNameTest, RestoredNameNeverReplacesAFile) {
 }
 
 TEST_F(HiddenNameTest, LongNamesStayVisible) {
-    const std::string name = std::string(240, 'n') + ".gkg.nyx";  // 248 bytes
-    const std::string path = MakeContainer(name);
-    EXPECT_EQ(EncryptFileNameOnDisk(path, "pw"), path);
-    EXPECT_EQ(test::ReadFile(path), content_) << "nothing appended";
-
-    const std::string longest = std::string(235, 'm') + ".gkg.nyx";  // 243 bytes still fit
-    const std::string hidden = EncryptFileNameOnDisk(MakeContainer(longest), "pw");
+    EXPECT_FALSE(NameFitsTrailer(std::string(240, 'n') + ".gkg.nyx"));  // 248 bytes
+    const std::string longest = std::string(235, 'm') + ".gkg.nyx";     // 243 bytes still fit
+    ASSERT_TRUE(NameFitsTrailer(longest));
+    const std::string hidden = Hide(MakeContainer(longest), "pw");
     EXPECT_EQ(test::ReadFile(hidden).back(), 255);
-    EXPECT_EQ(DecryptFileNameOnDisk(hidden, "pw").NewPath, dir / longest);
-}
-
-TEST_F(HiddenNameTest, FailedTrailerWriteRenamesNothing) {
-    const std::string path = MakeContainer("full.gkg.nyx", 4096);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        // A file-size limit at the current size is a full disk for this one file.
-        ::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{4096, 4096};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        try {
-            EncryptFileNameOnDisk(path, "pw");
-        } catch (const EStreamError&) {
-            ::_exit(0);
-        }
-        ::_exit(1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the write failure was raised";
-    EXPECT_EQ(test::Listing(dir.path()), std::vector<std::string>{"full.gkg.nyx"});
-    EXPECT_EQ(test::ReadFile(path), content_);
+    EXPECT_EQ(Restore(hidden, "pw").NewPath, dir / longest);
 }
 
 TEST_F(HiddenNameTest, ArbitraryTrailersNeverCrashOrEscape) {
@@ -222,7 +214,7 @@ TEST_F(HiddenNameTest, ArbitraryTrailersNeverCrashOrEscape) {
             test::RandomTestBytes(std::uniform_int_distribution<std::size_t>(1, 400)(gen), gen());
         test::WriteFile(dir / "{F}", data);
         NameRestore r;
-        ASSERT_NO_THROW(r = DecryptFileNameOnDisk(dir / "{F}", Secret(round % 2 ? "pw" : "")));
+        ASSERT_NO_THROW(r = Restore(dir / "{F}", Secret(round % 2 ? "pw" : "")));
         const auto listing = test::Listing(dir.path());
         ASSERT_EQ(listing.size(), 1u);
         if (r.TrailerSize == 0) {

@@ -245,7 +245,7 @@ TEST_F(DataSafetyTest, TrailerUnderANumberedVisibleNameIsRecognised) {
     Encrypt({"report.pdf"});
     const std::string hidden = Files().at(0);
     test::WriteFile(In("report.cqs.nyx"), "someone else's file");
-    const NameRestore restore = DecryptFileNameOnDisk(In(hidden), password);
+    const NameRestore restore = DecryptFileNameAt(*HeldFolder::Open(work), hidden, password);
     ASSERT_EQ(restore.NewPath, In("report-001.cqs.nyx"));
     settings.hide_names = false;
     Decrypt({"report-001.cqs.nyx"});
