@@ -1,0 +1,305 @@
+// Signatures from the formats' own descriptions: PDF (ISO 32000-1 7.5.2; readers accept the
+// header within the first 1024 bytes), PNG (RFC 2083), JPEG (ITU T.81: SOI then a marker), GIF
+// (GIF89a), RIFF (WebP, WAVE, AVI), ZIP (PKWARE APPNOTE: a local file header, or the end record
+// of an empty archive), gzip (RFC 1952), xz (.xz file format 2.2), zstd (RFC 8878, skippable
+// frames too), 7z, bzip2, Compound File Binary (the old office formats), ISO base media (ftyp),
+// Matroska/EBML, Ogg (RFC 3533), FLAC, TIFF 6.0, sfnt/WOFF fonts, gettext catalogues and a few
+// more. Only types whose every file begins so are listed: a file misnamed by its user is the one
+// way a right password can fail the check, and the measurements over a system's own files found
+// none in these types.
+#include "fileops/type_check.h"
+
+#include <magic.h>
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <mutex>
+#include <vector>
+
+namespace nyx {
+namespace {
+
+struct Mark {
+    std::size_t offset;
+    std::string_view bytes;
+};
+
+// One type: the extensions that name it and the marks of which its beginning has one. within
+// > 0 lets the first mark start anywhere in the first within bytes (PDF).
+struct Signature {
+    const char* type;
+    std::vector<std::string_view> extensions;
+    std::vector<Mark> marks;
+    std::size_t within = 0;
+    Mark also = {0, {}};  // a second mark every file shows as well
+};
+
+using namespace std::string_view_literals;
+
+const std::vector<Signature>& Signatures() {
+    static const std::vector<Signature> table = {
+        {"PDF", {"pdf"}, {{0, "%PDF-"sv}}, 1024},
+        {"PNG", {"png", "apng"}, {{0, "\x89PNG\r\n\x1a\n"sv}}},
+        {"JPEG", {"jpg", "jpeg", "jpe", "jfif"}, {{0, "\xff\xd8\xff"sv}}},
+        {"GIF", {"gif"}, {{0, "GIF87a"sv}, {0, "GIF89a"sv}}},
+        {"WebP", {"webp"}, {{0, "RIFF"sv}}, 0, {8, "WEBP"sv}},
+        {"ZIP",
+         {"zip",  "jar",  "war",  "ear",  "apk",  "aar",  "xpi",  "whl",  "egg",  "nupkg",
+          "vsix", "ipa",  "cbz",  "kmz",  "epub", "docx", "docm", "dotx", "xlsx", "xlsm",
+          "xltx", "pptx", "pptm", "potx", "odt",  "ods",  "odp",  "odg",  "odf",  "odc",
+          "odb",  "ott",  "ots",  "otp",  "otg",  "oxt",  "sxw",  "sxc",  "sxi",  "sxd",
+          "xps",  "oxps", "3mf",  "ora",  "kra",  "vsdx"},
+         {{0, "PK\x03\x04"sv}, {0, "PK\x05\x06"sv}, {0, "PK\x07\x08"sv}}},
+        {"gzip", {"gz", "tgz", "svgz", "emz"}, {{0, "\x1f\x8b"sv}}},
+        {"xz",
+         {"xz", "txz"},
+         {{0,
+           "\xfd"
+           "7zXZ\x00"sv}}},
+        {"zstd",
+         {"zst", "zstd", "tzst"},
+         {{0, "\x28\xb5\x2f\xfd"sv},
+          // skippable frames: 0x184D2A50 to 0x184D2A5F, little-endian
+          {0, "\x50\x2a\x4d\x18"sv},
+          {0, "\x51\x2a\x4d\x18"sv},
+          {0, "\x52\x2a\x4d\x18"sv},
+          {0, "\x53\x2a\x4d\x18"sv},
+          {0, "\x54\x2a\x4d\x18"sv},
+          {0, "\x55\x2a\x4d\x18"sv},
+          {0, "\x56\x2a\x4d\x18"sv},
+          {0, "\x57\x2a\x4d\x18"sv},
+          {0, "\x58\x2a\x4d\x18"sv},
+          {0, "\x59\x2a\x4d\x18"sv},
+          {0, "\x5a\x2a\x4d\x18"sv},
+          {0, "\x5b\x2a\x4d\x18"sv},
+          {0, "\x5c\x2a\x4d\x18"sv},
+          {0, "\x5d\x2a\x4d\x18"sv},
+          {0, "\x5e\x2a\x4d\x18"sv},
+          {0, "\x5f\x2a\x4d\x18"sv}}},
+        {"7z", {"7z"}, {{0, "7z\xbc\xaf\x27\x1c"sv}}},
+        {"bzip2", {"bz2", "tbz", "tbz2"}, {{0, "BZh"sv}}},
+        {"lz4", {"lz4"}, {{0, "\x04\x22\x4d\x18"sv}}},
+        {"lzip", {"lz"}, {{0, "LZIP"sv}}},
+        {"RAR", {"rar"}, {{0, "Rar!\x1a\x07"sv}}},
+        {"Compound File",
+         {"doc", "xls", "ppt", "msi", "msg"},
+         {{0, "\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1"sv}}},
+        {"ISO media", {"mp4", "m4a", "m4v", "m4b", "heic", "heif", "avif", "3gp"}, {{4, "ftyp"sv}}},
+        {"Matroska", {"mkv", "mka", "mks", "webm"}, {{0, "\x1a\x45\xdf\xa3"sv}}},
+        {"Ogg", {"ogg", "oga", "ogv", "ogx", "opus", "spx"}, {{0, "OggS"sv}}},
+        {"FLAC", {"flac"}, {{0, "fLaC"sv}, {0, "ID3"sv}}},
+        {"WAVE", {"wav"}, {{0, "RIFF"sv}, {0, "RF64"sv}}, 0, {8, "WAVE"sv}},
+        {"AVI", {"avi"}, {{0, "RIFF"sv}}, 0, {8, "AVI "sv}},
+        {"TIFF",
+         {"tif", "tiff"},
+         {{0, "II*\x00"sv}, {0, "MM\x00*"sv}, {0, "II+\x00"sv}, {0, "MM\x00+"sv}}},
+        {"BMP", {"bmp", "dib"}, {{0, "BM"sv}}},
+        {"WOFF", {"woff"}, {{0, "wOFF"sv}}},
+        {"WOFF2", {"woff2"}, {{0, "wOF2"sv}}},
+        {"OpenType",
+         {"otf", "ttf", "ttc"},
+         {{0, "OTTO"sv}, {0, "\x00\x01\x00\x00"sv}, {0, "true"sv}, {0, "ttcf"sv}}},
+        {"gettext", {"mo", "gmo"}, {{0, "\xde\x12\x04\x95"sv}, {0, "\x95\x04\x12\xde"sv}}},
+        {"Java class", {"class"}, {{0, "\xca\xfe\xba\xbe"sv}}},
+        {"SQLite", {"sqlite", "sqlite3"}, {{0, "SQLite format 3\x00"sv}}},
+        {"Debian package", {"deb", "udeb"}, {{0, "!<arch>\n"sv}}},
+        {"RPM", {"rpm"}, {{0, "\xed\xab\xee\xdb"sv}}},
+        {"WebAssembly",
+         {"wasm"},
+         {{0,
+           "\x00"
+           "asm"sv}}},
+        {"XCF", {"xcf"}, {{0, "gimp xcf"sv}}},
+        {"Photoshop", {"psd"}, {{0, "8BPS"sv}}},
+        {"MIDI", {"mid", "midi"}, {{0, "MThd"sv}}},
+        {"DjVu", {"djvu", "djv"}, {{0, "AT&TFORM"sv}}},
+        {"JPEG XL", {"jxl"}, {{0, "\xff\x0a"sv}, {0, "\x00\x00\x00\x0cJXL \x0d\x0a\x87\x0a"sv}}},
+        {"JPEG 2000", {"jp2"}, {{0, "\x00\x00\x00\x0cjP  \x0d\x0a\x87\x0a"sv}}},
+        {"Cabinet", {"cab"}, {{0, "MSCF"sv}}},
+        {"Blender", {"blend"}, {{0, "BLENDER"sv}}},
+    };
+    return table;
+}
+
+// Extensions of files that are text: a beginning that is not text is a (weak) sign.
+constexpr std::string_view kTextExtensions[] = {
+    "txt",  "text",  "md",    "markdown",   "rst",     "adoc",  "org", "csv", "tsv",     "json",
+    "xml",  "html",  "htm",   "xhtml",      "css",     "js",    "mjs", "ts",  "py",      "pl",
+    "pm",   "rb",    "sh",    "bash",       "zsh",     "fish",  "c",   "h",   "cc",      "cpp",
+    "cxx",  "hpp",   "hh",    "java",       "go",      "rs",    "lua", "tcl", "php",     "sql",
+    "ini",  "conf",  "cfg",   "yaml",       "yml",     "toml",  "log", "svg", "desktop", "tex",
+    "sty",  "bib",   "el",    "scm",        "lisp",    "vim",   "awk", "sed", "m4",      "cmake",
+    "mk",   "am",    "patch", "diff",       "po",      "pot",   "srt", "vtt", "ics",     "vcf",
+    "kt",   "swift", "cs",    "hs",         "ml",      "erl",   "ex",  "exs", "r",       "jl",
+    "dart", "scss",  "less",  "properties", "service", "rules",
+};
+
+std::string LowerExtension(std::string_view file_name) {
+    const std::size_t slash = file_name.find_last_of("/\\");
+    if (slash != std::string_view::npos) file_name.remove_prefix(slash + 1);
+    const std::size_t dot = file_name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) return {};
+    std::string ext(file_name.substr(dot + 1));
+    for (char& c : ext) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return ext;
+}
+
+const Signature* SignatureFor(std::string_view file_name) {
+    const std::string ext = LowerExtension(file_name);
+    if (ext.empty()) return nullptr;
+    for (const Signature& s : Signatures()) {
+        if (std::find(s.extensions.begin(), s.extensions.end(), ext) != s.extensions.end()) {
+            return &s;
+        }
+    }
+    return nullptr;
+}
+
+bool HasMark(const Mark& mark, std::span<const std::uint8_t> head, std::size_t at) {
+    const std::size_t from = at + mark.offset;
+    return head.size() >= from + mark.bytes.size() &&
+           std::memcmp(head.data() + from, mark.bytes.data(), mark.bytes.size()) == 0;
+}
+
+// The shortest plaintext that must show a mark: shorter ones cannot be judged.
+std::size_t ShortestMarked(const Signature& s) {
+    std::size_t shortest = SIZE_MAX;
+    for (const Mark& m : s.marks) shortest = std::min(shortest, m.offset + m.bytes.size());
+    return std::max(shortest, s.also.offset + s.also.bytes.size());
+}
+
+bool ShowsSignature(const Signature& s, std::span<const std::uint8_t> head) {
+    if (!s.also.bytes.empty() && !HasMark(s.also, head, 0)) return false;
+    const std::size_t starts = s.within == 0 ? 1 : std::min(s.within, head.size());
+    for (std::size_t at = 0; at < starts; ++at) {
+        for (const Mark& m : s.marks) {
+            if (HasMark(m, head, at)) return true;
+        }
+    }
+    return false;
+}
+
+// Valid UTF-8 (a sequence cut by the end of head allowed) with no control characters other than
+// the usual layout ones and escape.
+bool IsUtf8Text(std::span<const std::uint8_t> head, bool cut) {
+    std::size_t i = 0;
+    while (i < head.size()) {
+        const std::uint8_t b = head[i];
+        if (b < 0x80) {
+            if (b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != '\f' && b != '\v' &&
+                b != 0x1b && b != '\b') {
+                return false;
+            }
+            if (b == 0x7f) return false;
+            ++i;
+            continue;
+        }
+        std::size_t length = 0;
+        if (b >= 0xc2 && b <= 0xdf)
+            length = 2;
+        else if (b >= 0xe0 && b <= 0xef)
+            length = 3;
+        else if (b >= 0xf0 && b <= 0xf4)
+            length = 4;
+        else
+            return false;
+        if (i + length > head.size()) return cut;
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((head[i + k] & 0xc0) != 0x80) return false;
+        }
+        const std::uint8_t next = head[i + 1];
+        if ((b == 0xe0 && next < 0xa0) || (b == 0xed && next > 0x9f) ||
+            (b == 0xf0 && next < 0x90) || (b == 0xf4 && next > 0x8f)) {
+            return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+// libmagic's MIME type of a buffer; empty when its database cannot be loaded. One cookie for
+// the process, loaded when first needed and used under a lock.
+std::string MimeTypeOf(std::span<const std::uint8_t> head) {
+    static std::mutex lock;
+    static magic_t cookie = nullptr;
+    static bool tried = false;
+    const std::lock_guard<std::mutex> hold(lock);
+    if (!tried) {
+        tried = true;
+        // The content is judged as it is: nothing is decompressed or looked up elsewhere.
+        cookie = ::magic_open(MAGIC_MIME_TYPE | MAGIC_NO_CHECK_COMPRESS | MAGIC_ERROR);
+        if (cookie != nullptr && ::magic_load(cookie, nullptr) != 0) {
+            ::magic_close(cookie);
+            cookie = nullptr;
+        }
+    }
+    if (cookie == nullptr) return {};
+    const char* type = ::magic_buffer(cookie, head.data(), head.size());
+    return type != nullptr ? type : "";
+}
+
+// Random bytes pass for this much text about once in ten million times or less.
+constexpr std::int64_t kShortestTellingText = 64;
+
+bool IsTextType(const std::string& mime) {
+    return mime.rfind("text/", 0) == 0 || mime == "application/json" || mime == "application/xml" ||
+           mime == "image/svg+xml" || mime == "application/javascript" ||
+           mime == "application/x-empty";
+}
+
+bool IsUnknownType(const std::string& mime) {
+    return mime.empty() || mime == "application/octet-stream";
+}
+
+}  // namespace
+
+const char* SignatureTypeOf(std::string_view file_name) {
+    const Signature* s = SignatureFor(file_name);
+    return s != nullptr ? s->type : nullptr;
+}
+
+bool LacksSignature(std::string_view file_name, std::span<const std::uint8_t> head,
+                    std::int64_t size) {
+    const Signature* s = SignatureFor(file_name);
+    if (s == nullptr || size < static_cast<std::int64_t>(ShortestMarked(*s))) return false;
+    return !ShowsSignature(*s, head);
+}
+
+TypeCheck JudgeType(std::string_view file_name, std::span<const std::uint8_t> head,
+                    std::int64_t size) {
+    TypeCheck check;
+    check.found = MimeTypeOf(head);
+    if (const Signature* s = SignatureFor(file_name)) {
+        check.expected = s->type;
+        if (size < static_cast<std::int64_t>(ShortestMarked(*s))) {
+            check.judgement = TypeJudgement::kCannotTell;
+        } else {
+            check.judgement =
+                ShowsSignature(*s, head) ? TypeJudgement::kOfItsType : TypeJudgement::kNotItsType;
+        }
+        return check;
+    }
+    const std::string ext = LowerExtension(file_name);
+    if (!ext.empty() && std::find(std::begin(kTextExtensions), std::end(kTextExtensions), ext) !=
+                            std::end(kTextExtensions)) {
+        check.expected = "text";
+        const bool cut = static_cast<std::int64_t>(head.size()) < size;
+        if (!IsTextType(check.found) && !IsUtf8Text(head, cut)) {
+            check.judgement = TypeJudgement::kUnlikely;
+        } else {
+            // A few random bytes are text often enough (six, about once in three hundred):
+            // a short text proves nothing.
+            check.judgement = size >= kShortestTellingText ? TypeJudgement::kOfItsType
+                                                           : TypeJudgement::kCannotTell;
+        }
+        return check;
+    }
+    check.judgement =
+        IsUnknownType(check.found) ? TypeJudgement::kCannotTell : TypeJudgement::kOfItsType;
+    return check;
+}
+
+}  // namespace nyx
