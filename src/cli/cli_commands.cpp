@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "base/secret.h"
@@ -17,6 +18,7 @@
 #include "cipher/nx_rijndael.h"
 #include "cipher/sha_compress.h"
 #include "cli/cli_reporter.h"
+#include "cli/command_table.h"
 #include "cli/help_text.h"
 #include "cli/operands.h"
 #include "cli/options.h"
@@ -27,6 +29,7 @@
 #include "fileops/passphrase.h"
 #include "fileops/password_rules.h"
 #include "fileops/password_strength.h"
+#include "fileops/verify_files.h"
 #include "os/path_helpers.h"
 #include "os/process_guard.h"
 
@@ -34,6 +37,7 @@ namespace nyx::cli {
 namespace {
 
 constexpr int kUsage = 2;
+constexpr int kCannotTell = 3;  // verify: some files cannot be told, none is wrong
 
 ReadPassword ObtainPassword(const Options& options, bool confirm) {
     if (options.password_file) return ReadPasswordFromFile(*options.password_file);
@@ -99,6 +103,7 @@ int RunBatch(const Options& options) {
     if (collected.files.empty()) return 1;
     CliReporter reporter(options.quiet);
     reporter.SetFiles(&collected.files);
+    reporter.SetForce(options.force);
     FileOperations operations(reporter);
     BatchResult result;
     if (options.command == "shred") {
@@ -117,6 +122,10 @@ int RunBatch(const Options& options) {
                                      .keep_originals = options.keep};
         result = encrypt ? operations.EncryptFiles(collected.files, password->secret, settings)
                          : operations.DecryptFiles(collected.files, password->secret, settings);
+    }
+    if (reporter.TypeRefusals() > 0) {
+        std::fputs("nyxpad-cli: give --force to decrypt files that do not decrypt to their type.\n",
+                   stderr);
     }
     // Files a walk found already in the wanted state are what a re-run expects; a file the user
     // named that was not changed is not.
@@ -281,7 +290,140 @@ int RunSave(const Options& options) {
     return 0;
 }
 
+// verify: whether the password opens each file, found by reading only.
+int RunVerify(const Options& options) {
+    const CollectedFiles collected =
+        CollectFiles(options.operands, options.recursive, options.quiet);
+    if (collected.files.empty()) return 1;
+    const std::optional<ReadPassword> password = UsablePassword(options, false);
+    if (!password) return 1;
+    CliReporter reporter(options.quiet);
+    // Files a walk finds beside the containers are passed over without a line.
+    std::vector<bool> found_in_walk(collected.named.size());
+    for (std::size_t i = 0; i < collected.named.size(); ++i) found_in_walk[i] = !collected.named[i];
+    const VerifyCounts counts =
+        VerifyFiles(collected.files, found_in_walk, password->secret, options.hide_names, reporter);
+    if (counts.wrong > 0 || counts.refused > 0 || collected.refused > 0) return 1;
+    return counts.cannot_tell > 0 ? kCannotTell : 0;
+}
+
+// Batch or stream, as the operands say.
+int RunCrypt(const Options& options) {
+    return IsStreamRun(options) ? RunStreamCommand(options) : RunBatch(options);
+}
+
+constexpr unsigned kCrypt = kAcceptsQuiet | kAcceptsPassword | kAcceptsOutput | kAcceptsKeep |
+                            kAcceptsRecursive | kAcceptsHideNames;
+
+// Every line of a help text stays within 79 columns.
+const Command kCommands[] = {
+    {"encrypt", "turn files into containers beside them (the originals are removed)",
+     "Usage: nyxpad-cli encrypt [-k] [-r] [-q] [--hide-names]\n"
+     "                          [--password-file PATH | --password-fd N] [--] FILE...\n"
+     "       nyxpad-cli encrypt [--password-file PATH | --password-fd N]\n"
+     "                          -o OUT|- FILE|-\n"
+     "Encrypts each FILE into NAME.<rot13 extension>.nyx beside it, then overwrites\n"
+     "and removes the original (kept with -k). --hide-names also hides the\n"
+     "container's name behind a random GUID. With -o, or with FILE '-', one input\n"
+     "is written to OUT or standard output and kept.\n"
+     "The password is asked twice on the terminal.\n",
+     kCrypt, Operands::kMany, "files", RunCrypt},
+    {"decrypt", "turn containers back into their files (containers go to the trash)",
+     "Usage: nyxpad-cli decrypt [-k] [-r] [-q] [--hide-names] [--force]\n"
+     "                          [--password-file PATH | --password-fd N] [--] FILE...\n"
+     "       nyxpad-cli decrypt [--password-file PATH | --password-fd N]\n"
+     "                          -o OUT|- FILE|-\n"
+     "Decrypts containers made by encrypt back into their files; an existing file is\n"
+     "never replaced (a numbered name is used). --hide-names restores hidden\n"
+     "({GUID}) names first. A file whose type begins with a fixed signature (PDF,\n"
+     "PNG, JPEG, ZIP, gzip, ...) but does not decrypt to it is left as it is: the\n"
+     "password is probably wrong (--force decrypts it all the same). Other wrong\n"
+     "passwords cannot be detected, so each container is moved to the trash (kept\n"
+     "in place with -k). With -o, or with FILE '-', one container goes to OUT or\n"
+     "standard output; a hidden name's trailer is stepped over there too, and with\n"
+     "--hide-names a {GUID} whose trailer does not match is refused.\n",
+     kCrypt | kAcceptsForce, Operands::kMany, "files", RunCrypt},
+    {"verify", "tell whether the password opens files, writing nothing",
+     "Usage: nyxpad-cli verify [-r] [-q] [--hide-names]\n"
+     "                         [--password-file PATH | --password-fd N] [--] FILE...\n"
+     "Reads each container or note with the password and says whether the password\n"
+     "opens it, is wrong (a note whose text is not valid, a hidden name's trailer\n"
+     "that does not match, a file that does not decrypt to its type), or cannot be\n"
+     "told (content of no known type, which any password gives alike). Nothing is\n"
+     "written, renamed or moved. --hide-names takes {GUID} names as hidden names.\n"
+     "Exit status: 0 the password opens every file, 1 it is wrong for one (or a\n"
+     "file was refused), 3 some cannot be told and none is wrong.\n",
+     kAcceptsQuiet | kAcceptsPassword | kAcceptsRecursive | kAcceptsHideNames, Operands::kMany,
+     "files", RunVerify},
+    {"shred", "overwrite, rename and delete files",
+     "Usage: nyxpad-cli shred [-y] [-r] [-q] [--] FILE...\n"
+     "Overwrites each FILE once with random bytes, renames, truncates and deletes it.\n"
+     "Asks first on the terminal unless --yes is given.\n",
+     kAcceptsQuiet | kAcceptsYes | kAcceptsRecursive, Operands::kMany, "files", RunBatch},
+    {"open", "print the text of an editor container (NOTE.nyx)",
+     "Usage: nyxpad-cli open [-q] [--force] [--password-file PATH | --password-fd N]\n"
+     "                       NOTE.nyx\n"
+     "Prints the text of an editor container as UTF-8 on standard output. A text that\n"
+     "did not decrypt cleanly (most likely a wrong password) is not printed, and the\n"
+     "exit status is 1, unless --force is given.\n",
+     kAcceptsQuiet | kAcceptsPassword | kAcceptsForce, Operands::kOne, "notes", RunOpen},
+    {"save", "write standard input as an editor container",
+     "Usage: nyxpad-cli save [-q] [--password-file PATH | --password-fd N] NOTE.nyx\n"
+     "Reads UTF-8 text from standard input and writes it as an editor container;\n"
+     "\".nyx\" is added when missing, an existing file is replaced only once the new\n"
+     "one is complete (the old one goes to the trash), and empty text writes\n"
+     "nothing. Input that is not UTF-8 is refused. The password is asked twice on\n"
+     "the terminal.\n",
+     kAcceptsQuiet | kAcceptsPassword, Operands::kOne, "notes", RunSave},
+    {"passphrase", "print a new random passphrase of six words",
+     "Usage: nyxpad-cli passphrase [--words N]\n"
+     "Prints a new passphrase: N words (6 unless given, 1 to 64) of the EFF large\n"
+     "word list drawn with the system's random source, joined by hyphens. Six words\n"
+     "give 77.5 bits. Write it down; nothing keeps it.\n",
+     kAcceptsWords, Operands::kNone, "nothing", RunPassphrase},
+};
+
+// --list-commands: one line a command, "NAME<tab>OPERANDS<tab>OPTIONS", for the completion.
+int ListCommands() {
+    for (const Command& c : kCommands) {
+        std::printf("%s\t%s\t%s\n", c.name, c.completes, OptionWords(c.accepts).c_str());
+    }
+    return FlushStandardOutput();
+}
+
 }  // namespace
+
+std::span<const Command> Commands() {
+    return kCommands;
+}
+
+const Command* FindCommand(std::string_view name) {
+    for (const Command& c : kCommands) {
+        if (name == c.name) return &c;
+    }
+    return nullptr;
+}
+
+std::string OptionWords(unsigned accepts) {
+    static constexpr std::pair<unsigned, const char*> kWords[] = {
+        {kAcceptsQuiet, "--quiet -q --verbose -v"},
+        {kAcceptsPassword, "--password-file --password-fd"},
+        {kAcceptsOutput, "--output -o"},
+        {kAcceptsKeep, "--keep -k"},
+        {kAcceptsRecursive, "--recursive -r"},
+        {kAcceptsHideNames, "--hide-names"},
+        {kAcceptsYes, "--yes -y"},
+        {kAcceptsForce, "--force"},
+        {kAcceptsWords, "--words"},
+    };
+    std::string words;
+    for (const auto& [bit, text] : kWords) {
+        if ((accepts & bit) == 0) continue;
+        if (!words.empty()) words += ' ';
+        words += text;
+    }
+    return words;
+}
 
 int RunCli(int argc, char** argv) {
     Options options;
@@ -300,17 +442,14 @@ int RunCli(int argc, char** argv) {
         return FlushStandardOutput();
     }
     if (options.help) {
-        std::fputs(HelpText(options.command), stdout);
+        std::fputs(HelpText(options.command).c_str(), stdout);
         return FlushStandardOutput();
     }
+    if (options.list_commands) return ListCommands();
     // Ctrl-C or a kill leaves no partial file under a name.
     RemovePartialFilesOnInterrupt(nullptr);
     try {
-        if (options.command == "passphrase") return RunPassphrase(options);
-        if (options.command == "open") return RunOpen(options);
-        if (options.command == "save") return RunSave(options);
-        if (IsStreamRun(options)) return RunStreamCommand(options);
-        return RunBatch(options);
+        return FindCommand(options.command)->run(options);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "nyxpad-cli: %s\n", PrintableText(e.what()).c_str());
         return 1;
