@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -68,6 +69,21 @@ int FlushStandardOutput() {
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
     std::fprintf(stderr, "nyxpad-cli: write error on standard output: %s\n", std::strerror(errno));
     return 1;
+}
+
+// Writes text whole to descriptor 1, past stdio; false (after saying why) when it cannot.
+bool WriteStandardOutput(std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t n = ::write(STDOUT_FILENO, text.data(), text.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            std::fprintf(stderr, "nyxpad-cli: write error on standard output: %s\n",
+                         std::strerror(n < 0 ? errno : EIO));
+            return false;
+        }
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
 }
 
 // passphrase: a new passphrase on standard output, for the user to keep.
@@ -200,22 +216,28 @@ int RunOpen(const Options& options) {
     struct Silent final : IReporter {
         void Report(const Message&) override {}
     } silent;
+    // The text goes straight to the descriptor, in slices through one buffer of fixed size that
+    // is wiped after each: neither stdio's buffer nor a string that grows keeps a copy.
+    constexpr std::size_t kSlice = 4096;
     Utf16Encoder encoder;
     std::string utf8;
+    utf8.reserve(3 * kSlice + 8);
     bool written = true;
     OpenNote(
         path, password->secret,
         [&](std::u16string_view piece) {
-            encoder.Feed(piece, utf8);
-            written = written && std::fwrite(utf8.data(), 1, utf8.size(), stdout) == utf8.size();
-            SecureWipe(utf8);
-            utf8.clear();
+            for (std::size_t at = 0; at < piece.size(); at += kSlice) {
+                encoder.Feed(piece.substr(at, kSlice), utf8);
+                written = written && WriteStandardOutput(utf8);
+                SecureWipe(utf8);
+                utf8.clear();
+            }
         },
         silent, /*judge=*/false);
     encoder.Finish(utf8);
-    std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+    written = written && WriteStandardOutput(utf8);
     SecureWipe(utf8);
-    const int flushed = FlushStandardOutput();
+    const int flushed = written ? FlushStandardOutput() : 1;
     return note.well_formed ? flushed : 1;
 }
 
@@ -270,6 +292,9 @@ int RunSave(const Options& options) {
     NoteSaver saver(path, password->secret, true);
     Utf8Decoder decoder;
     std::u16string units;
+    // Room for a whole piece's text from the start: a string that grows leaves its old buffers,
+    // unwiped, to the heap.
+    units.reserve(piece.capacity() + 1);
     bool valid = true;
     do {
         valid = decoder.Feed(piece, units);

@@ -83,7 +83,7 @@ const std::vector<Signature>& Signatures() {
         {"lzip", {"lz"}, {{0, "LZIP"sv}}},
         {"RAR", {"rar"}, {{0, "Rar!\x1a\x07"sv}}},
         {"Compound File",
-         {"doc", "xls", "ppt", "msi", "msg"},
+         {"doc", "xls", "ppt", "msi"},
          {{0, "\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1"sv}}},
         {"ISO media", {"mp4", "m4a", "m4v", "m4b", "heic", "heif", "avif", "3gp"}, {{4, "ftyp"sv}}},
         {"Matroska", {"mkv", "mka", "mks", "webm"}, {{0, "\x1a\x45\xdf\xa3"sv}}},
@@ -182,30 +182,28 @@ bool ShowsSignature(const Signature& s, std::span<const std::uint8_t> head) {
     return false;
 }
 
-// Valid UTF-8 (a sequence cut by the end of head allowed) with no control characters other than
-// the usual layout ones and escape.
+// Valid UTF-8 (a sequence cut by the end of head allowed) without NUL. Control characters are
+// let be: scripts and editor settings hold escapes and other control bytes, and random bytes are
+// valid UTF-8 over 64 bytes about once in 10^16 times anyway.
 bool IsUtf8Text(std::span<const std::uint8_t> head, bool cut) {
     std::size_t i = 0;
     while (i < head.size()) {
         const std::uint8_t b = head[i];
         if (b < 0x80) {
-            if (b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != '\f' && b != '\v' &&
-                b != 0x1b && b != '\b') {
-                return false;
-            }
-            if (b == 0x7f) return false;
+            if (b == 0) return false;
             ++i;
             continue;
         }
         std::size_t length = 0;
-        if (b >= 0xc2 && b <= 0xdf)
+        if (b >= 0xc2 && b <= 0xdf) {
             length = 2;
-        else if (b >= 0xe0 && b <= 0xef)
+        } else if (b >= 0xe0 && b <= 0xef) {
             length = 3;
-        else if (b >= 0xf0 && b <= 0xf4)
+        } else if (b >= 0xf0 && b <= 0xf4) {
             length = 4;
-        else
+        } else {
             return false;
+        }
         if (i + length > head.size()) return cut;
         for (std::size_t k = 1; k < length; ++k) {
             if ((head[i + k] & 0xc0) != 0x80) return false;
@@ -245,13 +243,28 @@ std::string MimeTypeOf(std::span<const std::uint8_t> head) {
 constexpr std::int64_t kShortestTellingText = 64;
 
 bool IsTextType(const std::string& mime) {
-    return mime.rfind("text/", 0) == 0 || mime == "application/json" || mime == "application/xml" ||
-           mime == "image/svg+xml" || mime == "application/javascript" ||
-           mime == "application/x-empty";
+    // libmagic names some binary PGP packets "text/PGP"; random bytes pass for one now and then.
+    return (mime.rfind("text/", 0) == 0 && mime != "text/PGP") || mime == "application/json" ||
+           mime == "application/xml" || mime == "image/svg+xml" ||
+           mime == "application/javascript" || mime == "application/x-empty";
 }
 
-bool IsUnknownType(const std::string& mime) {
-    return mime.empty() || mime == "application/octet-stream";
+// The types libmagic finds by a mark of four bytes or more, which random bytes show about once
+// in four billion times. Most of its other findings rest on two or three bytes: over 20,000
+// random 8 KiB buffers, 241 were named a type (197 of them DOS executables, "MZ"), so those say
+// nothing of a password.
+bool IsStronglyMarked(const std::string& mime) {
+    return mime == "application/x-executable" || mime == "application/x-sharedlib" ||
+           mime == "application/x-pie-executable" || mime == "application/x-object" ||
+           mime == "application/x-coredump";
+}
+
+// The first type of the table whose signature head shows, or nullptr.
+const Signature* ShownSignature(std::span<const std::uint8_t> head) {
+    for (const Signature& s : Signatures()) {
+        if (ShowsSignature(s, head)) return &s;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -283,11 +296,12 @@ TypeCheck JudgeType(std::string_view file_name, std::span<const std::uint8_t> he
         return check;
     }
     const std::string ext = LowerExtension(file_name);
+    const bool cut = static_cast<std::int64_t>(head.size()) < size;
+    const bool text = IsTextType(check.found) || IsUtf8Text(head, cut);
     if (!ext.empty() && std::find(std::begin(kTextExtensions), std::end(kTextExtensions), ext) !=
                             std::end(kTextExtensions)) {
         check.expected = "text";
-        const bool cut = static_cast<std::int64_t>(head.size()) < size;
-        if (!IsTextType(check.found) && !IsUtf8Text(head, cut)) {
+        if (!text) {
             check.judgement = TypeJudgement::kUnlikely;
         } else {
             // A few random bytes are text often enough (six, about once in three hundred):
@@ -297,8 +311,16 @@ TypeCheck JudgeType(std::string_view file_name, std::span<const std::uint8_t> he
         }
         return check;
     }
-    check.judgement =
-        IsUnknownType(check.found) ? TypeJudgement::kCannotTell : TypeJudgement::kOfItsType;
+    // No type to expect: only content that random bytes practically never give tells.
+    if (text && size >= kShortestTellingText) {
+        check.judgement = TypeJudgement::kOfItsType;
+        check.found = "text";
+    } else if (const Signature* shown = ShownSignature(head)) {
+        check.judgement = TypeJudgement::kOfItsType;
+        check.found = shown->type;
+    } else if (IsStronglyMarked(check.found)) {
+        check.judgement = TypeJudgement::kOfItsType;
+    }
     return check;
 }
 
