@@ -16,7 +16,6 @@ import random
 import re
 import shutil
 import subprocess
-import sys
 import tempfile
 
 LINE = re.compile(r"^\d\d:\d\d:\d\d - (?:(?:WARNING|Note): )?\[(?P<name>[^\]]+)\] (?P<what>.*)$")
@@ -65,16 +64,22 @@ def candidates(source, per_type, total, seed):
     return chosen[:total]
 
 
+SIGNATURE = re.compile(r"not to an? (?P<type>.+) file\.$")
+
+
 def run_verify(cli, folder, password_file):
     result = subprocess.run(
         [cli, "verify", "-r", "--password-file", password_file, folder],
         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, errors="replace")
-    verdicts = {}
+    verdicts, signatures = {}, {}
     for line in result.stderr.splitlines():
         m = LINE.match(line)
         if m and verdict(m.group("what")):
             verdicts[m.group("name")] = verdict(m.group("what"))
-    return result.returncode, verdicts
+            sig = SIGNATURE.search(m.group("what"))
+            if sig:
+                signatures[m.group("name")] = sig.group("type")
+    return result.returncode, verdicts, signatures
 
 
 def main():
@@ -107,14 +112,16 @@ def main():
         enc = subprocess.run([cli, "encrypt", "-q", "-r", "--password-file", right, plain],
                              stderr=subprocess.PIPE, text=True, errors="replace")
         containers = [n for n in os.listdir(plain) if n.endswith(".nyx")]
-        status_right, with_right = run_verify(cli, plain, right)
-        status_wrong, with_wrong = run_verify(cli, plain, wrong)
+        status_right, with_right, _ = run_verify(cli, plain, right)
+        status_wrong, with_wrong, signature_of = run_verify(cli, plain, wrong)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
-    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
     rows = collections.defaultdict(lambda: collections.Counter())
-    signature_exts = set()
+    # The types batch decryption acts on: those whose wrong-password line names a signature.
+    certain = {}
+    for name, kind in signature_of.items():
+        certain[ext_of.get(name[:5], "?")] = kind
     for name, v in with_right.items():
         ext = ext_of.get(name[:5], "?")
         rows[ext]["n"] += 1
@@ -127,6 +134,17 @@ def main():
               len(chosen), len(containers), enc.returncode, len(with_right), len(with_wrong),
               status_right, status_wrong))
     small = collections.Counter()
+    header = ("| type | files | right: opens | right: cannot tell | right: judged wrong "
+              "| wrong: caught | wrong: cannot tell | wrong: judged to open |")
+    print("\nTypes with a fixed signature (batch decryption refuses a mismatch):\n")
+    print(header)
+    print("|---|---|---|---|---|---|---|---|")
+    sig_total = collections.Counter()
+    for ext in sorted(certain, key=lambda e: (-rows[e]["n"], e)):
+        sig_total.update(rows[ext])
+        print_row("%s (%s)" % (ext, certain[ext]), rows[ext])
+    print_row("all with a signature", sig_total)
+    print("\nEvery type (verify only):\n")
     print("| type | files | right: opens | right: cannot tell | right: judged wrong "
           "| wrong: caught | wrong: cannot tell | wrong: judged to open |")
     print("|---|---|---|---|---|---|---|---|")
@@ -134,11 +152,12 @@ def main():
     for ext in sorted(rows, key=lambda e: (-rows[e]["n"], e)):
         r = rows[ext]
         total.update(r)
-        if r["n"] < args.min_files:
+        if r["n"] < args.min_files or ext in certain:
             small.update(r)
             continue
         print_row(ext or "(none)", r)
-    print_row("%s (types of fewer than %d files)" % ("others", args.min_files), small)
+    print_row("others (types of fewer than %d files)" % args.min_files, small)
+    print_row("with a signature (above)", sig_total)
     print_row("all", total)
 
 

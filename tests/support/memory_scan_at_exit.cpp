@@ -36,9 +36,9 @@ struct Secret {
 
 std::vector<Secret> MaskedSecrets() {
     std::vector<Secret> secrets;
-    const char* spec = std::getenv("NYX_SCAN_MASKED");
-    if (spec == nullptr) return secrets;
-    std::stringstream all(spec);
+    const char* given = std::getenv("NYX_SCAN_MASKED");
+    if (given == nullptr) return secrets;
+    std::stringstream all(given);
     for (std::string item; std::getline(all, item, ',');) {
         const std::size_t equals = item.find('=');
         if (equals == std::string::npos) continue;
