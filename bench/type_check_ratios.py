@@ -8,6 +8,7 @@ wrong) and once with a wrong one (the share caught), and prints a table per exte
 with a fixed signature are the ones batch decryption acts on (marked "certain").
 
     bench/type_check_ratios.py build/src/nyxpad-cli [--source /usr/share] [--files 12000]
+        [--per-type 300] [--max-size BYTES]
 """
 import argparse
 import collections
@@ -31,7 +32,7 @@ def verdict(what):
     return None
 
 
-def candidates(source, per_type, total, seed):
+def candidates(source, per_type, total, seed, max_size=1 << 20):
     by_ext = collections.defaultdict(list)
     for folder, dirs, files in os.walk(source):
         dirs.sort()
@@ -43,7 +44,7 @@ def candidates(source, per_type, total, seed):
                 continue
             if not os.path.isfile(path) or os.path.islink(path):
                 continue
-            if st.st_size == 0 or st.st_size > (1 << 20):
+            if st.st_size == 0 or st.st_size > max_size:
                 continue
             if not os.access(path, os.R_OK):
                 continue
@@ -89,11 +90,12 @@ def main():
     parser.add_argument("--files", type=int, default=12000)
     parser.add_argument("--per-type", type=int, default=300)
     parser.add_argument("--seed", type=int, default=32)
+    parser.add_argument("--max-size", type=int, default=1 << 20, help="bytes; larger files are left out")
     parser.add_argument("--min-files", type=int, default=20,
                         help="types with fewer files are summed up in one row")
     args = parser.parse_args()
     cli = os.path.abspath(args.cli)
-    chosen = candidates(args.source, args.per_type, args.files, args.seed)
+    chosen = candidates(args.source, args.per_type, args.files, args.seed, args.max_size)
     work = tempfile.mkdtemp(prefix="nyx-typecheck-")
     try:
         plain = os.path.join(work, "files")

@@ -242,6 +242,60 @@ std::string MimeTypeOf(std::span<const std::uint8_t> head) {
 // Random bytes pass for this much text about once in ten million times or less.
 constexpr std::int64_t kShortestTellingText = 64;
 
+// UTF-16 without a byte-order mark, in the given byte order: no control characters but the
+// layout ones, no private-use or special units, surrogates in pairs. A random unit passes
+// with a chance of about 0.87, so only 256 units or more tell (random bytes: 10^-15).
+bool IsUtf16Text(std::span<const std::uint8_t> head, bool little_endian) {
+    const std::size_t units = head.size() / 2;
+    if (units < 256) return false;
+    bool high_pending = false;
+    for (std::size_t i = 0; i < units; ++i) {
+        const std::uint8_t a = head[2 * i], b = head[2 * i + 1];
+        const unsigned u = little_endian ? (unsigned{b} << 8 | a) : (unsigned{a} << 8 | b);
+        const bool low = u >= 0xdc00 && u <= 0xdfff;
+        if (high_pending != low) return false;
+        high_pending = u >= 0xd800 && u <= 0xdbff;
+        if ((u < 0x20 && u != '\t' && u != '\n' && u != '\r' && u != '\f') ||
+            (u >= 0x7f && u <= 0x9f) || (u >= 0xe000 && u <= 0xf8ff) || u >= 0xfff0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// UTF-32 in either byte order: every unit a code point (random units are one once in about
+// 4,000 times).
+bool IsUtf32Text(std::span<const std::uint8_t> head, bool little_endian) {
+    const std::size_t units = head.size() / 4;
+    if (units < 16) return false;
+    for (std::size_t i = 0; i < units; ++i) {
+        const std::uint8_t* p = head.data() + 4 * i;
+        const std::uint32_t u = little_endian
+                                    ? (std::uint32_t{p[3]} << 24 | std::uint32_t{p[2]} << 16 |
+                                       std::uint32_t{p[1]} << 8 | p[0])
+                                    : (std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 |
+                                       std::uint32_t{p[2]} << 8 | p[3]);
+        if (u == 0 || u > 0x10ffff || (u >= 0xd800 && u <= 0xdfff)) return false;
+    }
+    return true;
+}
+
+// A legacy 8-bit text (ISO 8859, Windows code pages): no control bytes but the layout ones
+// and escape. A random byte passes with a chance of 0.88, so only 1 KiB or more tells.
+bool IsEightBitText(std::span<const std::uint8_t> head) {
+    if (head.size() < 1024) return false;
+    return std::none_of(head.begin(), head.end(), [](std::uint8_t b) {
+        return (b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != '\f' && b != 0x1b) ||
+               b == 0x7f;
+    });
+}
+
+// Text in any of the encodings above (the encoding of a file is not known).
+bool IsText(std::span<const std::uint8_t> head, bool cut) {
+    return IsUtf8Text(head, cut) || IsUtf16Text(head, true) || IsUtf16Text(head, false) ||
+           IsUtf32Text(head, true) || IsUtf32Text(head, false) || IsEightBitText(head);
+}
+
 bool IsTextType(const std::string& mime) {
     // libmagic names some binary PGP packets "text/PGP"; random bytes pass for one now and then.
     return (mime.rfind("text/", 0) == 0 && mime != "text/PGP") || mime == "application/json" ||
@@ -297,7 +351,7 @@ TypeCheck JudgeType(std::string_view file_name, std::span<const std::uint8_t> he
     }
     const std::string ext = LowerExtension(file_name);
     const bool cut = static_cast<std::int64_t>(head.size()) < size;
-    const bool text = IsTextType(check.found) || IsUtf8Text(head, cut);
+    const bool text = IsTextType(check.found) || IsText(head, cut);
     if (!ext.empty() && std::find(std::begin(kTextExtensions), std::end(kTextExtensions), ext) !=
                             std::end(kTextExtensions)) {
         check.expected = "text";

@@ -46,6 +46,16 @@ TEST(TypeCheckTest, JudgesBeginningsByTheirNames) {
         "e, \xe4rger, \xf6l und \xfc"
         "ber: ein Text in "
         "ISO-8859-1, wie alte Dateien ihn haben, lang genug.\n";
+    std::string utf16;  // the prose as UTF-16LE without a byte-order mark, as some tools write
+    while (utf16.size() < 1200) {
+        for (const char c : std::string("A plain line of text, in UTF-16.\n")) {
+            utf16 += c;
+            utf16 += '\0';
+        }
+    }
+    std::string greek;  // ISO 8859-7, long enough for an 8-bit text to tell
+    while (greek.size() < 1100)
+        greek += "\xca\xe1\xeb\xe7\xec\xdd\xf1\xe1, \xea\xfc\xf3\xec\xe5.\n";
     const std::vector<TypeCase> cases = {
         {"a PDF header", "report.pdf", Joined("%PDF-1.7\n", noise), TypeJudgement::kOfItsType},
         {"a PDF header after junk, as readers allow", "r.pdf",
@@ -66,6 +76,8 @@ TEST(TypeCheckTest, JudgesBeginningsByTheirNames) {
          TypeJudgement::kOfItsType},
         {"UTF-8 text", "notes.txt", Of(prose), TypeJudgement::kOfItsType},
         {"Latin-1 text is text too", "alt.txt", Of(latin1), TypeJudgement::kOfItsType},
+        {"UTF-16 without a byte-order mark", "wide.txt", Of(utf16), TypeJudgement::kOfItsType},
+        {"a legacy 8-bit text", "greek.txt", Of(greek), TypeJudgement::kOfItsType},
         {"binary where text is expected: a weaker sign", "notes.txt", noise,
          TypeJudgement::kUnlikely},
         {"a few bytes of text prove nothing", "short.txt", Of("hi\n"), TypeJudgement::kCannotTell},
