@@ -154,7 +154,9 @@ def main():
     for ext in sorted(rows, key=lambda e: (-rows[e]["n"], e)):
         r = rows[ext]
         total.update(r)
-        if r["n"] < args.min_files or ext in certain:
+        if ext in certain:
+            continue
+        if r["n"] < args.min_files:
             small.update(r)
             continue
         print_row(ext or "(none)", r)
