@@ -72,15 +72,16 @@ def run_verify(cli, folder, password_file):
     result = subprocess.run(
         [cli, "verify", "-r", "--password-file", password_file, folder],
         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, errors="replace")
-    verdicts, signatures = {}, {}
+    verdicts, signatures, lines = {}, {}, {}
     for line in result.stderr.splitlines():
         m = LINE.match(line)
         if m and verdict(m.group("what")):
             verdicts[m.group("name")] = verdict(m.group("what"))
+            lines[m.group("name")] = m.group("what")
             sig = SIGNATURE.search(m.group("what"))
             if sig:
                 signatures[m.group("name")] = sig.group("type")
-    return result.returncode, verdicts, signatures
+    return result.returncode, verdicts, signatures, lines
 
 
 def main():
@@ -114,8 +115,8 @@ def main():
         enc = subprocess.run([cli, "encrypt", "-q", "-r", "--password-file", right, plain],
                              stderr=subprocess.PIPE, text=True, errors="replace")
         containers = [n for n in os.listdir(plain) if n.endswith(".nyx")]
-        status_right, with_right, _ = run_verify(cli, plain, right)
-        status_wrong, with_wrong, signature_of = run_verify(cli, plain, wrong)
+        status_right, with_right, _, said_right = run_verify(cli, plain, right)
+        status_wrong, with_wrong, signature_of, said_wrong = run_verify(cli, plain, wrong)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
@@ -163,6 +164,13 @@ def main():
     print_row("others (types of fewer than %d files)" % args.min_files, small)
     print_row("with a signature (above)", sig_total)
     print_row("all", total)
+    # What was said of the files judged wrongly, for a look at the rule that erred.
+    for name, v in sorted(with_right.items()):
+        if v == "wrong":
+            print("right password judged wrong: %s: %s" % (name, said_right[name]))
+    for name, v in sorted(with_wrong.items()):
+        if v == "opens":
+            print("wrong password judged to open: %s: %s" % (name, said_wrong[name]))
 
 
 def print_row(label, r):

@@ -218,9 +218,17 @@ bool IsUtf8Text(std::span<const std::uint8_t> head, bool cut) {
     return true;
 }
 
-// libmagic's MIME type of a buffer; empty when its database cannot be loaded. One cookie for
-// the process, loaded when first needed and used under a lock.
-std::string MimeTypeOf(std::span<const std::uint8_t> head) {
+// What libmagic makes of a buffer: its MIME type (empty when the database cannot be loaded), and
+// whether its analysis of the characters found text (a charset other than "binary"). Types
+// alone are no sign of text: some binary formats have text/ types ("text/PGP"), which random
+// bytes match now and then. One cookie for the process, loaded when first needed and used under
+// a lock.
+struct MagicView {
+    std::string type;
+    bool text = false;
+};
+
+MagicView MagicOf(std::span<const std::uint8_t> head) {
     static std::mutex lock;
     static magic_t cookie = nullptr;
     static bool tried = false;
@@ -228,15 +236,26 @@ std::string MimeTypeOf(std::span<const std::uint8_t> head) {
     if (!tried) {
         tried = true;
         // The content is judged as it is: nothing is decompressed or looked up elsewhere.
-        cookie = ::magic_open(MAGIC_MIME_TYPE | MAGIC_NO_CHECK_COMPRESS | MAGIC_ERROR);
+        cookie = ::magic_open(MAGIC_MIME_TYPE | MAGIC_MIME_ENCODING | MAGIC_NO_CHECK_COMPRESS |
+                              MAGIC_ERROR);
         if (cookie != nullptr && ::magic_load(cookie, nullptr) != 0) {
             ::magic_close(cookie);
             cookie = nullptr;
         }
     }
     if (cookie == nullptr) return {};
-    const char* type = ::magic_buffer(cookie, head.data(), head.size());
-    return type != nullptr ? type : "";
+    const char* found = ::magic_buffer(cookie, head.data(), head.size());
+    if (found == nullptr) return {};
+    // "text/plain; charset=us-ascii"
+    const std::string_view all(found);
+    const std::size_t semicolon = all.find(';');
+    MagicView view{std::string(all.substr(0, semicolon)), false};
+    const std::size_t charset = all.find("charset=");
+    if (charset != std::string_view::npos) {
+        const std::string_view name = all.substr(charset + 8);
+        view.text = !name.empty() && name != "binary" && name != "unknown-8bit";
+    }
+    return view;
 }
 
 // Random bytes pass for this much text about once in ten million times or less.
@@ -296,13 +315,6 @@ bool IsText(std::span<const std::uint8_t> head, bool cut) {
            IsUtf32Text(head, true) || IsUtf32Text(head, false) || IsEightBitText(head);
 }
 
-bool IsTextType(const std::string& mime) {
-    // libmagic names some binary PGP packets "text/PGP"; random bytes pass for one now and then.
-    return (mime.rfind("text/", 0) == 0 && mime != "text/PGP") || mime == "application/json" ||
-           mime == "application/xml" || mime == "image/svg+xml" ||
-           mime == "application/javascript" || mime == "application/x-empty";
-}
-
 // The types libmagic finds by a mark of four bytes or more, which random bytes show about once
 // in four billion times. Most of its other findings rest on two or three bytes: over 20,000
 // random 8 KiB buffers, 241 were named a type (197 of them DOS executables, "MZ"), so those say
@@ -338,7 +350,8 @@ bool LacksSignature(std::string_view file_name, std::span<const std::uint8_t> he
 TypeCheck JudgeType(std::string_view file_name, std::span<const std::uint8_t> head,
                     std::int64_t size) {
     TypeCheck check;
-    check.found = MimeTypeOf(head);
+    const MagicView magic = MagicOf(head);
+    check.found = magic.type;
     if (const Signature* s = SignatureFor(file_name)) {
         check.expected = s->type;
         if (size < static_cast<std::int64_t>(ShortestMarked(*s))) {
@@ -351,7 +364,7 @@ TypeCheck JudgeType(std::string_view file_name, std::span<const std::uint8_t> he
     }
     const std::string ext = LowerExtension(file_name);
     const bool cut = static_cast<std::int64_t>(head.size()) < size;
-    const bool text = IsTextType(check.found) || IsText(head, cut);
+    const bool text = magic.text || IsText(head, cut);
     if (!ext.empty() && std::find(std::begin(kTextExtensions), std::end(kTextExtensions), ext) !=
                             std::end(kTextExtensions)) {
         check.expected = "text";
