@@ -299,14 +299,18 @@ bool IsUtf32Text(std::span<const std::uint8_t> head, bool little_endian) {
     return true;
 }
 
-// A legacy 8-bit text (ISO 8859, Windows code pages): no control bytes but the layout ones
-// and escape. A random byte passes with a chance of 0.88, so only 1 KiB or more tells.
-bool IsEightBitText(std::span<const std::uint8_t> head) {
-    if (head.size() < 1024) return false;
+// Bytes a legacy 8-bit text (ISO 8859, Windows code pages) may hold: no control bytes but the
+// layout ones and escape. A random byte passes with a chance of 0.88, so this tells only over
+// 256 bytes or more (random bytes: 10^-14); shorter, it only fails to rule text out.
+bool HasNoControlBytes(std::span<const std::uint8_t> head) {
     return std::none_of(head.begin(), head.end(), [](std::uint8_t b) {
         return (b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != '\f' && b != 0x1b) ||
                b == 0x7f;
     });
+}
+
+bool IsEightBitText(std::span<const std::uint8_t> head) {
+    return head.size() >= 256 && HasNoControlBytes(head);
 }
 
 // Text in any of the encodings above (the encoding of a file is not known).
@@ -325,10 +329,15 @@ bool IsStronglyMarked(const std::string& mime) {
            mime == "application/x-coredump";
 }
 
-// The first type of the table whose signature head shows, or nullptr.
+// The first type of the table whose signature head shows with a mark of four bytes or more
+// (random bytes: 2^-32), or nullptr. Shorter marks ("BM", gzip's two bytes) say something only
+// of a file named for them.
 const Signature* ShownSignature(std::span<const std::uint8_t> head) {
     for (const Signature& s : Signatures()) {
-        if (ShowsSignature(s, head)) return &s;
+        Signature strong = s;
+        std::erase_if(strong.marks,
+                      [&](const Mark& m) { return m.bytes.size() + s.also.bytes.size() < 4; });
+        if (!strong.marks.empty() && ShowsSignature(strong, head)) return &s;
     }
     return nullptr;
 }
@@ -369,7 +378,10 @@ TypeCheck JudgeType(std::string_view file_name, std::span<const std::uint8_t> he
                             std::end(kTextExtensions)) {
         check.expected = "text";
         if (!text) {
-            check.judgement = TypeJudgement::kUnlikely;
+            // A short 8-bit text cannot be told from random bytes; only a control byte rules
+            // text out.
+            check.judgement =
+                HasNoControlBytes(head) ? TypeJudgement::kCannotTell : TypeJudgement::kUnlikely;
         } else {
             // A few random bytes are text often enough (six, about once in three hundred):
             // a short text proves nothing.

@@ -78,6 +78,10 @@ TEST(TypeCheckTest, JudgesBeginningsByTheirNames) {
         {"Latin-1 text is text too", "alt.txt", Of(latin1), TypeJudgement::kOfItsType},
         {"UTF-16 without a byte-order mark", "wide.txt", Of(utf16), TypeJudgement::kOfItsType},
         {"a legacy 8-bit text", "greek.txt", Of(greek), TypeJudgement::kOfItsType},
+        {"a short 8-bit text cannot be told from random bytes", "pm.h",
+         Of("/* \x81\xe8\x8d \xfc\xa0 code page text, short */\n#define X 1\n"
+            "int main(void) { return 0; }\n"),
+         TypeJudgement::kCannotTell},
         {"binary where text is expected: a weaker sign", "notes.txt", noise,
          TypeJudgement::kUnlikely},
         {"a few bytes of text prove nothing", "short.txt", Of("hi\n"), TypeJudgement::kCannotTell},
@@ -85,6 +89,8 @@ TEST(TypeCheckTest, JudgesBeginningsByTheirNames) {
         {"no extension, random bytes", "README", noise, TypeJudgement::kCannotTell},
         {"a known type under an unknown name", "data.bin", Joined("%PDF-1.5\n", noise),
          TypeJudgement::kOfItsType},
+        {"two bytes of a signature prove nothing under an unknown name", "pre-push",
+         Joined("BM", noise), TypeJudgement::kCannotTell},
     };
     for (const TypeCase& c : cases) {
         const TypeCheck check = JudgeType(c.name, c.head, static_cast<std::int64_t>(c.head.size()));
