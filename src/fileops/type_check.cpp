@@ -319,20 +319,22 @@ bool IsText(std::span<const std::uint8_t> head, bool cut) {
            IsUtf32Text(head, true) || IsUtf32Text(head, false) || IsEightBitText(head);
 }
 
-// The types libmagic finds by a mark of four bytes or more, which random bytes show about once
-// in four billion times. Most of its other findings rest on two or three bytes: over 20,000
-// random 8 KiB buffers, 241 were named a type (197 of them DOS executables, "MZ"), so those say
-// nothing of a password.
-bool IsStronglyMarked(const std::string& mime) {
-    return mime == "application/x-executable" || mime == "application/x-sharedlib" ||
-           mime == "application/x-pie-executable" || mime == "application/x-object" ||
-           mime == "application/x-coredump";
-}
+// Marks that tell a type under any name: ELF (programs, libraries, objects; a file named
+// ".so" may be a linker script, so ELF is no type a name asks for). libmagic's own findings
+// are not taken: most rest on two or three bytes (over 20,000 random 8 KiB buffers, 241 were
+// named a type, 197 of them DOS executables, "MZ"; a.out and ECOFF objects have two-byte
+// magics too).
+const Signature kElf = {"ELF",
+                        {},
+                        {{0,
+                          "\x7f"
+                          "ELF"sv}}};
 
 // The first type of the table whose signature head shows with a mark of four bytes or more
 // (random bytes: 2^-32), or nullptr. Shorter marks ("BM", gzip's two bytes) say something only
 // of a file named for them.
 const Signature* ShownSignature(std::span<const std::uint8_t> head) {
+    if (ShowsSignature(kElf, head)) return &kElf;
     for (const Signature& s : Signatures()) {
         Signature strong = s;
         std::erase_if(strong.marks,
@@ -397,8 +399,6 @@ TypeCheck JudgeType(std::string_view file_name, std::span<const std::uint8_t> he
     } else if (const Signature* shown = ShownSignature(head)) {
         check.judgement = TypeJudgement::kOfItsType;
         check.found = shown->type;
-    } else if (IsStronglyMarked(check.found)) {
-        check.judgement = TypeJudgement::kOfItsType;
     }
     return check;
 }

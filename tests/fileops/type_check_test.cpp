@@ -91,6 +91,13 @@ TEST(TypeCheckTest, JudgesBeginningsByTheirNames) {
          TypeJudgement::kOfItsType},
         {"two bytes of a signature prove nothing under an unknown name", "pre-push",
          Joined("BM", noise), TypeJudgement::kCannotTell},
+        {"nor does a DOS executable's MZ, which libmagic names", "tool", Joined("MZ", noise),
+         TypeJudgement::kCannotTell},
+        {"an ELF program tells under any name", "tool",
+         Joined("\x7f"
+                "ELF\x02\x01\x01",
+                noise),
+         TypeJudgement::kOfItsType},
     };
     for (const TypeCase& c : cases) {
         const TypeCheck check = JudgeType(c.name, c.head, static_cast<std::int64_t>(c.head.size()));
