@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Unpacks the target's libraries that the build links against (zxcvbn, OpenSSL's libcrypto and
-# GoogleTest, from Debian's packages for ARCH) into build-cross/sysroot-ARCH. The packages are
+# Unpacks the target's libraries that the build links against (zxcvbn, libmagic, OpenSSL's
+# libcrypto and GoogleTest, from Debian's packages for ARCH) into build-cross/sysroot-ARCH. The packages are
 # only downloaded and unpacked, never installed, so the machine's own packages stay as they are.
 #   cross-sysroot.sh ARCH    ARCH: arm64, armhf, s390x or i386
 set -euo pipefail
@@ -17,7 +17,8 @@ fi
 rm -rf "$sysroot" "$sysroot.debs"
 mkdir -p "$sysroot" "$sysroot.debs"
 (cd "$sysroot.debs" && apt-get -o APT::Sandbox::User=root download "libssl-dev:$arch" "libssl3:$arch" "libgtest-dev:$arch" \
-    "libzxcvbn-dev:$arch" "libzxcvbn0:$arch")
+    "libzxcvbn-dev:$arch" "libzxcvbn0:$arch" \
+    "libmagic-dev:$arch" "libmagic1:$arch" "libbz2-1.0:$arch" "liblzma5:$arch" "zlib1g:$arch")
 for deb in "$sysroot.debs"/*.deb; do dpkg-deb -x "$deb" "$sysroot"; done
 rm -rf "$sysroot.debs"
 touch "$sysroot/.complete"

@@ -6,7 +6,8 @@
 #                            and the generators' inputs, as CI runs them
 set -euo pipefail
 # file: cpack -G DEB looks at the programs with it to find their library dependencies.
-packages=(build-essential cmake qtbase5-dev libzxcvbn-dev file)
+# libmagic-dev: the type check of decrypted files (libmagic1 and its database at run time).
+packages=(build-essential cmake qtbase5-dev libzxcvbn-dev file libmagic-dev)
 case "${1:-}" in
     "") ;;
     --test | --ci)

@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "base/secret.h"
@@ -17,6 +19,7 @@
 #include "cipher/nx_rijndael.h"
 #include "cipher/sha_compress.h"
 #include "cli/cli_reporter.h"
+#include "cli/command_table.h"
 #include "cli/help_text.h"
 #include "cli/operands.h"
 #include "cli/options.h"
@@ -27,6 +30,7 @@
 #include "fileops/passphrase.h"
 #include "fileops/password_rules.h"
 #include "fileops/password_strength.h"
+#include "fileops/verify_files.h"
 #include "os/path_helpers.h"
 #include "os/process_guard.h"
 
@@ -34,6 +38,7 @@ namespace nyx::cli {
 namespace {
 
 constexpr int kUsage = 2;
+constexpr int kCannotTell = 3;  // verify: some files cannot be told, none is wrong
 
 ReadPassword ObtainPassword(const Options& options, bool confirm) {
     if (options.password_file) return ReadPasswordFromFile(*options.password_file);
@@ -64,6 +69,21 @@ int FlushStandardOutput() {
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
     std::fprintf(stderr, "nyxpad-cli: write error on standard output: %s\n", std::strerror(errno));
     return 1;
+}
+
+// Writes text whole to descriptor 1, past stdio; false (after saying why) when it cannot.
+bool WriteStandardOutput(std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t n = ::write(STDOUT_FILENO, text.data(), text.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            std::fprintf(stderr, "nyxpad-cli: write error on standard output: %s\n",
+                         std::strerror(n < 0 ? errno : EIO));
+            return false;
+        }
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
 }
 
 // passphrase: a new passphrase on standard output, for the user to keep.
@@ -99,6 +119,7 @@ int RunBatch(const Options& options) {
     if (collected.files.empty()) return 1;
     CliReporter reporter(options.quiet);
     reporter.SetFiles(&collected.files);
+    reporter.SetForce(options.force);
     FileOperations operations(reporter);
     operations.UseFolders(collected.folders);
     // The summary then counts every operand, so it agrees with the exit status.
@@ -123,6 +144,10 @@ int RunBatch(const Options& options) {
         StopSafelyOnInterrupt();
         result = encrypt ? operations.EncryptFiles(collected.files, password->secret, settings)
                          : operations.DecryptFiles(collected.files, password->secret, settings);
+    }
+    if (reporter.TypeRefusals() > 0) {
+        std::fputs("nyxpad-cli: give --force to decrypt files that do not decrypt to their type.\n",
+                   stderr);
     }
     if (InterruptSignal() != 0) {
         reporter.Flush();
@@ -214,22 +239,28 @@ int RunOpen(const Options& options) {
     struct Silent final : IReporter {
         void Report(const Message&) override {}
     } silent;
+    // The text goes straight to the descriptor, in slices through one buffer of fixed size that
+    // is wiped after each: neither stdio's buffer nor a string that grows keeps a copy.
+    constexpr std::size_t kSlice = 4096;
     Utf16Encoder encoder;
     std::string utf8;
+    utf8.reserve(3 * kSlice + 8);
     bool written = true;
     OpenNote(
         path, password->secret,
         [&](std::u16string_view piece) {
-            encoder.Feed(piece, utf8);
-            written = written && std::fwrite(utf8.data(), 1, utf8.size(), stdout) == utf8.size();
-            SecureWipe(utf8);
-            utf8.clear();
+            for (std::size_t at = 0; at < piece.size(); at += kSlice) {
+                encoder.Feed(piece.substr(at, kSlice), utf8);
+                written = written && WriteStandardOutput(utf8);
+                SecureWipe(utf8);
+                utf8.clear();
+            }
         },
         silent, /*judge=*/false);
     encoder.Finish(utf8);
-    std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+    written = written && WriteStandardOutput(utf8);
     SecureWipe(utf8);
-    const int flushed = FlushStandardOutput();
+    const int flushed = written ? FlushStandardOutput() : 1;
     return note.well_formed ? flushed : 1;
 }
 
@@ -283,6 +314,9 @@ int RunSave(const Options& options) {
     NoteSaver saver(path, password->secret, true);
     Utf8Decoder decoder;
     std::u16string units;
+    // Room for a whole piece's text from the start: a string that grows leaves its old buffers,
+    // unwiped, to the heap.
+    units.reserve(piece.capacity() + 1);
     bool valid = true;
     do {
         valid = decoder.Feed(piece, units);
@@ -303,7 +337,140 @@ int RunSave(const Options& options) {
     return 0;
 }
 
+// verify: whether the password opens each file, found by reading only.
+int RunVerify(const Options& options) {
+    const CollectedFiles collected =
+        CollectFiles(options.operands, options.recursive, options.quiet);
+    if (collected.files.empty()) return 1;
+    const std::optional<ReadPassword> password = UsablePassword(options, false);
+    if (!password) return 1;
+    CliReporter reporter(options.quiet);
+    // Files a walk finds beside the containers are passed over without a line.
+    std::vector<bool> found_in_walk(collected.named.size());
+    for (std::size_t i = 0; i < collected.named.size(); ++i) found_in_walk[i] = !collected.named[i];
+    const VerifyCounts counts =
+        VerifyFiles(collected.files, found_in_walk, password->secret, options.hide_names, reporter);
+    if (counts.wrong > 0 || counts.refused > 0 || collected.refused > 0) return 1;
+    return counts.cannot_tell > 0 ? kCannotTell : 0;
+}
+
+// Batch or stream, as the operands say.
+int RunCrypt(const Options& options) {
+    return IsStreamRun(options) ? RunStreamCommand(options) : RunBatch(options);
+}
+
+constexpr unsigned kCrypt = kAcceptsQuiet | kAcceptsPassword | kAcceptsOutput | kAcceptsKeep |
+                            kAcceptsRecursive | kAcceptsHideNames;
+
+// Every line of a help text stays within 79 columns.
+const Command kCommands[] = {
+    {"encrypt", "turn files into containers beside them (the originals are removed)",
+     "Usage: nyxpad-cli encrypt [-k] [-r] [-q] [--hide-names]\n"
+     "                          [--password-file PATH | --password-fd N] [--] FILE...\n"
+     "       nyxpad-cli encrypt [--password-file PATH | --password-fd N]\n"
+     "                          -o OUT|- FILE|-\n"
+     "Encrypts each FILE into NAME.<rot13 extension>.nyx beside it, then overwrites\n"
+     "and removes the original (kept with -k). --hide-names also hides the\n"
+     "container's name behind a random GUID. With -o, or with FILE '-', one input\n"
+     "is written to OUT or standard output and kept.\n"
+     "The password is asked twice on the terminal.\n",
+     kCrypt, Operands::kMany, "files", RunCrypt},
+    {"decrypt", "turn containers back into their files (containers go to the trash)",
+     "Usage: nyxpad-cli decrypt [-k] [-r] [-q] [--hide-names] [--force]\n"
+     "                          [--password-file PATH | --password-fd N] [--] FILE...\n"
+     "       nyxpad-cli decrypt [--password-file PATH | --password-fd N]\n"
+     "                          -o OUT|- FILE|-\n"
+     "Decrypts containers made by encrypt back into their files; an existing file is\n"
+     "never replaced (a numbered name is used). --hide-names restores hidden\n"
+     "({GUID}) names first. A file whose type begins with a fixed signature (PDF,\n"
+     "PNG, JPEG, ZIP, gzip, ...) but does not decrypt to it is left as it is: the\n"
+     "password is probably wrong (--force decrypts it all the same). Other wrong\n"
+     "passwords cannot be detected, so each container is moved to the trash (kept\n"
+     "in place with -k). With -o, or with FILE '-', one container goes to OUT or\n"
+     "standard output; a hidden name's trailer is stepped over there too, and with\n"
+     "--hide-names a {GUID} whose trailer does not match is refused.\n",
+     kCrypt | kAcceptsForce, Operands::kMany, "files", RunCrypt},
+    {"verify", "tell whether the password opens files, writing nothing",
+     "Usage: nyxpad-cli verify [-r] [-q] [--hide-names]\n"
+     "                         [--password-file PATH | --password-fd N] [--] FILE...\n"
+     "Reads each container or note with the password and says whether the password\n"
+     "opens it, is wrong (a note whose text is not valid, a hidden name's trailer\n"
+     "that does not match, a file that does not decrypt to its type), or cannot be\n"
+     "told (content of no known type, which any password gives alike). Nothing is\n"
+     "written, renamed or moved. --hide-names takes {GUID} names as hidden names.\n"
+     "Exit status: 0 the password opens every file, 1 it is wrong for one (or a\n"
+     "file was refused), 3 some cannot be told and none is wrong.\n",
+     kAcceptsQuiet | kAcceptsPassword | kAcceptsRecursive | kAcceptsHideNames, Operands::kMany,
+     "files", RunVerify},
+    {"shred", "overwrite, rename and delete files",
+     "Usage: nyxpad-cli shred [-y] [-r] [-q] [--] FILE...\n"
+     "Overwrites each FILE once with random bytes, renames, truncates and deletes it.\n"
+     "Asks first on the terminal unless --yes is given.\n",
+     kAcceptsQuiet | kAcceptsYes | kAcceptsRecursive, Operands::kMany, "files", RunBatch},
+    {"open", "print the text of an editor container (NOTE.nyx)",
+     "Usage: nyxpad-cli open [-q] [--force] [--password-file PATH | --password-fd N]\n"
+     "                       NOTE.nyx\n"
+     "Prints the text of an editor container as UTF-8 on standard output. A text that\n"
+     "did not decrypt cleanly (most likely a wrong password) is not printed, and the\n"
+     "exit status is 1, unless --force is given.\n",
+     kAcceptsQuiet | kAcceptsPassword | kAcceptsForce, Operands::kOne, "notes", RunOpen},
+    {"save", "write standard input as an editor container",
+     "Usage: nyxpad-cli save [-q] [--password-file PATH | --password-fd N] NOTE.nyx\n"
+     "Reads UTF-8 text from standard input and writes it as an editor container;\n"
+     "\".nyx\" is added when missing, an existing file is replaced only once the new\n"
+     "one is complete (the old one goes to the trash), and empty text writes\n"
+     "nothing. Input that is not UTF-8 is refused. The password is asked twice on\n"
+     "the terminal.\n",
+     kAcceptsQuiet | kAcceptsPassword, Operands::kOne, "notes", RunSave},
+    {"passphrase", "print a new random passphrase of six words",
+     "Usage: nyxpad-cli passphrase [--words N]\n"
+     "Prints a new passphrase: N words (6 unless given, 1 to 64) of the EFF large\n"
+     "word list drawn with the system's random source, joined by hyphens. Six words\n"
+     "give 77.5 bits. Write it down; nothing keeps it.\n",
+     kAcceptsWords, Operands::kNone, "nothing", RunPassphrase},
+};
+
+// --list-commands: one line a command, "NAME<tab>OPERANDS<tab>OPTIONS", for the completion.
+int ListCommands() {
+    for (const Command& c : kCommands) {
+        std::printf("%s\t%s\t%s\n", c.name, c.completes, OptionWords(c.accepts).c_str());
+    }
+    return FlushStandardOutput();
+}
+
 }  // namespace
+
+std::span<const Command> Commands() {
+    return kCommands;
+}
+
+const Command* FindCommand(std::string_view name) {
+    for (const Command& c : kCommands) {
+        if (name == c.name) return &c;
+    }
+    return nullptr;
+}
+
+std::string OptionWords(unsigned accepts) {
+    static constexpr std::pair<unsigned, const char*> kWords[] = {
+        {kAcceptsQuiet, "--quiet -q --verbose -v"},
+        {kAcceptsPassword, "--password-file --password-fd"},
+        {kAcceptsOutput, "--output -o"},
+        {kAcceptsKeep, "--keep -k"},
+        {kAcceptsRecursive, "--recursive -r"},
+        {kAcceptsHideNames, "--hide-names"},
+        {kAcceptsYes, "--yes -y"},
+        {kAcceptsForce, "--force"},
+        {kAcceptsWords, "--words"},
+    };
+    std::string words;
+    for (const auto& [bit, text] : kWords) {
+        if ((accepts & bit) == 0) continue;
+        if (!words.empty()) words += ' ';
+        words += text;
+    }
+    return words;
+}
 
 int RunCli(int argc, char** argv) {
     Options options;
@@ -322,17 +489,14 @@ int RunCli(int argc, char** argv) {
         return FlushStandardOutput();
     }
     if (options.help) {
-        std::fputs(HelpText(options.command), stdout);
+        std::fputs(HelpText(options.command).c_str(), stdout);
         return FlushStandardOutput();
     }
+    if (options.list_commands) return ListCommands();
     // Ctrl-C or a kill leaves no partial file under a name.
     RemovePartialFilesOnInterrupt(nullptr);
     try {
-        if (options.command == "passphrase") return RunPassphrase(options);
-        if (options.command == "open") return RunOpen(options);
-        if (options.command == "save") return RunSave(options);
-        if (IsStreamRun(options)) return RunStreamCommand(options);
-        return RunBatch(options);
+        return FindCommand(options.command)->run(options);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "nyxpad-cli: %s\n", PrintableText(e.what()).c_str());
         return 1;

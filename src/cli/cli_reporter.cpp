@@ -157,4 +157,9 @@ void CliReporter::FileProgress(int percent) {
     if (percent >= 100) ClearProgress();
 }
 
+bool CliReporter::DecryptDespiteType(const std::string&, const std::string&) {
+    if (!force_) ++type_refusals_;
+    return force_;
+}
+
 }  // namespace nyx::cli

@@ -38,6 +38,12 @@ class CliReporter final : public IReporter {
     // False keeps the bar away (the terminal shows the output itself).
     void AllowBar(bool allowed) { bar_allowed_ = bar_allowed_ && allowed; }
 
+    // --force: a file that does not decrypt to its type is decrypted all the same.
+    void SetForce(bool force) { force_ = force; }
+    bool DecryptDespiteType(const std::string& path, const std::string& type) override;
+    // How many files were left undecrypted for their type.
+    int TypeRefusals() const { return type_refusals_; }
+
     // True when a message of this severity is shown.
     bool Shows(Severity severity) const;
     // The files of the batch (by index) that were in the wanted state already.
@@ -56,6 +62,8 @@ class CliReporter final : public IReporter {
     int file_start_percent_ = 0;
     bool progress_shown_ = false;
     bool bar_allowed_;
+    bool force_ = false;
+    int type_refusals_ = 0;
 };
 
 }  // namespace nyx::cli

@@ -5,6 +5,6 @@
 namespace nyx::cli {
 
 // The text of --help: the whole program's for an empty command, else that command's.
-const char* HelpText(const std::string& command);
+std::string HelpText(const std::string& command);
 
 }  // namespace nyx::cli

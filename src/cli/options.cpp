@@ -7,19 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "cli/command_table.h"
+
 namespace nyx::cli {
 namespace {
 
-enum LongOnly { kHideNames = 256, kPasswordFile, kPasswordFd, kForce, kWords };
-
-const char* const kCommands[] = {"encrypt", "decrypt", "shred", "open", "save", "passphrase"};
-
-bool IsCommand(const std::string& word) {
-    for (const char* c : kCommands) {
-        if (word == c) return true;
-    }
-    return false;
-}
+enum LongOnly { kHideNames = 256, kPasswordFile, kPasswordFd, kForce, kWords, kListCommands };
 
 int DescriptorNumber(const char* text) {
     char* end = nullptr;
@@ -40,43 +33,48 @@ int WordCount(const char* text) {
     return static_cast<int>(n);
 }
 
-// What each command accepts, checked once every option is known.
-void CheckCombination(const Options& o) {
+// What each command accepts (its entry in the command table), checked once every option is
+// known.
+void CheckCombination(const Options& o, const Command& command) {
     const std::string& c = o.command;
-    const bool crypt = c == "encrypt" || c == "decrypt";
+    const unsigned accepts = command.accepts;
     auto refuse = [&](bool given, const char* option) {
         if (given) throw UsageError(std::string(option) + " does not go with " + c);
     };
-    refuse(o.hide_names && !crypt, "--hide-names");
-    refuse(o.keep && !crypt, "--keep");
-    refuse(o.recursive && c != "encrypt" && c != "decrypt" && c != "shred", "--recursive");
-    refuse(o.output.has_value() && !crypt, "--output");
-    refuse(o.yes && c != "shred", "--yes");
-    refuse(o.force && c != "open", "--force");
-    refuse(o.words.has_value() && c != "passphrase", "--words");
-    if (c == "passphrase") {
-        refuse(o.password_file.has_value() || o.password_fd.has_value(), "a password option");
-        refuse(o.quiet, "--quiet");
-        if (!o.operands.empty()) throw UsageError("passphrase takes no file");
+    refuse(o.hide_names && !(accepts & kAcceptsHideNames), "--hide-names");
+    refuse(o.keep && !(accepts & kAcceptsKeep), "--keep");
+    refuse(o.recursive && !(accepts & kAcceptsRecursive), "--recursive");
+    refuse(o.output.has_value() && !(accepts & kAcceptsOutput), "--output");
+    refuse(o.yes && !(accepts & kAcceptsYes), "--yes");
+    refuse(o.force && !(accepts & kAcceptsForce), "--force");
+    refuse(o.words.has_value() && !(accepts & kAcceptsWords), "--words");
+    refuse((o.password_file || o.password_fd) && !(accepts & kAcceptsPassword),
+           "a password option");
+    refuse(o.quiet && !(accepts & kAcceptsQuiet), "--quiet");
+    if (command.operands == Operands::kNone) {
+        if (!o.operands.empty()) throw UsageError(c + " takes no file");
         return;
     }
-    refuse((o.password_file || o.password_fd) && c == "shred", "a password option");
     if (o.password_file && o.password_fd)
         throw UsageError("give --password-file or --password-fd, not both");
     if (o.operands.empty()) throw UsageError("no file given");
-    if ((c == "open" || c == "save") && o.operands.size() != 1)
+    if (command.operands == Operands::kOne && o.operands.size() != 1)
         throw UsageError(c + " takes exactly one file");
+    // Only the commands that write to -o take a stream.
+    const bool streams = (accepts & kAcceptsOutput) != 0;
     const bool from_stdin =
         std::find(o.operands.begin(), o.operands.end(), "-") != o.operands.end();
-    if ((o.output || from_stdin) && crypt) {
+    if ((o.output || from_stdin) && streams) {
         if (o.operands.size() != 1) throw UsageError("--output and '-' take exactly one input");
         // A hidden name's trailer is recognised whenever a container is decrypted, but a
         // stream has no name of its own to hide.
         if (o.hide_names && c == "encrypt")
             throw UsageError("a stream cannot hide its name: drop --hide-names");
         if (o.recursive) throw UsageError("--recursive does not go with a stream");
+        // A stream's type is not known from a name it lacks.
+        if (o.force) throw UsageError("--force does not go with a stream");
     }
-    if (from_stdin && !crypt) throw UsageError("'-' (standard input) is for encrypt and decrypt");
+    if (from_stdin && !streams) throw UsageError("'-' (standard input) is for encrypt and decrypt");
 }
 
 // What getopt_long refused, named as the user typed it. Its own state says which option it was
@@ -120,7 +118,8 @@ std::string DescribeMistake(int argc, char** argv, const option* longs, const ch
 }  // namespace
 
 bool IsStreamRun(const Options& o) {
-    return (o.command == "encrypt" || o.command == "decrypt") &&
+    const Command* command = FindCommand(o.command);
+    return command != nullptr && (command->accepts & kAcceptsOutput) != 0 &&
            (o.output.has_value() || (o.operands.size() == 1 && o.operands[0] == "-"));
 }
 
@@ -139,6 +138,7 @@ Options ParseOptions(int argc, char** argv) {
         {"password-fd", required_argument, nullptr, kPasswordFd},
         {"force", no_argument, nullptr, kForce},
         {"words", required_argument, nullptr, kWords},
+        {"list-commands", no_argument, nullptr, kListCommands},
         {nullptr, 0, nullptr, 0},
     };
     static constexpr char kShort[] = "o:krqvyhV";
@@ -188,18 +188,22 @@ Options ParseOptions(int argc, char** argv) {
             case kWords:
                 o.words = WordCount(::optarg);
                 break;
+            case kListCommands:
+                o.list_commands = true;
+                break;
             default:
                 throw UsageError(DescribeMistake(argc, argv, kLong, kShort));
         }
     }
     for (int i = ::optind; i < argc; ++i) o.operands.emplace_back(argv[i]);
-    if (o.version || (o.help && o.operands.empty())) return o;
+    if (o.version || o.list_commands || (o.help && o.operands.empty())) return o;
     if (o.operands.empty()) throw UsageError("a command is missing");
     o.command = o.operands.front();
     o.operands.erase(o.operands.begin());
-    if (!IsCommand(o.command)) throw UsageError("unknown command '" + o.command + "'");
+    const Command* command = FindCommand(o.command);
+    if (command == nullptr) throw UsageError("unknown command '" + o.command + "'");
     if (o.help) return o;
-    CheckCombination(o);
+    CheckCombination(o, *command);
     return o;
 }
 

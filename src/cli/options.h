@@ -14,7 +14,7 @@ class UsageError : public std::runtime_error {
 };
 
 struct Options {
-    std::string command;  // encrypt, decrypt, shred, open, save, passphrase; empty for --help
+    std::string command;                // a name of the command table; empty for --help
     std::vector<std::string> operands;  // files, folders, or "-" for standard input
     std::optional<std::string> output;  // -o PATH; "-" is standard output
     std::optional<std::string> password_file;
@@ -24,8 +24,10 @@ struct Options {
     bool recursive = false;
     bool quiet = false;
     bool yes = false;
-    bool force = false;        // open: print a text that did not decrypt cleanly all the same
-    std::optional<int> words;  // passphrase --words N
+    bool force = false;          // open: print a text that did not decrypt cleanly all the same;
+                                 // decrypt: decrypt a file that does not decrypt to its type
+    bool list_commands = false;  // the command table for the shell's completion
+    std::optional<int> words;    // passphrase --words N
     bool help = false;
     bool version = false;
 };

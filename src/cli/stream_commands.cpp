@@ -151,19 +151,30 @@ void EncryptStream(Input& input, TStream& out, const Secret& password, CliReport
     writer.Flush();
 }
 
-void DecryptStream(Input& input, TStream& out, const Secret& password, CliReporter& reporter) {
+// False, with the batch's warning and nothing written, for a hidden-name container (a braced
+// name, with --hide-names) whose trailer holds no name under this password.
+bool DecryptStream(Input& input, TStream& out, const Secret& password, bool hide_names,
+                   CliReporter& reporter) {
     MakeSeekable(input);
     // A trailer is recognised exactly as the batch recognises it: a container whose name was
     // hidden decrypts to its original bytes here too.
     const std::optional<ContainerLayout> layout =
         ReadContainerLayout(*input.stream, password, TrailerRule::kRecognise, input.file_name);
     if (!layout) throw std::runtime_error(input.name + " is too short to be an encrypted file");
+    if (hide_names && IsBracedName(input.file_name) && layout->trailer == 0) {
+        const std::string& n = input.file_name;
+        reporter.Report({Severity::kWarning,
+                         {"WARNING: Either " + n + " is not an encrypted file.",
+                          "or the wrong password was used.", n + " has not been decrypted."}});
+        return false;
+    }
     input.stream->SetPosition(0);
     BufferedWriter writer(out);
     reporter.BeginFile(layout->CiphertextLength());
     ProgressReader reader(*input.stream, layout->CiphertextLength(), reporter);
     ReadContainer(reader, *layout, writer, password);
     writer.Flush();
+    return true;
 }
 
 // A container written with -o keeps the source's name for a later batch decrypt only when it is
@@ -196,8 +207,8 @@ int RunStream(const Options& options, const Secret& password, CliReporter& repor
     try {
         if (encrypt) {
             EncryptStream(input, output.Stream(), password, reporter);
-        } else {
-            DecryptStream(input, output.Stream(), password, reporter);
+        } else if (!DecryptStream(input, output.Stream(), password, options.hide_names, reporter)) {
+            return 1;  // nothing was written: a new file given with -o is not made
         }
         output.Finish(NewFilePermissions(input.mode));
         if (encrypt) WarnWhereNameIsLost(input, out_path, reporter);

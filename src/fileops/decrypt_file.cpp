@@ -12,6 +12,7 @@
 #include "fileops/note_file.h"
 #include "fileops/present_file.h"
 #include "fileops/same_content.h"
+#include "fileops/signature_guard.h"
 #include "fileops/transform_file.h"
 #include "os/path_helpers.h"
 #include "os/pending_file.h"
@@ -249,6 +250,12 @@ StartedFile FileOperations::StartDecryption(const std::string& given_path, const
                                                  trashed_as, std::move(container), settings);
         work->AdoptLeftOutput();
         return {FileOutcome::Done, std::move(work)};
+    }
+    // Without a trailer to prove the password, a type with a fixed signature can show it wrong.
+    if (named.hidden_path.empty() && layout->trailer == 0 &&
+        KeepsWrongTypeUndecrypted(*container, *layout, path, target_name, password, reporter_,
+                                  keys_.get())) {
+        return {FileOutcome::Skipped, nullptr};
     }
     TakeFreeName(*folder, target, reporter_);
 

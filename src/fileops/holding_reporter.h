@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "fileops/reporter.h"
@@ -27,6 +28,9 @@ class HoldingReporter final : public IReporter {
     void FileProgress(int percent) override;
     void KeepResponsive() override { out_.KeepResponsive(); }
     bool StopRequested() override { return out_.StopRequested(); }
+    bool DecryptDespiteType(const std::string& path, const std::string& type) override {
+        return out_.DecryptDespiteType(path, type);
+    }
 
   private:
     enum class Kind { kMessage, kStarting, kFinished };

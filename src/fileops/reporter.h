@@ -50,6 +50,14 @@ class IReporter {
     // True once the user asked to stop: a batch ends before its next file, and a long file being
     // transformed is given up, leaving nothing behind.
     virtual bool StopRequested() { return false; }
+    // The container at path decrypts to a beginning without the signature its type (type:
+    // "PDF") must have: the password is probably wrong. True decrypts it all the same; false
+    // (the default) leaves the container as it is.
+    virtual bool DecryptDespiteType(const std::string& path, const std::string& type) {
+        (void)path;
+        (void)type;
+        return false;
+    }
 
     void Error(std::string line) { Report({Severity::kError, {std::move(line)}}); }
     void Warning(std::string line) { Report({Severity::kWarning, {std::move(line)}}); }

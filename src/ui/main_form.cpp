@@ -753,6 +753,16 @@ void TMainForm::SecureDeleteChosenFiles(const std::vector<std::string>& files) {
     });
 }
 
+bool TMainForm::DecryptDespiteType(const std::string& path, const std::string& type) {
+    // Keeping the container is the safe answer, and the default.
+    return dialogs_.Confirm(
+        this, {QStringLiteral("Decrypt Anyway?"),
+               PathText(FileNamePart(path)) + " does not decrypt to a " + Utf8(type) +
+                   " file, so the password is probably wrong.\n\nDecrypted anyway, it most likely "
+                   "gives a file of unreadable bytes, and the container goes to the trash.",
+               QStringLiteral("Decrypt anyway"), QStringLiteral("Keep the container")});
+}
+
 void TMainForm::AcceptDropsOn(QWidget* widget) {
     widget->setAcceptDrops(true);
     widget->installEventFilter(this);

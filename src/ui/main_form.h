@@ -59,6 +59,8 @@ class TMainForm final : public QMainWindow, public IReporter {
     void FileProgress(int percent) override;
     void KeepResponsive() override { ProcessEvents(); }
     bool StopRequested() override { return stop_requested_ || InterruptSignal() != 0; }
+    // Asks whether a container that does not decrypt to its type is decrypted all the same.
+    bool DecryptDespiteType(const std::string& path, const std::string& type) override;
 
     // The window's services: a time-stamped log line (LogNote adds a separator line after it),
     // the title, the password check and the progress bar.

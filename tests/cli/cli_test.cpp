@@ -20,6 +20,7 @@
 #include "support/openssl_reference.h"
 #include "support/recording_reporter.h"
 #include "support/temp_dir.h"
+#include "support/typed_content.h"
 
 namespace nyx {
 namespace {
@@ -49,7 +50,8 @@ class CliTest : public testing::Test {
 };
 
 TEST_F(CliTest, RoundTripsWithTheLibraryInBothDirections) {
-    const Bytes a = test::RandomTestBytes(10000, 1), b = test::RandomTestBytes(17, 2);
+    const Bytes a = test::WithTypeSignature(".pdf", test::RandomTestBytes(10000, 1));
+    const Bytes b = test::RandomTestBytes(17, 2);
     test::WriteFile(dir / "a.pdf", a);
     test::WriteFile(dir / "b\xFF.txt", b);
     Result r = RunCli(dir.path(), {"encrypt", "--password-file", ".pw", "a.pdf", "b\xFF.txt"});

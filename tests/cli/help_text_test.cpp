@@ -5,11 +5,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#ifndef NYX_MAN_PAGE
+#error "NYX_MAN_PAGE must name the manual's source"
+#endif
 #ifndef NYX_CLI_PATH
 #error "NYX_CLI_PATH must name the nyxpad-cli program"
 #endif
@@ -118,6 +122,24 @@ TEST(HelpTextTest, EveryLineFitsAnEightyColumnTerminal) {
     }
     ExpectFitsIn80Columns({"--help"});
     for (const std::string& command : commands) ExpectFitsIn80Columns({command, "--help"});
+}
+
+// The manual has a page for every command the program lists: its COMMANDS section holds a
+// ".TP" entry headed ".B NAME" for each.
+TEST(HelpTextTest, TheManualDescribesEveryCommand) {
+    std::ifstream page(NYX_MAN_PAGE);
+    ASSERT_TRUE(page) << NYX_MAN_PAGE;
+    std::vector<std::string> described;
+    bool inside = false, after_tp = false;
+    for (std::string line; std::getline(page, line);) {
+        if (line.rfind(".SH", 0) == 0) inside = line == ".SH COMMANDS";
+        if (inside && after_tp && line.rfind(".B ", 0) == 0) described.push_back(line.substr(3));
+        after_tp = line == ".TP";
+    }
+    for (const std::string& command : ListedCommands(RunCli({"--help"}).text)) {
+        EXPECT_NE(std::find(described.begin(), described.end(), command), described.end())
+            << command << " has no entry under COMMANDS in " << NYX_MAN_PAGE;
+    }
 }
 
 }  // namespace

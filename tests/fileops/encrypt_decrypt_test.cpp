@@ -280,19 +280,20 @@ TEST_F(EncryptDecryptTest, ExistingContainerIsNeverReplaced) {
     EXPECT_EQ(test::ReadFile(In("report.gkg.nyx")), earlier);
 }
 
+// A type without a signature gives no sign of a wrong password: the output is written.
 TEST_F(EncryptDecryptTest, WrongPasswordLosesNothing) {
-    const Bytes original = Put("report.pdf", 5000);
-    Encrypt({"report.pdf"});
-    const Bytes container = test::ReadFile(In("report.cqs.nyx"));
+    const Bytes original = Put("report.dat", 5000);
+    Encrypt({"report.dat"});
+    const Bytes container = test::ReadFile(In("report.qng.nyx"));
     password = "wrong";
-    Decrypt({"report.cqs.nyx"});
-    EXPECT_NE(test::ReadFile(In("report.pdf")), original);
-    EXPECT_EQ(fs::file_size(In("report.pdf")), 5000u);
-    ASSERT_EQ(Trash(), std::vector<std::string>{"report.cqs.nyx"})
+    Decrypt({"report.qng.nyx"});
+    EXPECT_NE(test::ReadFile(In("report.dat")), original);
+    EXPECT_EQ(fs::file_size(In("report.dat")), 5000u);
+    ASSERT_EQ(Trash(), std::vector<std::string>{"report.qng.nyx"})
         << "the container can be taken back";
-    EXPECT_EQ(test::ReadFile(dir / "data/Trash/files/report.cqs.nyx"), container);
-    const Bytes info = test::ReadFile(dir / "data/Trash/info/report.cqs.nyx.trashinfo");
-    EXPECT_NE(std::string(info.begin(), info.end()).find("Path=" + In("report.cqs.nyx")),
+    EXPECT_EQ(test::ReadFile(dir / "data/Trash/files/report.qng.nyx"), container);
+    const Bytes info = test::ReadFile(dir / "data/Trash/info/report.qng.nyx.trashinfo");
+    EXPECT_NE(std::string(info.begin(), info.end()).find("Path=" + In("report.qng.nyx")),
               std::string::npos);
 }
 

@@ -23,6 +23,7 @@
 #include "support/openssl_reference.h"
 #include "support/sanitizers.h"
 #include "support/walked_folders.h"
+#include "support/typed_content.h"
 
 namespace nyx {
 namespace {
@@ -282,7 +283,8 @@ class BatchFaultTest : public test::FileOpsTest,
             std::snprintf(name, sizeof name, "f%03zu", i);
             file.source = std::string(kFolders[i % 3]) + "/" + name + kExtensions[i % 6];
             file.container_name = FileNamePart(FileOperations::EncryptedTargetName(file.source));
-            file.content = test::RandomTestBytes(size, static_cast<std::uint32_t>(1000 + i));
+            file.content = test::WithTypeSignature(
+                file.source, test::RandomTestBytes(size, static_cast<std::uint32_t>(1000 + i)));
             by_source_[file.source] = i;
             by_container_[std::string(kFolders[i % 3]) + "/" + file.container_name] = i;
             by_trash_name_[file.container_name] = i;

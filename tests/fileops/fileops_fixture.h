@@ -10,6 +10,7 @@
 #include "fileops/file_operations.h"
 #include "support/recording_reporter.h"
 #include "support/temp_dir.h"
+#include "support/typed_content.h"
 
 namespace nyx::test {
 
@@ -53,7 +54,7 @@ class FileOpsTest : public testing::Test {
         return std::filesystem::exists(files) ? Listing(files) : std::vector<std::string>{};
     }
     Bytes Put(const std::string& name, std::size_t size, std::uint32_t seed = 1) {
-        Bytes content = RandomTestBytes(size, seed);
+        Bytes content = WithTypeSignature(name, RandomTestBytes(size, seed));
         WriteFile(In(name), content);
         return content;
     }

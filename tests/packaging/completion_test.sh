@@ -2,9 +2,11 @@
 # Runs nyxpad-cli's bash completion through bash-completion's own functions, as bash would on
 # a command line whose cursor is at the end, in a folder of sample files, and checks what it
 # offers. Exit 77 (a skip) where bash-completion is not installed.
-#   completion_test.sh COMPLETION_FILE
+#   completion_test.sh COMPLETION_FILE NYXPAD_CLI
+# The completion asks the program for its commands, so the built one is put first on PATH.
 set -u
 completion=$1
+PATH="$(cd "$(dirname "$2")" && pwd):$PATH"
 library=/usr/share/bash-completion/bash_completion
 if [ ! -r "$library" ]; then
     echo "SKIPPED: bash-completion is not installed ($library)"
@@ -72,7 +74,7 @@ expect_no_options() {
 }
 
 all_files="-odd.txt notes.nyx report.pdf sub"
-expect "nyxpad-cli " "decrypt encrypt open passphrase save shred"
+expect "nyxpad-cli " "decrypt encrypt open passphrase save shred verify"
 expect "nyxpad-cli en" "encrypt"
 # Files after an option's value, joined by "=" or as the next word.
 for option in "--output=" "--output " "-o " "--password-file=" "--password-file "; do
@@ -107,6 +109,12 @@ for command in open save; do
     expect_no_options "nyxpad-cli $command -" --output --keep --recursive --hide-names --yes
 done
 expect_options "nyxpad-cli open -" --force
+expect_options "nyxpad-cli decrypt -" --force
+expect_no_options "nyxpad-cli encrypt -" --force
+expect_options "nyxpad-cli verify -" "${common[@]}" --recursive -r --hide-names --password-file \
+    --password-fd
+expect_no_options "nyxpad-cli verify -" --output --keep --yes --force --words
+expect "nyxpad-cli verify " "$all_files"
 expect_no_options "nyxpad-cli save -" --force --words
 expect_options "nyxpad-cli passphrase -" --words --help
 expect_no_options "nyxpad-cli passphrase -" --password-file --output --quiet

@@ -31,8 +31,14 @@ class RecordingReporter : public IReporter {
         if (on_keep_responsive) on_keep_responsive();
     }
     bool StopRequested() override { return stop_requested; }
+    bool DecryptDespiteType(const std::string& path, const std::string& type) override {
+        asked_about_type.push_back(path + " " + type);
+        return decrypt_despite_type;
+    }
 
     bool stop_requested = false;
+    bool decrypt_despite_type = false;          // the answer to DecryptDespiteType
+    std::vector<std::string> asked_about_type;  // "PATH TYPE" for each question
     std::function<void()> on_keep_responsive;
     std::function<void(int)> on_file_progress;
     std::vector<Message> messages;

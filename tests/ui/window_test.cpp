@@ -123,6 +123,36 @@ TEST_F(WindowTest, BatchEncryptionAsksForThePasswordOnceMore) {
     EXPECT_EQ(dialogs.retype_questions, 4);
 }
 
+// A PDF that does not decrypt to "%PDF-" is decrypted only when the user says so.
+TEST_F(WindowTest, AFileThatDoesNotDecryptToItsTypeIsDecryptedOnlyWhenAsked) {
+    Bytes pdf{'%', 'P', 'D', 'F', '-', '1', '.', '7', '\n'};
+    pdf.resize(2000, 'x');
+    test::WriteFile(dir / "report.pdf", pdf);
+    TypePassword("right");
+    dialogs.retyped = {"right"};
+    dialogs.open_answers.push_back({Path("report.pdf")});
+    Click("btnEncrypt");
+    ASSERT_TRUE(std::filesystem::exists(dir / "report.cqs.nyx"));
+    const Bytes container = test::ReadFile(dir / "report.cqs.nyx");
+
+    QTest::keyClick(Find<TPasswordEdit>("pwEdit"), Qt::Key_X);  // now wrong
+    dialogs.open_answers.push_back({Path("report.cqs.nyx")});
+    Click("btnDecryptFiles");
+    ASSERT_EQ(dialogs.confirmations.size(), 1u);
+    EXPECT_EQ(dialogs.confirmations[0].title, "Decrypt Anyway?");
+    EXPECT_TRUE(dialogs.confirmations[0].text.contains("PDF"));
+    EXPECT_EQ(dialogs.confirmations[0].safe, "Keep the container");
+    EXPECT_EQ(test::ReadFile(dir / "report.cqs.nyx"), container) << "the safe answer keeps it";
+    EXPECT_FALSE(std::filesystem::exists(dir / "report.pdf"));
+
+    dialogs.confirm = true;
+    dialogs.open_answers.push_back({Path("report.cqs.nyx")});
+    Click("btnDecryptFiles");
+    EXPECT_EQ(dialogs.confirmations.size(), 2u);
+    EXPECT_TRUE(std::filesystem::exists(dir / "report.pdf"));
+    EXPECT_NE(test::ReadFile(dir / "report.pdf"), pdf);
+}
+
 TEST_F(WindowTest, ANewNoteAsksForThePasswordOnceMoreAnOpenedOneDoesNot) {
     TypePassword("pw");
     Editor()->insertPlainText("text");
