@@ -22,8 +22,8 @@
 #include "os/pending_file.h"
 #include "support/openssl_reference.h"
 #include "support/sanitizers.h"
-#include "support/walked_folders.h"
 #include "support/typed_content.h"
+#include "support/walked_folders.h"
 
 namespace nyx {
 namespace {
