@@ -221,6 +221,20 @@ status=$?
 app=""
 [ "$status" -eq 0 ] || fail "the program given option-like file names ended with status $status"
 
+# SIGTERM (a logout) and SIGHUP end the window by that signal, as a shell reports it.
+for signal in TERM HUP; do
+    "$program" &
+    app=$!
+    window_named "Nyxpad L V1.0 - Untitled (not modified) " >/dev/null ||
+        fail "no window to send SIG$signal to"
+    kill -s $signal $app
+    status=0
+    wait $app || status=$?
+    app=""
+    expected=$((128 + $(kill -l $signal)))
+    [ "$status" -eq "$expected" ] || fail "SIG$signal ended the window with status $status"
+done
+
 # A note given on the command line, as a file manager passes it: the window waits with the
 # password field focused, and Enter opens the note.
 cli="$(dirname "$program")/nyxpad-cli"
