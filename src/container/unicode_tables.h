@@ -67,4 +67,7 @@ bool IsCoreIdeograph(char32_t c);
 // other 8,822 syllables and for anything else.
 bool IsCommonSyllable(char32_t c);
 
+// True for the decimal digits of every script (general category Nd): 0-9, ٠-٩, ०-९, ０-９...
+bool IsDecimalDigit(char32_t c);
+
 }  // namespace nyx::unicode

@@ -287,7 +287,13 @@ TEST_F(CliTest, ControlCharactersInNamesAreShownEscaped) {
     EXPECT_EQ(r.err.find("\xC2\x9B"), std::string::npos) << "nor a raw C1 control";
     EXPECT_NE(r.err.find("evil\\n03:00:00 - Finished \\e[31mred\\u009b.gkg.nyx"), std::string::npos)
         << r.err;
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2)
+    // The fixture's password is a weak one, and says so in a line of its own.
+    const std::size_t warning = r.err.find("WARNING: weak password");
+    const std::string lines =
+        warning == std::string::npos
+            ? r.err
+            : r.err.substr(0, warning) + r.err.substr(r.err.find('\n', warning) + 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 2)
         << "one line for the file and the summary, not a forged third";
 }
 
