@@ -206,8 +206,8 @@ int RunOpen(const Options& options) {
     encoder.Finish(utf8);
     std::fwrite(utf8.data(), 1, utf8.size(), stdout);
     SecureWipe(utf8);
-    const int flushed = FlushStandardOutput();
-    return note.well_formed ? flushed : 1;
+    // Printed as asked (with --force after the warning): that succeeded.
+    return FlushStandardOutput();
 }
 
 // save: standard input, which must be UTF-8 text, as a note. Read and encrypted in pieces;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <limits>
+#include <utility>
 
 #include "container/unicode_tables.h"
 
@@ -128,9 +130,10 @@ bool IsCjkMark(char32_t c) {
            (c >= 0x302A && c <= 0x302D) || c == 0x3099 || c == 0x309A;
 }
 
-// Few of the given findings and many of all: a third, and at least three.
+// More than half of all, and at least three. (Names are written with rarer ideographs; random
+// ideographs are rare ones two times in three.)
 bool MostlyRare(std::int64_t rare, std::int64_t all) {
-    return rare >= 3 && rare * 3 > all;
+    return rare >= 3 && rare * 2 > all;
 }
 
 bool IsHighSurrogate(char16_t u) {
@@ -158,8 +161,67 @@ void TextPlausibility::Note(Finding& finding, std::uint8_t kind, char32_t c, std
     finding.other_script = other;
 }
 
+void TextPlausibility::LimitToSample(std::int64_t total_units) {
+    sample_total_ = total_units;
+}
+
+// The window of the sample that holds unit at, or the next one after it: the whole text when it
+// is short, otherwise its first and last kSampleEdgeUnits and kSampleBlocks blocks spread evenly
+// between them.
+std::pair<std::int64_t, std::int64_t> TextPlausibility::WindowFrom(std::int64_t at) const {
+    constexpr std::int64_t kEnd = std::numeric_limits<std::int64_t>::max();
+    if (sample_total_ <= kSampleUnits) return {0, kEnd};
+    if (at < kSampleEdgeUnits) return {0, kSampleEdgeUnits};
+    const std::int64_t tail = sample_total_ - kSampleEdgeUnits;
+    const std::int64_t middle = tail - kSampleEdgeUnits;
+    for (std::int64_t k = 0; k < kSampleBlocks; ++k) {
+        const std::int64_t begin =
+            kSampleEdgeUnits + (2 * k + 1) * middle / (2 * kSampleBlocks) - kSampleBlockUnits / 2;
+        if (at < begin + kSampleBlockUnits) return {begin, begin + kSampleBlockUnits};
+    }
+    return {tail, kEnd};
+}
+
 void TextPlausibility::Add(std::u16string_view piece) {
+    while (!piece.empty()) {
+        const auto [begin, end] = WindowFrom(units_);
+        if (units_ < begin) {
+            const auto skip = static_cast<std::size_t>(
+                std::min<std::int64_t>(static_cast<std::int64_t>(piece.size()), begin - units_));
+            Skip(static_cast<std::int64_t>(skip));
+            piece.remove_prefix(skip);
+            continue;
+        }
+        const auto take = static_cast<std::size_t>(
+            std::min<std::int64_t>(static_cast<std::int64_t>(piece.size()), end - units_));
+        AddJudged(piece.substr(0, take));
+        piece.remove_prefix(take);
+    }
+}
+
+// Past units that are not read, the text goes on as if anew: what was cut at either edge (a
+// surrogate pair, a private-use icon's neighbour, a mark's letter) counts as fine.
+void TextPlausibility::Skip(std::int64_t units) {
+    units_ += units;
+    pending_high_ = 0;
+    pending_private_at_ = -1;
+    after_ascii_ = false;
+    at_line_start_ = false;
+    letter_script_ = 0;
+    base_script_ = unicode::kCommon;
+    resumed_ = true;
+}
+
+void TextPlausibility::AddJudged(std::u16string_view piece) {
     const BmpTable& bmp = Bmp();
+    if (resumed_ && !piece.empty()) {
+        resumed_ = false;
+        if (IsLowSurrogate(piece.front())) {
+            ++units_;
+            piece.remove_prefix(1);
+        }
+    }
+    judged_ += static_cast<std::int64_t>(piece.size());
     // Once the text is broken the verdict stands: the rest is only counted, so a wrong
     // password's garbage costs next to nothing.
     std::size_t i = 0;
@@ -189,6 +251,18 @@ void TextPlausibility::Add(std::u16string_view piece) {
 }
 
 void TextPlausibility::Take(char32_t c, unicode::Properties p, std::int64_t at) {
+    const bool ascii = c < 0x80;
+    if (pending_private_at_ >= 0) {
+        if (!ascii) Note(rare_, kPrivateUse, pending_private_, pending_private_at_);
+        pending_private_at_ = -1;
+    }
+    const bool private_use = p.char_class == CharClass::kPrivateUse;
+    const bool icon_after_ascii = private_use && after_ascii_;
+    TakeClass(c, p, at);
+    after_ascii_ = ascii || icon_after_ascii;
+}
+
+void TextPlausibility::TakeClass(char32_t c, unicode::Properties p, std::int64_t at) {
     switch (p.char_class) {
         case CharClass::kLetter:
             at_line_start_ = false;
@@ -240,15 +314,25 @@ void TextPlausibility::Take(char32_t c, unicode::Properties p, std::int64_t at) 
             return;
         case CharClass::kControl:
             // Tab, line feed, form feed (pages of source code), carriage return, and the
-            // vertical tab that office programs write for a line break.
-            if (c != u'\t' && c != u'\n' && c != u'\v' && c != u'\f' && c != u'\r') {
-                Note(rare_, kControl, c, at);
-            }
-            at_line_start_ = true;
+            // vertical tab that office programs write for a line break, start a line. The
+            // others are text too: the escape of a terminal's colours, the backspace of a
+            // manual page's bold letters, the bell that ends a window title, NUL between
+            // names. Random code units are controls once in a thousand: nothing to tell.
             letter_script_ = 0;
+            if (c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r') {
+                at_line_start_ = true;
+            } else {
+                base_script_ = unicode::kCommon;
+            }
             return;
         case CharClass::kPrivateUse:
-            Note(rare_, kPrivateUse, c, at);
+            // The icons of programmers' fonts (Powerline, Nerd Fonts) stand among ASCII: in a
+            // prompt, beside a file name. A private-use character next to ASCII (or to such an
+            // icon) is one of those; random code units are ASCII once in 500.
+            if (!after_ascii_) {
+                pending_private_ = c;
+                pending_private_at_ = at;
+            }
             break;
         case CharClass::kUnassigned:
             Note(rare_, kUnassigned, c, at);
@@ -326,11 +410,16 @@ std::string TextPlausibility::Reason() const {
             }
         }
     }
-    const std::int64_t allowed = units_ / 32;
+    if (pending_private_at_ >= 0 && rare.count++ == 0) {
+        rare.at = pending_private_at_;
+        rare.code = pending_private_;
+        rare.kind = kPrivateUse;
+    }
+    const std::int64_t allowed = judged_ / 32;
     if (rare.count > allowed) {
         if (rare.count == 1) return describe(rare);
         return std::to_string(rare.count) + " unusual code points or clashes of scripts in " +
-               std::to_string(units_) + " code units (first: " + describe(rare) + ")";
+               std::to_string(judged_) + " code units (first: " + describe(rare) + ")";
     }
     if (MostlyRare(rare_cjk_.count, cjk_)) {
         return std::to_string(rare_cjk_.count) + " of " + std::to_string(cjk_) +
