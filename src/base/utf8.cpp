@@ -175,43 +175,61 @@ bool Utf8Decoder::Finish() {
     return bad_offset_ < 0;
 }
 
+namespace {
+
+// Writes code as UTF-8 at out and returns the end: up to four bytes.
+char* PutUtf8(std::uint32_t code, char* out) {
+    if (code < 0x80) {
+        *out++ = static_cast<char>(code);
+    } else if (code < 0x800) {
+        *out++ = static_cast<char>(0xC0 | (code >> 6));
+        *out++ = static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        *out++ = static_cast<char>(0xE0 | (code >> 12));
+        *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        *out++ = static_cast<char>(0xF0 | (code >> 18));
+        *out++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (code & 0x3F));
+    }
+    return out;
+}
+
+}  // namespace
+
 void Utf16Encoder::Feed(std::u16string_view piece, std::string& out) {
-    out.reserve(out.size() + piece.size() * 3);
-    std::size_t i = 0;
-    while (i < piece.size()) {
-        // Runs of ASCII, the bulk of most texts, go straight through.
-        if (pending_high_ == 0) {
-            std::size_t run = i;
-            while (run < piece.size() && piece[run] < 0x80) ++run;
-            if (run > i) {
-                const std::size_t at = out.size();
-                out.resize(at + (run - i));
-                for (std::size_t k = i; k < run; ++k)
-                    out[at + (k - i)] = static_cast<char>(piece[k]);
-                i = run;
-                continue;
-            }
-        }
-        const char16_t unit = piece[i++];
+    // Written straight into room for the longest result, then cut to what was written: no unit
+    // gives more than three bytes, but the first may also complete (or replace) a surrogate
+    // left from the piece before. A large note's text passes through here a piece at a time.
+    const std::size_t start = out.size();
+    out.resize(start + piece.size() * 3 + 4);
+    char* const begin = out.data();
+    char* at = begin + start;
+    for (const char16_t unit : piece) {
         if (pending_high_ != 0) {
             if (unit >= 0xDC00 && unit <= 0xDFFF) {
-                AppendUtf8(0x10000 + ((std::uint32_t{pending_high_} - 0xD800) << 10) +
-                               (std::uint32_t{unit} - 0xDC00),
-                           out);
+                at = PutUtf8(0x10000 + ((std::uint32_t{pending_high_} - 0xD800) << 10) +
+                                 (std::uint32_t{unit} - 0xDC00),
+                             at);
                 pending_high_ = 0;
                 continue;
             }
-            AppendUtf8(0xFFFD, out);
+            at = PutUtf8(0xFFFD, at);
             pending_high_ = 0;
         }
-        if (unit >= 0xD800 && unit <= 0xDBFF) {
+        if (unit < 0x80) {
+            *at++ = static_cast<char>(unit);
+        } else if (unit >= 0xD800 && unit <= 0xDBFF) {
             pending_high_ = unit;
         } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
-            AppendUtf8(0xFFFD, out);
+            at = PutUtf8(0xFFFD, at);
         } else {
-            AppendUtf8(unit, out);
+            at = PutUtf8(unit, at);
         }
     }
+    out.resize(static_cast<std::size_t>(at - begin));
 }
 
 void Utf16Encoder::Finish(std::string& out) {

@@ -105,6 +105,28 @@ bool MayFollow(std::uint8_t previous, std::uint8_t next) {
     return previous == kHan && next == kHangul;
 }
 
+// The hundred most common Chinese surnames (the ranking of the Ministry of Public Security of
+// China, 2020), in simplified and traditional characters: a given name after one of them may
+// use rarer ideographs (李䶮, 王喆). Random code units hit one of them once in 500.
+constexpr std::array<char16_t, 136> kSurnames = {
+    0x4E01, 0x4E07, 0x4E25, 0x4E8E, 0x4ED8, 0x4EFB, 0x4F55, 0x4F59, 0x4FAF, 0x51AF, 0x5218, 0x5289,
+    0x5362, 0x53F2, 0x53F6, 0x5411, 0x5415, 0x5433, 0x5434, 0x5468, 0x5510, 0x56B4, 0x590F, 0x59DA,
+    0x59DC, 0x5B54, 0x5B59, 0x5B5F, 0x5B6B, 0x5B8B, 0x5C39, 0x5D14, 0x5ED6, 0x5F20, 0x5F35, 0x5F6D,
+    0x5F90, 0x6234, 0x65B9, 0x66F9, 0x66FE, 0x6731, 0x674E, 0x675C, 0x6768, 0x6797, 0x6881, 0x694A,
+    0x6B66, 0x6BB5, 0x6BDB, 0x6C5F, 0x6C64, 0x6C6A, 0x6C88, 0x6E6F, 0x6F58, 0x718A, 0x738B, 0x7530,
+    0x767D, 0x76E7, 0x77F3, 0x79E6, 0x7A0B, 0x7F57, 0x7F85, 0x8096, 0x80E1, 0x82CF, 0x8303, 0x83AB,
+    0x842C, 0x8449, 0x8463, 0x848B, 0x8521, 0x8523, 0x856D, 0x859B, 0x8607, 0x8881, 0x8983, 0x8A31,
+    0x8B1D, 0x8B5A, 0x8BB8, 0x8C22, 0x8C2D, 0x8CC0, 0x8CC8, 0x8D3A, 0x8D3E, 0x8D75, 0x8D99, 0x9093,
+    0x90B1, 0x90B5, 0x90B9, 0x90D1, 0x90DD, 0x90ED, 0x9112, 0x9127, 0x912D, 0x91D1, 0x9322, 0x937E,
+    0x949F, 0x94B1, 0x9586, 0x95EB, 0x9646, 0x9648, 0x9673, 0x9676, 0x9678, 0x96F7, 0x97CB, 0x97D3,
+    0x97E6, 0x97E9, 0x9867, 0x987E, 0x99AC, 0x99AE, 0x9A6C, 0x9AD8, 0x9B4F, 0x9EC3, 0x9EC4, 0x9ECE,
+    0x9F8D, 0x9F94, 0x9F99, 0x9F9A,
+};
+
+bool IsSurname(char32_t c) {
+    return std::binary_search(kSurnames.begin(), kSurnames.end(), c);
+}
+
 // The ideographs proper (not the Han script's iteration and numeral marks): the radicals, the
 // unified and compatibility ideographs and the supplementary ideographic planes.
 bool IsIdeograph(char32_t c) {
@@ -130,10 +152,9 @@ bool IsCjkMark(char32_t c) {
            (c >= 0x302A && c <= 0x302D) || c == 0x3099 || c == 0x309A;
 }
 
-// More than half of all, and at least three. (Names are written with rarer ideographs; random
-// ideographs are rare ones two times in three.)
+// Few of the given findings and many of all: a third, and at least three.
 bool MostlyRare(std::int64_t rare, std::int64_t all) {
-    return rare >= 3 && rare * 2 > all;
+    return rare >= 3 && rare * 3 > all;
 }
 
 bool IsHighSurrogate(char16_t u) {
@@ -206,6 +227,7 @@ void TextPlausibility::Skip(std::int64_t units) {
     pending_high_ = 0;
     pending_private_at_ = -1;
     after_ascii_ = false;
+    after_surname_ = false;
     at_line_start_ = false;
     letter_script_ = 0;
     base_script_ = unicode::kCommon;
@@ -260,6 +282,7 @@ void TextPlausibility::Take(char32_t c, unicode::Properties p, std::int64_t at) 
     const bool icon_after_ascii = private_use && after_ascii_;
     TakeClass(c, p, at);
     after_ascii_ = ascii || icon_after_ascii;
+    after_surname_ = c <= 0xFFFF && IsSurname(c);
 }
 
 void TextPlausibility::TakeClass(char32_t c, unicode::Properties p, std::int64_t at) {
@@ -279,8 +302,9 @@ void TextPlausibility::TakeClass(char32_t c, unicode::Properties p, std::int64_t
             if (p.script == unicode::kHan && IsIdeograph(c)) {
                 ++cjk_;
                 // Random code units rarely pair into a supplementary ideograph: those are
-                // taken as they come (names in Japanese and Cantonese use them).
-                if (c <= 0xFFFF && !unicode::IsCoreIdeograph(c)) {
+                // taken as they come (names in Japanese and Cantonese use them). A rarer one
+                // right after a common surname is a given name (李䶮).
+                if (c <= 0xFFFF && !unicode::IsCoreIdeograph(c) && !after_surname_) {
                     Note(rare_cjk_, kRareIdeograph, c, at);
                 }
             } else if (c >= 0xAC00 && c <= 0xD7A3) {

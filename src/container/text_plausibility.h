@@ -25,7 +25,8 @@ namespace nyx {
 //     characters go with any script, ideographs with kana and Bopomofo, Hangul after ideographs);
 //   - in a text of several scripts, a script with a single letter (not an ideograph or Hangul);
 //   - ideographs and Hangul syllables outside everyday use (the International Ideographs Core
-//     and the syllables of KS X 1001) for more than half of them, and at least three.
+//     and the syllables of KS X 1001) for more than a third of them, and at least three; a
+//     rarer ideograph right after a common Chinese surname (a given name) is not counted.
 // The rare things of the second to fourth kind are allowed once in every 32 code units. Control
 // characters are text (terminal colours, a manual page's backspaces, NUL between names).
 //
@@ -87,6 +88,7 @@ class TextPlausibility {
     std::int64_t sample_total_ = 0;  // the whole text's length when only a sample is judged
     bool resumed_ = false;           // after skipped units: a low surrogate may come first
     bool after_ascii_ = false;       // the code point before was ASCII (or an icon after it)
+    bool after_surname_ = false;     // the code point before was a common Chinese surname
     char32_t pending_private_ = 0;   // a private-use code point waiting for its next neighbour
     std::int64_t pending_private_at_ = -1;
     char16_t pending_high_ = 0;       // a high surrogate waiting for its low half

@@ -205,7 +205,8 @@ TEST(TextPlausibility, MostlyRareIdeographsOrSyllablesAreImplausible) {
         {u"㐀㐁㐂 three",
          "3 of 3 ideographs and Hangul syllables are rare ones (first: rare ideograph U+3400 at "
          "0)"},
-        {u"㐀㐁㐂人人人", ""},
+        {u"㐀㐁㐂人人人人人人", ""},
+        {u"赵㫤 钱㛃 孙㐱 given names after their surnames", ""},
         {u"㐀㐁㐂人人",
          "3 of 5 ideographs and Hangul syllables are rare ones (first: rare ideograph U+3400 at "
          "0)"},
