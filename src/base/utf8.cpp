@@ -1,6 +1,7 @@
 #include "base/utf8.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace nyx {
 
@@ -207,7 +208,24 @@ void Utf16Encoder::Feed(std::u16string_view piece, std::string& out) {
     out.resize(start + piece.size() * 3 + 4);
     char* const begin = out.data();
     char* at = begin + start;
-    for (const char16_t unit : piece) {
+    const char16_t* units = piece.data();
+    const std::size_t count = piece.size();
+    for (std::size_t i = 0; i < count;) {
+        // Four ASCII units at a time, the bulk of most texts.
+        if (pending_high_ == 0 && i + 4 <= count) {
+            std::uint64_t four;
+            std::memcpy(&four, units + i, sizeof four);
+            if ((four & 0xFF80FF80FF80FF80u) == 0) {
+                at[0] = static_cast<char>(units[i]);
+                at[1] = static_cast<char>(units[i + 1]);
+                at[2] = static_cast<char>(units[i + 2]);
+                at[3] = static_cast<char>(units[i + 3]);
+                at += 4;
+                i += 4;
+                continue;
+            }
+        }
+        const char16_t unit = units[i++];
         if (pending_high_ != 0) {
             if (unit >= 0xDC00 && unit <= 0xDFFF) {
                 at = PutUtf8(0x10000 + ((std::uint32_t{pending_high_} - 0xD800) << 10) +
