@@ -5,12 +5,8 @@
 
 namespace nyx {
 
-namespace {
-
-// The well-formed sequence that starts at text[i]: its code point and length; false when the
-// bytes there are none.
-bool DecodeAt(std::string_view text, std::size_t i, std::uint32_t& code,
-              std::size_t& length) noexcept {
+bool DecodeUtf8At(std::string_view text, std::size_t i, std::uint32_t& code,
+                  std::size_t& length) noexcept {
     const auto b0 = static_cast<std::uint8_t>(text[i]);
     std::uint32_t min;
     if (b0 < 0x80) {
@@ -35,6 +31,8 @@ bool DecodeAt(std::string_view text, std::size_t i, std::uint32_t& code,
     return code >= min && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
 }
 
+namespace {
+
 // The controls that reorder what follows them on a line: a name holding one can show as
 // another ("gpj.exe" shown as "exe.jpg").
 bool IsBidiControl(std::uint32_t code) {
@@ -48,7 +46,7 @@ bool IsValidUtf8(std::string_view text) noexcept {
     std::uint32_t code = 0;
     std::size_t length = 0;
     for (std::size_t i = 0; i < text.size(); i += length) {
-        if (!DecodeAt(text, i, code, length)) return false;
+        if (!DecodeUtf8At(text, i, code, length)) return false;
     }
     return true;
 }
@@ -60,7 +58,7 @@ std::string PrintableText(std::string_view text) {
     std::uint32_t code = 0;
     std::size_t length = 0;
     for (std::size_t i = 0; i < text.size(); i += length) {
-        if (!DecodeAt(text, i, code, length)) {
+        if (!DecodeUtf8At(text, i, code, length)) {
             // A byte of no character (a Latin-1 name, say); a lone 0x9B is a terminal's CSI.
             const auto byte = static_cast<std::uint8_t>(text[i]);
             out += "\\x";
@@ -105,21 +103,8 @@ std::string PrintableText(std::string_view text) {
 namespace {
 
 void AppendUtf8(std::uint32_t code, std::string& out) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
+    char bytes[4];
+    out.append(bytes, PutUtf8(code, bytes));
 }
 
 void AppendUtf16(std::uint32_t code, std::u16string& out) {
@@ -176,10 +161,7 @@ bool Utf8Decoder::Finish() {
     return bad_offset_ < 0;
 }
 
-namespace {
-
-// Writes code as UTF-8 at out and returns the end: up to four bytes.
-char* PutUtf8(std::uint32_t code, char* out) {
+char* PutUtf8(std::uint32_t code, char* out) noexcept {
     if (code < 0x80) {
         *out++ = static_cast<char>(code);
     } else if (code < 0x800) {
@@ -197,8 +179,6 @@ char* PutUtf8(std::uint32_t code, char* out) {
     }
     return out;
 }
-
-}  // namespace
 
 void Utf16Encoder::Feed(std::u16string_view piece, std::string& out) {
     // Written straight into room for the longest result, then cut to what was written: no unit

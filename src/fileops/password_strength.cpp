@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/secure_wipe.h"
+#include "base/utf8.h"
 #include "container/unicode_tables.h"
 #include "fileops/eff_wordlist.h"
 #include "fileops/password_phrases.h"
@@ -48,42 +49,19 @@ using Bytes = std::vector<char, WipingAllocator<char>>;
 Chars CodePoints(std::string_view text) {
     Chars out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        const std::size_t length = b < 0x80         ? 1
-                                   : (b >> 5) == 6  ? 2
-                                   : (b >> 4) == 14 ? 3
-                                   : (b >> 3) == 30 ? 4
-                                                    : 0;
-        char32_t c = length == 1 ? b : length == 2 ? b & 0x1F : length == 3 ? b & 0x0F : b & 0x07;
-        bool ok = length > 0 && i + length <= text.size();
-        for (std::size_t k = 1; ok && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            ok = (next >> 6) == 2;
-            c = (c << 6) | (next & 0x3F);
-        }
-        out.push_back(ok ? c : 0xFFFD);
-        i += ok ? length : 1;
+    std::uint32_t code = 0;
+    for (std::size_t i = 0, length = 0; i < text.size(); i += length) {
+        if (!DecodeUtf8At(text, i, code, length)) code = 0xFFFD, length = 1;
+        out.push_back(code);
     }
+    code = 0;
     return out;
 }
 
 void AppendUtf8(char32_t c, Bytes& out) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
+    char bytes[4];
+    out.insert(out.end(), bytes, PutUtf8(c, bytes));
+    SecureWipe(bytes, sizeof bytes);
 }
 
 unicode::Properties PropertiesOf(char32_t c) {
