@@ -31,13 +31,14 @@ namespace nyx {
 // characters are text (terminal colours, a manual page's backspaces, NUL between names).
 //
 // It is a test of likelihood, not a proof: bench/plausibility_bench measures how often random
-// code units pass, per length. Of 2 million random texts of 16 units a handful pass; from 32
-// units on none did (see kConclusiveUnits).
+// code units pass, per length. Of 20 million random texts each, 0.23% passed at 8 units, 1,447
+// at 12, 74 at 16 (3.7 in a million), 2 at 20, and none at 32, 64, 256 or 4096 units (see
+// kConclusiveUnits).
 class TextPlausibility {
   public:
     // Texts of at least this many code units that the check finds plausible prove the password:
-    // of the random texts of 32 units and more measured by bench/plausibility_bench (several
-    // million per length), it took none for text. A shorter text that passes may be chance.
+    // of the random texts of 32 units and more measured by bench/plausibility_bench (20 million
+    // per length), it took none for text. A shorter text that passes may be chance.
     static constexpr std::int64_t kConclusiveUnits = 32;
 
     // A long text is judged on a sample, since a wrong password garbles every block alike: its

@@ -334,7 +334,7 @@ class Slicer {
 // A wrong password decrypts a note to random code units: the check must see through nearly all
 // of them. Real notes of each length are encrypted with the real codec and opened with other
 // passwords. (The salts are drawn afresh each run, so the count varies; at the rates measured
-// by bench/plausibility_bench, about 0.2% at 8 units and under 0.01% from 16 units on, the
+// by bench/plausibility_bench, about 0.23% at 8 units, 0.007% at 12 and 0.0004% at 16, the
 // bounds below fail less than once in a million runs.)
 TEST(TextPlausibility, WrongPasswordsAreSeenThrough) {
     constexpr int kTexts = 100, kPasswordsPerText = 20;  // 2000 trials per length
