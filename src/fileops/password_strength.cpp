@@ -11,6 +11,7 @@
 #include <new>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "base/secure_wipe.h"
@@ -138,7 +139,7 @@ class RankedWords {
             at = all.find('\n', at) + 1;
         }
         offsets_.push_back(static_cast<std::uint32_t>(at));
-        for (const char* word : kEffWords) eff_.emplace(word, true);
+        for (const char* word : kEffWords) eff_.emplace(word);
     }
     // The rank of word, 0 when no list holds it.
     std::uint32_t Rank(std::string_view word) const {
@@ -162,7 +163,7 @@ class RankedWords {
         return {kPasswordWords + offsets_[i], offsets_[i + 1] - offsets_[i] - 1};
     }
     std::vector<std::uint32_t> offsets_;
-    std::unordered_map<std::string_view, bool> eff_;
+    std::unordered_set<std::string_view> eff_;
 };
 
 const RankedWords& Words() {
@@ -330,7 +331,7 @@ double DigitBits(const Chars& text, const Run& run) {
 }
 
 // Separators, punctuation and symbols: a space costs one bit the first time, one of the few
-// common separators and endings about three and a half, any other symbol five; one used before
+// common separators and endings (one of 14) about four, any other symbol five; one used before
 // in the password costs a bit (the attacker's choice to repeat it).
 double OtherBits(const Chars& text, const Run& run, Chars& seen) {
     static constexpr std::u32string_view kCommon = U"-_.,+/:;!?*@#&";
@@ -342,9 +343,10 @@ double OtherBits(const Chars& text, const Run& run, Chars& seen) {
             continue;
         }
         seen.push_back(c);
-        bits += c == U' '                                      ? 1
-                : kCommon.find(c) != std::u32string_view::npos ? std::log2(11.0)
-                                                               : std::log2(33.0);
+        bits += c == U' ' ? 1
+                : kCommon.find(c) != std::u32string_view::npos
+                    ? std::log2(static_cast<double>(kCommon.size()))
+                    : std::log2(33.0);
     }
     return bits;
 }

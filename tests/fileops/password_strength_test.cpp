@@ -92,9 +92,10 @@ TEST(PasswordStrength, WordsCountByTheirRank) {
     // Case costs a bit for a capital first letter or all capitals.
     EXPECT_NEAR(WordsBits("Horse"), std::log2(701.0) + 1, 0.01);
     EXPECT_NEAR(WordsBits("HORSE"), std::log2(701.0) + 1, 0.01);
-    // Digits and endings add little: a year is one of 140, "!" one of a few common endings.
+    // Digits and endings add little: a year is one of 140, "!" one of 14 common endings and
+    // separators.
     EXPECT_NEAR(WordsBits("horse1984"), std::log2(701.0) + std::log2(140.0), 0.01);
-    EXPECT_NEAR(WordsBits("horse!"), std::log2(701.0) + std::log2(11.0), 0.01);
+    EXPECT_NEAR(WordsBits("horse!"), std::log2(701.0) + std::log2(14.0), 0.01);
 }
 
 // Passwords split at separators, digits and punctuation of any script: the words around an
