@@ -123,6 +123,10 @@ constexpr std::array<char16_t, 136> kSurnames = {
     0x9F8D, 0x9F94, 0x9F99, 0x9F9A,
 };
 
+bool IsPrivateUse(char32_t c) {
+    return (c >= 0xE000 && c <= 0xF8FF) || c >= 0xF0000;
+}
+
 bool IsSurname(char32_t c) {
     return std::binary_search(kSurnames.begin(), kSurnames.end(), c);
 }
@@ -226,8 +230,7 @@ void TextPlausibility::Skip(std::int64_t units) {
     units_ += units;
     pending_high_ = 0;
     pending_private_at_ = -1;
-    after_ascii_ = false;
-    after_surname_ = false;
+    previous_ = 0xFFFD;
     at_line_start_ = false;
     letter_script_ = 0;
     base_script_ = unicode::kCommon;
@@ -273,19 +276,12 @@ void TextPlausibility::AddJudged(std::u16string_view piece) {
 }
 
 void TextPlausibility::Take(char32_t c, unicode::Properties p, std::int64_t at) {
-    const bool ascii = c < 0x80;
+    const char32_t previous = previous_;
+    previous_ = c;
     if (pending_private_at_ >= 0) {
-        if (!ascii) Note(rare_, kPrivateUse, pending_private_, pending_private_at_);
+        if (c >= 0x80) Note(rare_, kPrivateUse, pending_private_, pending_private_at_);
         pending_private_at_ = -1;
     }
-    const bool private_use = p.char_class == CharClass::kPrivateUse;
-    const bool icon_after_ascii = private_use && after_ascii_;
-    TakeClass(c, p, at);
-    after_ascii_ = ascii || icon_after_ascii;
-    after_surname_ = c <= 0xFFFF && IsSurname(c);
-}
-
-void TextPlausibility::TakeClass(char32_t c, unicode::Properties p, std::int64_t at) {
     switch (p.char_class) {
         case CharClass::kLetter:
             at_line_start_ = false;
@@ -304,7 +300,7 @@ void TextPlausibility::TakeClass(char32_t c, unicode::Properties p, std::int64_t
                 // Random code units rarely pair into a supplementary ideograph: those are
                 // taken as they come (names in Japanese and Cantonese use them). A rarer one
                 // right after a common surname is a given name (李䶮).
-                if (c <= 0xFFFF && !unicode::IsCoreIdeograph(c) && !after_surname_) {
+                if (c <= 0xFFFF && !unicode::IsCoreIdeograph(c) && !IsSurname(previous)) {
                     Note(rare_cjk_, kRareIdeograph, c, at);
                 }
             } else if (c >= 0xAC00 && c <= 0xD7A3) {
@@ -353,7 +349,9 @@ void TextPlausibility::TakeClass(char32_t c, unicode::Properties p, std::int64_t
             // The icons of programmers' fonts (Powerline, Nerd Fonts) stand among ASCII: in a
             // prompt, beside a file name. A private-use character next to ASCII (or to such an
             // icon) is one of those; random code units are ASCII once in 500.
-            if (!after_ascii_) {
+            // (An icon right after another one that stood by ASCII is one of a row of them.)
+            icon_by_ascii_ = previous < 0x80 || (icon_by_ascii_ && IsPrivateUse(previous));
+            if (!icon_by_ascii_) {
                 pending_private_ = c;
                 pending_private_at_ = at;
             }

@@ -80,7 +80,6 @@ class TextPlausibility {
     void AddJudged(std::u16string_view piece);
     void Skip(std::int64_t units);
     void Take(char32_t c, unicode::Properties p, std::int64_t at);
-    void TakeClass(char32_t c, unicode::Properties p, std::int64_t at);
     void Note(Finding& finding, std::uint8_t kind, char32_t c, std::int64_t at,
               std::uint8_t script = 0, std::uint8_t other = 0);
 
@@ -88,8 +87,8 @@ class TextPlausibility {
     std::int64_t judged_ = 0;
     std::int64_t sample_total_ = 0;  // the whole text's length when only a sample is judged
     bool resumed_ = false;           // after skipped units: a low surrogate may come first
-    bool after_ascii_ = false;       // the code point before was ASCII (or an icon after it)
-    bool after_surname_ = false;     // the code point before was a common Chinese surname
+    char32_t previous_ = 0xFFFD;     // the code point before, U+FFFD at the start
+    bool icon_by_ascii_ = false;     // the last private-use code point stood right after ASCII
     char32_t pending_private_ = 0;   // a private-use code point waiting for its next neighbour
     std::int64_t pending_private_at_ = -1;
     char16_t pending_high_ = 0;       // a high surrogate waiting for its low half
