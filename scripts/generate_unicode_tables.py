@@ -179,6 +179,9 @@ def main():
     syllable_bits = bitmap_of(syllables, 0xAC00, 0xD7A3)
     others = sorted(c for c in core if not BITMAP_FIRST <= c <= BITMAP_LAST)
     # Decimal digits come in runs of ten, zero to nine; the first of each run.
+    # Simple lower-case mappings (UnicodeData's field 13): upper, lower.
+    lowers = sorted((int(f[0], 16), int(f[13], 16)) for f in data_lines(UCD / "UnicodeData.txt")
+                    if f[13])
     digits = [c for c in range(MAX) if category[c] == "Nd"]
     zeros = [int(f[0], 16) for f in data_lines(UCD / "UnicodeData.txt") if f[2] == "Nd" and f[6] == "0"]
     if len(digits) != 10 * len(zeros) or any(category[z + 9] != "Nd" for z in zeros):
@@ -196,6 +199,7 @@ Do not edit by hand: run the script.
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <utility>
 
 namespace nyx::unicode {{
 
@@ -229,6 +233,11 @@ constexpr std::array<const char*, {len(names)}> kScriptNames = {{""")
     out.append(f"constexpr std::array<std::uint64_t, {len(syllable_bits)}> kSyllableBits = {{")
     out += hex_words(syllable_bits)
     out.append("};\n")
+    out.append("// Every code point with a simple lower-case mapping, and that mapping.")
+    out.append(f"constexpr std::array<std::pair<char32_t, char32_t>, {len(lowers)}> kLowers = {{{{")
+    for i in range(0, len(lowers), 5):
+        out.append("    " + " ".join(f"{{0x{u:05X}, 0x{l:05X}}}," for u, l in lowers[i:i + 5]))
+    out.append("}};\n")
     out.append("// The zero of every run of ten decimal digits (general category Nd).")
     out.append(f"constexpr std::array<char32_t, {len(zeros)}> kDigitZeros = {{")
     for i in range(0, len(zeros), 8):
@@ -256,6 +265,13 @@ bool IsCommonSyllable(char32_t c) {{
     if (c < 0xAC00 || c > 0xD7A3) return false;
     const char32_t bit = c - 0xAC00;
     return ((kSyllableBits[bit / 64] >> (bit % 64)) & 1) != 0;
+}}
+
+char32_t SimpleLowercase(char32_t c) {{
+    const auto found = std::lower_bound(
+        kLowers.begin(), kLowers.end(), c,
+        [](const std::pair<char32_t, char32_t>& pair, char32_t code) {{ return pair.first < code; }});
+    return found != kLowers.end() && found->first == c ? found->second : c;
 }}
 
 bool IsDecimalDigit(char32_t c) {{

@@ -3,9 +3,7 @@
 #include <zxcvbn.h>
 
 #include <algorithm>
-#include <clocale>
 #include <cmath>
-#include <cwctype>
 #include <limits>
 #include <memory>
 #include <new>
@@ -73,14 +71,11 @@ unicode::Properties PropertiesOf(char32_t c) {
     return {(after - 1)->char_class, (after - 1)->script};
 }
 
-// Lower case in every script, from the C library's Unicode tables (C.UTF-8); ASCII alone where
-// that locale is missing. Greek loses its accents, as people leave them out in passwords.
+// Lower case in every script (Unicode's simple mappings). Greek loses its accents, as people
+// leave them out in passwords.
 char32_t Lower(char32_t c) {
-    static const locale_t utf8 = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
     if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + 32 : c;
-    char32_t lower = utf8 != static_cast<locale_t>(0)
-                         ? static_cast<char32_t>(::towlower_l(static_cast<wint_t>(c), utf8))
-                         : c;
+    const char32_t lower = unicode::SimpleLowercase(c);
     switch (lower) {
         case U'ά':
             return U'α';

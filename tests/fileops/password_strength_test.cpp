@@ -109,6 +109,8 @@ TEST(PasswordStrength, WordsSplitInAnyScript) {
                 0.01);  // + a fragment
     // Words of other scripts count by their letters, Cyrillic ones lower-cased.
     EXPECT_DOUBLE_EQ(WordsBits("Пароль"), WordsBits("пароль") + 1);
+    EXPECT_DOUBLE_EQ(WordsBits("ΣΕΑΥΤΌΝ"), WordsBits("σεαυτόν") + 1);
+    EXPECT_DOUBLE_EQ(WordsBits("ÜBERMUT"), WordsBits("übermut") + 1);
 }
 
 // A word said again costs a reference to the words before it, not its letters once more.
