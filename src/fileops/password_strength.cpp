@@ -103,7 +103,7 @@ char32_t Lower(char32_t c) {
 }
 
 bool IsUpper(char32_t c) {
-    return Lower(c) != c;
+    return c < 0x80 ? c >= 'A' && c <= 'Z' : unicode::SimpleLowercase(c) != c;
 }
 
 // Ideographs and kana are written without spaces: each counts as a word of a phrase.
