@@ -83,17 +83,29 @@ def main():
         "",
         f"const std::size_t kPasswordWordCount = {len(ordered)};",
         "",
-        "// The words in byte order, each ended by a line feed.",
-        "const char* const kPasswordWords =",
+        "// The words in byte order, each ended by a line feed, in pieces of under 64 KiB (the",
+        "// longest string literal every compiler takes).",
+        "const char* const kPasswordWordPieces[] = {",
     ]
-    line = ""
+    pieces = [[]]
+    size = 0
     for word in ordered:
-        item = word + "\\n"
-        if len(line) + len(item) > 90:
-            out.append(f'    "{line}"')
-            line = ""
-        line += item
-    out.append(f'    "{line}";')
+        length = len(word.encode("utf-8")) + 1
+        if size + length > 60000:
+            pieces.append([])
+            size = 0
+        pieces[-1].append(word)
+        size += length
+    for piece in pieces:
+        line = ""
+        for word in piece:
+            item = word + "\\n"
+            if len(line) + len(item) > 90:
+                out.append(f'    "{line}"')
+                line = ""
+            line += item
+        out.append(f'    "{line}",')
+    out += ["};", f"const std::size_t kPasswordWordPieceCount = {len(pieces)};"]
     out += ["", "// The rank of each word, in the same order.",
             f"const std::uint32_t kPasswordWordRanks[{len(ordered)}] = {{"]
     line = "   "

@@ -126,38 +126,27 @@ double BitsPerCharacter(char32_t c, std::uint8_t script) {
 class RankedWords {
   public:
     RankedWords() {
-        offsets_.reserve(kPasswordWordCount + 1);
-        const std::string_view all(kPasswordWords);
-        std::size_t at = 0;
-        for (std::size_t i = 0; i < kPasswordWordCount; ++i) {
-            offsets_.push_back(static_cast<std::uint32_t>(at));
-            at = all.find('\n', at) + 1;
+        words_.reserve(kPasswordWordCount);
+        for (std::size_t p = 0; p < kPasswordWordPieceCount; ++p) {
+            const std::string_view piece(kPasswordWordPieces[p]);
+            for (std::size_t at = 0; at < piece.size();) {
+                const std::size_t end = piece.find('\n', at);
+                words_.push_back(piece.substr(at, end - at));
+                at = end + 1;
+            }
         }
-        offsets_.push_back(static_cast<std::uint32_t>(at));
         for (const char* word : kEffWords) eff_.emplace(word);
     }
     // The rank of word, 0 when no list holds it.
     std::uint32_t Rank(std::string_view word) const {
-        std::size_t low = 0, high = kPasswordWordCount;
-        while (low < high) {
-            const std::size_t mid = (low + high) / 2;
-            const int order = Word(mid).compare(word);
-            if (order == 0) return kPasswordWordRanks[mid];
-            if (order < 0) {
-                low = mid + 1;
-            } else {
-                high = mid;
-            }
-        }
-        return 0;
+        const auto found = std::lower_bound(words_.begin(), words_.end(), word);
+        if (found == words_.end() || *found != word) return 0;
+        return kPasswordWordRanks[found - words_.begin()];
     }
     bool IsEff(std::string_view word) const { return eff_.count(word) != 0; }
 
   private:
-    std::string_view Word(std::size_t i) const {
-        return {kPasswordWords + offsets_[i], offsets_[i + 1] - offsets_[i] - 1};
-    }
-    std::vector<std::uint32_t> offsets_;
+    std::vector<std::string_view> words_;  // in byte order
     std::unordered_set<std::string_view> eff_;
 };
 

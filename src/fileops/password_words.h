@@ -7,10 +7,12 @@ namespace nyx {
 
 // The words a password-guessing attacker tries first, lower-cased, with their ranks: leaked
 // passwords, common English words, names (see password_words.cpp for the sources and licences).
-// kPasswordWords holds kPasswordWordCount words in byte order, each ended by a line feed;
-// kPasswordWordRanks[i] is the rank of the i-th, the guesses needed to reach it.
+// kPasswordWordPieces hold kPasswordWordCount words in byte order, each ended by a line feed,
+// one piece after the other; kPasswordWordRanks[i] is the rank of the i-th, the guesses needed
+// to reach it.
 extern const std::size_t kPasswordWordCount;
-extern const char* const kPasswordWords;
+extern const char* const kPasswordWordPieces[];
+extern const std::size_t kPasswordWordPieceCount;
 extern const std::uint32_t kPasswordWordRanks[];
 
 }  // namespace nyx
