@@ -28,9 +28,13 @@
 //     "Password Strength" (936, Randall Munroe, CC BY-NC 2.5).
 #include "fileops/password_phrases.h"
 
+#include <iterator>
+
 namespace nyx {
 
-const std::array<const char*, kFamousPhraseCount> kFamousPhrases = {
+namespace {
+
+constexpr const char* kPhrases[] = {
     // Shakespeare
     "To be, or not to be, that is the question",
     "Whether 'tis nobler in the mind to suffer the slings and arrows of outrageous fortune",
@@ -189,5 +193,10 @@ const std::array<const char*, kFamousPhraseCount> kFamousPhrases = {
     "Silent night, holy night, all is calm, all is bright",
     "Row, row, row your boat, gently down the stream",
 };
+
+}  // namespace
+
+static_assert(std::size(kPhrases) == kFamousPhraseCount, "the header counts the phrases");
+const std::array<const char*, kFamousPhraseCount> kFamousPhrases = std::to_array(kPhrases);
 
 }  // namespace nyx
