@@ -40,7 +40,7 @@ double UpperBound(long hits, long trials) {
 }
 
 void PrintRow(std::size_t length, long accepted, long trials, double seconds) {
-    std::printf("%8zu %10ld %10ld %12.4f%% %12.4f%% %9.1f\n", length, accepted, trials,
+    std::printf("%8zu %10ld %10ld %12.3g%% %12.3g%% %9.1f\n", length, accepted, trials,
                 100.0 * static_cast<double>(accepted) / static_cast<double>(trials),
                 100.0 * UpperBound(accepted, trials), seconds);
 }
