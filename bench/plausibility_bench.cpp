@@ -4,16 +4,22 @@
 //
 // Usage: plausibility_bench [RANDOM_TRIALS [CODEC_TRIALS [MEBIBYTES]]]
 //        (defaults: 100000 per length, 10000 per length, 64)
+//        plausibility_bench --files < NUL-separated paths
+//        (real files: every one that is UTF-8 text is judged; the rejected ones are listed)
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iostream>
 #include <random>
+#include <sstream>
 #include <string>
 
 #include "base/memory_stream.h"
 #include "base/secret.h"
+#include "base/utf8.h"
 #include "container/editor_container.h"
 #include "container/text_plausibility.h"
 
@@ -21,7 +27,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::size_t kLengths[] = {1, 2, 4, 8, 12, 16, 20, 40, 60, 200};
+constexpr std::size_t kLengths[] = {1, 2, 4, 8, 12, 16, 20, 32, 40, 60, 64, 200, 256, 4096};
 
 // One-sided 95% upper bound of a rate seen as hits out of trials (Wilson score interval; the
 // rule of three when nothing was seen).
@@ -34,7 +40,7 @@ double UpperBound(long hits, long trials) {
 }
 
 void PrintRow(std::size_t length, long accepted, long trials, double seconds) {
-    std::printf("%8zu %10ld %10ld %12.4f%% %12.4f%% %9.1f\n", length, accepted, trials,
+    std::printf("%8zu %10ld %10ld %12.3g%% %12.3g%% %9.1f\n", length, accepted, trials,
                 100.0 * static_cast<double>(accepted) / static_cast<double>(trials),
                 100.0 * UpperBound(accepted, trials), seconds);
 }
@@ -56,7 +62,13 @@ void RandomUnits(long trials) {
         std::u16string text(length, u'\0');
         long accepted = 0;
         for (long t = 0; t < trials; ++t) {
-            for (char16_t& unit : text) unit = static_cast<char16_t>(random());
+            // Four units from each 64-bit draw.
+            for (std::size_t i = 0; i < length; i += 4) {
+                std::uint64_t bits = random();
+                for (std::size_t k = i; k < std::min(length, i + 4); ++k, bits >>= 16) {
+                    text[k] = static_cast<char16_t>(bits);
+                }
+            }
             nyx::TextPlausibility check;
             check.Add(text);
             accepted += check.Plausible();
@@ -139,9 +151,45 @@ void Speed(std::size_t mebibytes) {
                 plausible ? "plausible" : "implausible");
 }
 
+// Real files as notes: each file that is well-formed UTF-8 without NUL bytes (text, not a binary
+// that happens to decode) is judged whole, as a note of that text would be when opened.
+int JudgeFiles() {
+    long judged = 0, rejected = 0, skipped = 0;
+    std::int64_t units = 0;
+    std::string path;
+    while (std::getline(std::cin, path, '\0')) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream content;
+        content << in.rdbuf();
+        const std::string bytes = content.str();
+        if (!in || bytes.empty() || bytes.find('\0') != std::string::npos ||
+            !nyx::IsValidUtf8(bytes)) {
+            ++skipped;
+            continue;
+        }
+        std::u16string text;
+        nyx::Utf8Decoder decoder;
+        decoder.Feed(bytes, text);
+        nyx::TextPlausibility check;
+        check.Add(text);
+        ++judged;
+        units += static_cast<std::int64_t>(text.size());
+        if (!check.Plausible()) {
+            ++rejected;
+            std::printf("rejected %s: %s\n", path.c_str(), check.Reason().c_str());
+        }
+    }
+    std::printf(
+        "%ld UTF-8 text files judged (%.1f Mi code units), %ld rejected, %ld others "
+        "skipped\n",
+        judged, static_cast<double>(units) / (1 << 20), rejected, skipped);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--files") return JudgeFiles();
     const long random_trials = argc > 1 ? std::atol(argv[1]) : 100000;
     const long codec_trials = argc > 2 ? std::atol(argv[2]) : 10000;
     const std::size_t mebibytes = argc > 3 ? std::strtoul(argv[3], nullptr, 10) : 64;

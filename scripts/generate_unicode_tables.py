@@ -178,6 +178,14 @@ def main():
     bitmap = bitmap_of(core, BITMAP_FIRST, BITMAP_LAST)
     syllable_bits = bitmap_of(syllables, 0xAC00, 0xD7A3)
     others = sorted(c for c in core if not BITMAP_FIRST <= c <= BITMAP_LAST)
+    # Decimal digits come in runs of ten, zero to nine; the first of each run.
+    # Simple lower-case mappings (UnicodeData's field 13): upper, lower.
+    lowers = sorted((int(f[0], 16), int(f[13], 16)) for f in data_lines(UCD / "UnicodeData.txt")
+                    if f[13])
+    digits = [c for c in range(MAX) if category[c] == "Nd"]
+    zeros = [int(f[0], 16) for f in data_lines(UCD / "UnicodeData.txt") if f[2] == "Nd" and f[6] == "0"]
+    if len(digits) != 10 * len(zeros) or any(category[z + 9] != "Nd" for z in zeros):
+        sys.exit("decimal digits not in runs of ten")
 
     out = []
     out.append(f"""// clang-format off
@@ -191,6 +199,7 @@ Do not edit by hand: run the script.
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <utility>
 
 namespace nyx::unicode {{
 
@@ -224,6 +233,16 @@ constexpr std::array<const char*, {len(names)}> kScriptNames = {{""")
     out.append(f"constexpr std::array<std::uint64_t, {len(syllable_bits)}> kSyllableBits = {{")
     out += hex_words(syllable_bits)
     out.append("};\n")
+    out.append("// Every code point with a simple lower-case mapping, and that mapping.")
+    out.append(f"constexpr std::array<std::pair<char32_t, char32_t>, {len(lowers)}> kLowers = {{{{")
+    for i in range(0, len(lowers), 5):
+        out.append("    " + " ".join(f"{{0x{u:05X}, 0x{l:05X}}}," for u, l in lowers[i:i + 5]))
+    out.append("}};\n")
+    out.append("// The zero of every run of ten decimal digits (general category Nd).")
+    out.append(f"constexpr std::array<char32_t, {len(zeros)}> kDigitZeros = {{")
+    for i in range(0, len(zeros), 8):
+        out.append("    " + " ".join(f"0x{c:05X}," for c in zeros[i:i + 8]))
+    out.append("};\n")
     out.append(f"""}}  // namespace
 
 std::span<const RangeStart> Ranges() {{
@@ -246,6 +265,18 @@ bool IsCommonSyllable(char32_t c) {{
     if (c < 0xAC00 || c > 0xD7A3) return false;
     const char32_t bit = c - 0xAC00;
     return ((kSyllableBits[bit / 64] >> (bit % 64)) & 1) != 0;
+}}
+
+char32_t SimpleLowercase(char32_t c) {{
+    const auto found = std::lower_bound(
+        kLowers.begin(), kLowers.end(), c,
+        [](const std::pair<char32_t, char32_t>& pair, char32_t code) {{ return pair.first < code; }});
+    return found != kLowers.end() && found->first == c ? found->second : c;
+}}
+
+bool IsDecimalDigit(char32_t c) {{
+    const auto after = std::upper_bound(kDigitZeros.begin(), kDigitZeros.end(), c);
+    return after != kDigitZeros.begin() && c - *(after - 1) < 10;
 }}
 
 }}  // namespace nyx::unicode""")

@@ -1,15 +1,12 @@
 #include "base/utf8.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace nyx {
 
-namespace {
-
-// The well-formed sequence that starts at text[i]: its code point and length; false when the
-// bytes there are none.
-bool DecodeAt(std::string_view text, std::size_t i, std::uint32_t& code,
-              std::size_t& length) noexcept {
+bool DecodeUtf8At(std::string_view text, std::size_t i, std::uint32_t& code,
+                  std::size_t& length) noexcept {
     const auto b0 = static_cast<std::uint8_t>(text[i]);
     std::uint32_t min;
     if (b0 < 0x80) {
@@ -34,6 +31,8 @@ bool DecodeAt(std::string_view text, std::size_t i, std::uint32_t& code,
     return code >= min && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
 }
 
+namespace {
+
 // The controls that reorder what follows them on a line: a name holding one can show as
 // another ("gpj.exe" shown as "exe.jpg").
 bool IsBidiControl(std::uint32_t code) {
@@ -47,7 +46,7 @@ bool IsValidUtf8(std::string_view text) noexcept {
     std::uint32_t code = 0;
     std::size_t length = 0;
     for (std::size_t i = 0; i < text.size(); i += length) {
-        if (!DecodeAt(text, i, code, length)) return false;
+        if (!DecodeUtf8At(text, i, code, length)) return false;
     }
     return true;
 }
@@ -59,7 +58,7 @@ std::string PrintableText(std::string_view text) {
     std::uint32_t code = 0;
     std::size_t length = 0;
     for (std::size_t i = 0; i < text.size(); i += length) {
-        if (!DecodeAt(text, i, code, length)) {
+        if (!DecodeUtf8At(text, i, code, length)) {
             // A byte of no character (a Latin-1 name, say); a lone 0x9B is a terminal's CSI.
             const auto byte = static_cast<std::uint8_t>(text[i]);
             out += "\\x";
@@ -104,21 +103,8 @@ std::string PrintableText(std::string_view text) {
 namespace {
 
 void AppendUtf8(std::uint32_t code, std::string& out) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
+    char bytes[4];
+    out.append(bytes, PutUtf8(code, bytes));
 }
 
 void AppendUtf16(std::uint32_t code, std::u16string& out) {
@@ -175,43 +161,73 @@ bool Utf8Decoder::Finish() {
     return bad_offset_ < 0;
 }
 
+char* PutUtf8(std::uint32_t code, char* out) noexcept {
+    if (code < 0x80) {
+        *out++ = static_cast<char>(code);
+    } else if (code < 0x800) {
+        *out++ = static_cast<char>(0xC0 | (code >> 6));
+        *out++ = static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        *out++ = static_cast<char>(0xE0 | (code >> 12));
+        *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        *out++ = static_cast<char>(0xF0 | (code >> 18));
+        *out++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (code & 0x3F));
+    }
+    return out;
+}
+
 void Utf16Encoder::Feed(std::u16string_view piece, std::string& out) {
-    out.reserve(out.size() + piece.size() * 3);
-    std::size_t i = 0;
-    while (i < piece.size()) {
-        // Runs of ASCII, the bulk of most texts, go straight through.
-        if (pending_high_ == 0) {
-            std::size_t run = i;
-            while (run < piece.size() && piece[run] < 0x80) ++run;
-            if (run > i) {
-                const std::size_t at = out.size();
-                out.resize(at + (run - i));
-                for (std::size_t k = i; k < run; ++k)
-                    out[at + (k - i)] = static_cast<char>(piece[k]);
-                i = run;
+    // Written straight into room for the longest result, then cut to what was written: no unit
+    // gives more than three bytes, but the first may also complete (or replace) a surrogate
+    // left from the piece before. A large note's text passes through here a piece at a time.
+    const std::size_t start = out.size();
+    out.resize(start + piece.size() * 3 + 4);
+    char* const begin = out.data();
+    char* at = begin + start;
+    const char16_t* units = piece.data();
+    const std::size_t count = piece.size();
+    for (std::size_t i = 0; i < count;) {
+        // Four ASCII units at a time, the bulk of most texts.
+        if (pending_high_ == 0 && i + 4 <= count) {
+            std::uint64_t four;
+            std::memcpy(&four, units + i, sizeof four);
+            if ((four & 0xFF80FF80FF80FF80u) == 0) {
+                at[0] = static_cast<char>(units[i]);
+                at[1] = static_cast<char>(units[i + 1]);
+                at[2] = static_cast<char>(units[i + 2]);
+                at[3] = static_cast<char>(units[i + 3]);
+                at += 4;
+                i += 4;
                 continue;
             }
         }
-        const char16_t unit = piece[i++];
+        const char16_t unit = units[i++];
         if (pending_high_ != 0) {
             if (unit >= 0xDC00 && unit <= 0xDFFF) {
-                AppendUtf8(0x10000 + ((std::uint32_t{pending_high_} - 0xD800) << 10) +
-                               (std::uint32_t{unit} - 0xDC00),
-                           out);
+                at = PutUtf8(0x10000 + ((std::uint32_t{pending_high_} - 0xD800) << 10) +
+                                 (std::uint32_t{unit} - 0xDC00),
+                             at);
                 pending_high_ = 0;
                 continue;
             }
-            AppendUtf8(0xFFFD, out);
+            at = PutUtf8(0xFFFD, at);
             pending_high_ = 0;
         }
-        if (unit >= 0xD800 && unit <= 0xDBFF) {
+        if (unit < 0x80) {
+            *at++ = static_cast<char>(unit);
+        } else if (unit >= 0xD800 && unit <= 0xDBFF) {
             pending_high_ = unit;
         } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
-            AppendUtf8(0xFFFD, out);
+            at = PutUtf8(0xFFFD, at);
         } else {
-            AppendUtf8(unit, out);
+            at = PutUtf8(unit, at);
         }
     }
+    out.resize(static_cast<std::size_t>(at - begin));
 }
 
 void Utf16Encoder::Finish(std::string& out) {

@@ -9,6 +9,14 @@ namespace nyx {
 // Well-formed UTF-8 (RFC 3629): no overlong forms, no surrogates, nothing above U+10FFFF.
 bool IsValidUtf8(std::string_view text) noexcept;
 
+// The well-formed sequence that starts at text[i] (i < size): its code point and length; false
+// when the bytes there are none.
+bool DecodeUtf8At(std::string_view text, std::size_t i, std::uint32_t& code,
+                  std::size_t& length) noexcept;
+
+// Writes code as UTF-8 at out (room for four bytes) and returns the end.
+char* PutUtf8(std::uint32_t code, char* out) noexcept;
+
 // The text with every control character (C0, DEL and the C1 range U+0080..U+009F) and every
 // bidirectional control (U+202E and its kin) written as an escape (\n, \t, \r, \e, \xHH,
 // \uHHHH), and every byte that is not part of well-formed UTF-8 as \xHH, so that a file name can

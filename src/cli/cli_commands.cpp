@@ -260,8 +260,8 @@ int RunOpen(const Options& options) {
     encoder.Finish(utf8);
     written = written && WriteStandardOutput(utf8);
     SecureWipe(utf8);
-    const int flushed = written ? FlushStandardOutput() : 1;
-    return note.well_formed ? flushed : 1;
+    // Printed as asked (with --force after the warning): that succeeded.
+    return written ? FlushStandardOutput() : 1;
 }
 
 // save: standard input, which must be UTF-8 text, as a note. Read and encrypted in pieces;

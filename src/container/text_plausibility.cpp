@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <limits>
+#include <utility>
 
 #include "container/unicode_tables.h"
 
@@ -103,6 +105,32 @@ bool MayFollow(std::uint8_t previous, std::uint8_t next) {
     return previous == kHan && next == kHangul;
 }
 
+// The hundred most common Chinese surnames (the ranking of the Ministry of Public Security of
+// China, 2020), in simplified and traditional characters: a given name after one of them may
+// use rarer ideographs (李䶮, 王喆). Random code units hit one of them once in 500.
+constexpr std::array<char16_t, 136> kSurnames = {
+    0x4E01, 0x4E07, 0x4E25, 0x4E8E, 0x4ED8, 0x4EFB, 0x4F55, 0x4F59, 0x4FAF, 0x51AF, 0x5218, 0x5289,
+    0x5362, 0x53F2, 0x53F6, 0x5411, 0x5415, 0x5433, 0x5434, 0x5468, 0x5510, 0x56B4, 0x590F, 0x59DA,
+    0x59DC, 0x5B54, 0x5B59, 0x5B5F, 0x5B6B, 0x5B8B, 0x5C39, 0x5D14, 0x5ED6, 0x5F20, 0x5F35, 0x5F6D,
+    0x5F90, 0x6234, 0x65B9, 0x66F9, 0x66FE, 0x6731, 0x674E, 0x675C, 0x6768, 0x6797, 0x6881, 0x694A,
+    0x6B66, 0x6BB5, 0x6BDB, 0x6C5F, 0x6C64, 0x6C6A, 0x6C88, 0x6E6F, 0x6F58, 0x718A, 0x738B, 0x7530,
+    0x767D, 0x76E7, 0x77F3, 0x79E6, 0x7A0B, 0x7F57, 0x7F85, 0x8096, 0x80E1, 0x82CF, 0x8303, 0x83AB,
+    0x842C, 0x8449, 0x8463, 0x848B, 0x8521, 0x8523, 0x856D, 0x859B, 0x8607, 0x8881, 0x8983, 0x8A31,
+    0x8B1D, 0x8B5A, 0x8BB8, 0x8C22, 0x8C2D, 0x8CC0, 0x8CC8, 0x8D3A, 0x8D3E, 0x8D75, 0x8D99, 0x9093,
+    0x90B1, 0x90B5, 0x90B9, 0x90D1, 0x90DD, 0x90ED, 0x9112, 0x9127, 0x912D, 0x91D1, 0x9322, 0x937E,
+    0x949F, 0x94B1, 0x9586, 0x95EB, 0x9646, 0x9648, 0x9673, 0x9676, 0x9678, 0x96F7, 0x97CB, 0x97D3,
+    0x97E6, 0x97E9, 0x9867, 0x987E, 0x99AC, 0x99AE, 0x9A6C, 0x9AD8, 0x9B4F, 0x9EC3, 0x9EC4, 0x9ECE,
+    0x9F8D, 0x9F94, 0x9F99, 0x9F9A,
+};
+
+bool IsPrivateUse(char32_t c) {
+    return (c >= 0xE000 && c <= 0xF8FF) || c >= 0xF0000;
+}
+
+bool IsSurname(char32_t c) {
+    return std::binary_search(kSurnames.begin(), kSurnames.end(), c);
+}
+
 // The ideographs proper (not the Han script's iteration and numeral marks): the radicals, the
 // unified and compatibility ideographs and the supplementary ideographic planes.
 bool IsIdeograph(char32_t c) {
@@ -158,8 +186,67 @@ void TextPlausibility::Note(Finding& finding, std::uint8_t kind, char32_t c, std
     finding.other_script = other;
 }
 
+void TextPlausibility::LimitToSample(std::int64_t total_units) {
+    sample_total_ = total_units;
+}
+
+// The window of the sample that holds unit at, or the next one after it: the whole text when it
+// is short, otherwise its first and last kSampleEdgeUnits and kSampleBlocks blocks spread evenly
+// between them.
+std::pair<std::int64_t, std::int64_t> TextPlausibility::WindowFrom(std::int64_t at) const {
+    constexpr std::int64_t kEnd = std::numeric_limits<std::int64_t>::max();
+    if (sample_total_ <= kSampleUnits) return {0, kEnd};
+    if (at < kSampleEdgeUnits) return {0, kSampleEdgeUnits};
+    const std::int64_t tail = sample_total_ - kSampleEdgeUnits;
+    const std::int64_t middle = tail - kSampleEdgeUnits;
+    for (std::int64_t k = 0; k < kSampleBlocks; ++k) {
+        const std::int64_t begin =
+            kSampleEdgeUnits + (2 * k + 1) * middle / (2 * kSampleBlocks) - kSampleBlockUnits / 2;
+        if (at < begin + kSampleBlockUnits) return {begin, begin + kSampleBlockUnits};
+    }
+    return {tail, kEnd};
+}
+
 void TextPlausibility::Add(std::u16string_view piece) {
+    while (!piece.empty()) {
+        const auto [begin, end] = WindowFrom(units_);
+        if (units_ < begin) {
+            const auto skip = static_cast<std::size_t>(
+                std::min<std::int64_t>(static_cast<std::int64_t>(piece.size()), begin - units_));
+            Skip(static_cast<std::int64_t>(skip));
+            piece.remove_prefix(skip);
+            continue;
+        }
+        const auto take = static_cast<std::size_t>(
+            std::min<std::int64_t>(static_cast<std::int64_t>(piece.size()), end - units_));
+        AddJudged(piece.substr(0, take));
+        piece.remove_prefix(take);
+    }
+}
+
+// Past units that are not read, the text goes on as if anew: what was cut at either edge (a
+// surrogate pair, a private-use icon's neighbour, a mark's letter) counts as fine.
+void TextPlausibility::Skip(std::int64_t units) {
+    units_ += units;
+    pending_high_ = 0;
+    pending_private_at_ = -1;
+    previous_ = 0xFFFD;
+    at_line_start_ = false;
+    letter_script_ = 0;
+    base_script_ = unicode::kCommon;
+    resumed_ = true;
+}
+
+void TextPlausibility::AddJudged(std::u16string_view piece) {
     const BmpTable& bmp = Bmp();
+    if (resumed_ && !piece.empty()) {
+        resumed_ = false;
+        if (IsLowSurrogate(piece.front())) {
+            ++units_;
+            piece.remove_prefix(1);
+        }
+    }
+    judged_ += static_cast<std::int64_t>(piece.size());
     // Once the text is broken the verdict stands: the rest is only counted, so a wrong
     // password's garbage costs next to nothing.
     std::size_t i = 0;
@@ -189,6 +276,12 @@ void TextPlausibility::Add(std::u16string_view piece) {
 }
 
 void TextPlausibility::Take(char32_t c, unicode::Properties p, std::int64_t at) {
+    const char32_t previous = previous_;
+    previous_ = c;
+    if (pending_private_at_ >= 0) {
+        if (c >= 0x80) Note(rare_, kPrivateUse, pending_private_, pending_private_at_);
+        pending_private_at_ = -1;
+    }
     switch (p.char_class) {
         case CharClass::kLetter:
             at_line_start_ = false;
@@ -205,8 +298,9 @@ void TextPlausibility::Take(char32_t c, unicode::Properties p, std::int64_t at) 
             if (p.script == unicode::kHan && IsIdeograph(c)) {
                 ++cjk_;
                 // Random code units rarely pair into a supplementary ideograph: those are
-                // taken as they come (names in Japanese and Cantonese use them).
-                if (c <= 0xFFFF && !unicode::IsCoreIdeograph(c)) {
+                // taken as they come (names in Japanese and Cantonese use them). A rarer one
+                // right after a common surname is a given name (李䶮).
+                if (c <= 0xFFFF && !unicode::IsCoreIdeograph(c) && !IsSurname(previous)) {
                     Note(rare_cjk_, kRareIdeograph, c, at);
                 }
             } else if (c >= 0xAC00 && c <= 0xD7A3) {
@@ -240,15 +334,27 @@ void TextPlausibility::Take(char32_t c, unicode::Properties p, std::int64_t at) 
             return;
         case CharClass::kControl:
             // Tab, line feed, form feed (pages of source code), carriage return, and the
-            // vertical tab that office programs write for a line break.
-            if (c != u'\t' && c != u'\n' && c != u'\v' && c != u'\f' && c != u'\r') {
-                Note(rare_, kControl, c, at);
-            }
-            at_line_start_ = true;
+            // vertical tab that office programs write for a line break, start a line. The
+            // others are text too: the escape of a terminal's colours, the backspace of a
+            // manual page's bold letters, the bell that ends a window title, NUL between
+            // names. Random code units are controls once in a thousand: nothing to tell.
             letter_script_ = 0;
+            if (c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r') {
+                at_line_start_ = true;
+            } else {
+                base_script_ = unicode::kCommon;
+            }
             return;
         case CharClass::kPrivateUse:
-            Note(rare_, kPrivateUse, c, at);
+            // The icons of programmers' fonts (Powerline, Nerd Fonts) stand among ASCII: in a
+            // prompt, beside a file name. A private-use character next to ASCII (or to such an
+            // icon) is one of those; random code units are ASCII once in 500.
+            // (An icon right after another one that stood by ASCII is one of a row of them.)
+            icon_by_ascii_ = previous < 0x80 || (icon_by_ascii_ && IsPrivateUse(previous));
+            if (!icon_by_ascii_) {
+                pending_private_ = c;
+                pending_private_at_ = at;
+            }
             break;
         case CharClass::kUnassigned:
             Note(rare_, kUnassigned, c, at);
@@ -326,11 +432,16 @@ std::string TextPlausibility::Reason() const {
             }
         }
     }
-    const std::int64_t allowed = units_ / 32;
+    if (pending_private_at_ >= 0 && rare.count++ == 0) {
+        rare.at = pending_private_at_;
+        rare.code = pending_private_;
+        rare.kind = kPrivateUse;
+    }
+    const std::int64_t allowed = judged_ / 32;
     if (rare.count > allowed) {
         if (rare.count == 1) return describe(rare);
         return std::to_string(rare.count) + " unusual code points or clashes of scripts in " +
-               std::to_string(units_) + " code units (first: " + describe(rare) + ")";
+               std::to_string(judged_) + " code units (first: " + describe(rare) + ")";
     }
     if (MostlyRare(rare_cjk_.count, cjk_)) {
         return std::to_string(rare_cjk_.count) + " of " + std::to_string(cjk_) +

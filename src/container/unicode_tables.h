@@ -67,4 +67,11 @@ bool IsCoreIdeograph(char32_t c);
 // other 8,822 syllables and for anything else.
 bool IsCommonSyllable(char32_t c);
 
+// The simple lower-case mapping of UnicodeData.txt (one code point for one: "Ä" to "ä", "Ж" to
+// "ж", "Σ" to "σ"), or c itself.
+char32_t SimpleLowercase(char32_t c);
+
+// True for the decimal digits of every script (general category Nd): 0-9, ٠-٩, ०-९, ０-９...
+bool IsDecimalDigit(char32_t c);
+
 }  // namespace nyx::unicode

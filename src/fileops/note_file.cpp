@@ -94,6 +94,7 @@ OpenedNote OpenNote(const std::string& path, const Secret& password, const TextS
         return note;
     }
     TextPlausibility check;
+    check.LimitToSample((file.Size() - kSaltSize) / 2);
     const bool whole = DecryptEditorStream(file, password, [&](std::u16string_view piece) {
         if (judge) check.Add(piece);
         note.units += static_cast<std::int64_t>(piece.size());
@@ -101,6 +102,7 @@ OpenedNote OpenNote(const std::string& path, const Secret& password, const TextS
     });
     // Without a check value in the format, a wrong password shows only in the text itself.
     note.well_formed = whole && (!judge || check.Plausible());
+    note.conclusive = note.well_formed && judge && check.Conclusive();
     if (!note.well_formed) {
         reporter.Warning("WARNING: The decrypted text is not valid; the password may be wrong.");
     }

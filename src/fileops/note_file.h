@@ -50,7 +50,10 @@ bool SaveNote(const std::string& path, std::u16string_view text, const Secret& p
 struct OpenedNote {
     bool empty = false;       // the file was empty: no text, nothing decrypted
     bool well_formed = true;  // the text decoded cleanly
-    std::int64_t units = 0;   // UTF-16 code units handed to the sink
+    // Well formed, judged, and long enough for that to prove the password: a wrong password's
+    // random text of that length was never taken for text (TextPlausibility::Conclusive).
+    bool conclusive = false;
+    std::int64_t units = 0;  // UTF-16 code units handed to the sink
 };
 
 // Opens the note at path (regular files only) and hands its text to sink in pieces. A text that

@@ -13,11 +13,19 @@ namespace nyx {
 // derive their key with one SHA-1 and no iterations, so a name trailer lets a password be tried
 // about ten billion times a second on one card, and what it finds opens every container too.
 //
-// The estimate is zxcvbn's, except for passphrases: words joined by one separator count as
-// log2(7776) = 12.9 bits a word (an attacker trying common words), where zxcvbn would rate them
-// well above what they are.
+// Two estimates, and the lower one counts: zxcvbn's, and one that reads passphrases as an
+// attacker with word lists would try them. That one splits the password at spaces, digits and
+// punctuation in any script and counts each word by its rank among leaked passwords, common
+// English words and names (or by its characters when no list has it), a word said before by a
+// reference to it, digits and separators by the few guesses they add, and a run of words of a
+// famous quotation or song line as one guess among the words of such lines. Six or more
+// different words of the EFF list, as the generator draws them, count log2(7776) = 12.9 bits
+// each with any separators, since words drawn uniformly are worth that whatever their
+// frequency.
 struct PasswordStrength {
-    double bits = 0;              // estimated log2 of the guesses needed
+    double bits = 0;              // estimated log2 of the guesses needed: the lower estimate
+    double zxcvbn_bits = 0;       // zxcvbn's estimate
+    double words_bits = 0;        // the passphrase-aware estimate
     double seconds_on_a_gpu = 0;  // to try them all on one graphics card, for this use
     bool weak = false;            // below the threshold for this use
     const char* word = "";        // "very weak", "weak", "fair", "strong", "very strong"

@@ -143,9 +143,10 @@ void TMainForm::OpenInEditor(const QString& path) {
     if (note.empty) return;
     // The version on disk is what the user opened: the first save over it keeps it in the trash.
     written_this_run_.erase(bytes_path);
-    // Clean text proves the password; text that is not may have come from a typo.
+    // Clean text long enough to tell proves the password; text that is not may have come from a
+    // typo.
+    if (note.conclusive) password_confirmed_ = true;
     if (note.well_formed) {
-        password_confirmed_ = true;
         suspect_text_file_.clear();
     } else {
         suspect_text_file_ = path;

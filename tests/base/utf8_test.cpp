@@ -48,5 +48,51 @@ TEST(Utf8, PrintableTextEscapesEveryControlCharacter) {
     for (const auto& [raw, shown] : cases) EXPECT_EQ(PrintableText(raw), shown) << raw;
 }
 
+// UTF-16 to UTF-8, fed whole and in pieces of every small size (so that runs of ASCII, which go
+// four units at a time, and surrogate pairs are cut at every place). The expected bytes are the
+// compiler's own UTF-8 literals; a surrogate without its partner becomes U+FFFD.
+TEST(Utf8, Utf16EncoderWritesUtf8InPiecesOfAnySize) {
+    const std::pair<std::u16string, std::string> cases[] = {
+        {u"", ""},
+        {u"a", "a"},
+        {u"abcd", "abcd"},
+        {u"abcdefghi", "abcdefghi"},
+        {u"Grüße, naïve déjà",
+         "Gr\xC3\xBC\xC3\x9F"
+         "e, na\xC3\xAFve d\xC3\xA9j\xC3\xA0"},
+        {u"abc€defg中文hij",
+         "abc\xE2\x82\xAC"
+         "defg\xE4\xB8\xAD\xE6\x96\x87hij"},
+        {u"smile 😀 and 𝄞 ok", "smile \xF0\x9F\x98\x80 and \xF0\x9D\x84\x9E ok"},
+        {u"😀😀abcd",
+         "\xF0\x9F\x98\x80\xF0\x9F\x98\x80"
+         "abcd"},
+        {u"\x007F\x0080\x07FF\x0800\xFFFD", "\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBD"},
+        {u"lone high \xD83D", "lone high \xEF\xBF\xBD"},
+        {u"\xD83D"
+         u"abcd",
+         "\xEF\xBF\xBD"
+         "abcd"},
+        {u"lone low \xDE00 here", "lone low \xEF\xBF\xBD here"},
+        {u"\xD83D\xD83D\xDE00", "\xEF\xBF\xBD\xF0\x9F\x98\x80"},
+        {std::u16string(u"nul\0abc", 7), std::string("nul\0abc", 7)},
+    };
+    for (const auto& [text, utf8] : cases) {
+        for (std::size_t piece = 0; piece <= 6; ++piece) {
+            Utf16Encoder encoder;
+            std::string out = "prefix:";
+            if (piece == 0) {
+                encoder.Feed(text, out);
+            } else {
+                for (std::size_t at = 0; at < text.size(); at += piece) {
+                    encoder.Feed(std::u16string_view(text).substr(at, piece), out);
+                }
+            }
+            encoder.Finish(out);
+            EXPECT_EQ(out, "prefix:" + utf8) << "pieces of " << piece;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace nyx

@@ -37,6 +37,12 @@ class CliTest : public testing::Test {
         ::setenv("XDG_DATA_HOME", (dir / ".data").c_str(), 1);
         test::WriteFile(dir / ".pw", password + "\n");
     }
+    // Standard error without the weak-password warning the fixture's short password draws.
+    static std::string WithoutWeakPassword(std::string err) {
+        const std::size_t at = err.find("WARNING: weak password");
+        if (at != std::string::npos) err.erase(at, err.find('\n', at) + 1 - at);
+        return err;
+    }
     std::vector<std::string> Visible() {
         std::vector<std::string> names;
         for (const auto& n : test::Listing(dir.path())) {
@@ -289,7 +295,13 @@ TEST_F(CliTest, ControlCharactersInNamesAreShownEscaped) {
     EXPECT_EQ(r.err.find("\xC2\x9B"), std::string::npos) << "nor a raw C1 control";
     EXPECT_NE(r.err.find("evil\\n03:00:00 - Finished \\e[31mred\\u009b.gkg.nyx"), std::string::npos)
         << r.err;
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2)
+    // The fixture's password is a weak one, and says so in a line of its own.
+    const std::size_t warning = r.err.find("WARNING: weak password");
+    const std::string lines =
+        warning == std::string::npos
+            ? r.err
+            : r.err.substr(0, warning) + r.err.substr(r.err.find('\n', warning) + 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 2)
         << "one line for the file and the summary, not a forged third";
 }
 
@@ -434,7 +446,7 @@ TEST_F(CliTest, OutputNamesThatLoseTheSourcesNameAreWarnedAbout) {
     r = RunCli(dir.path(),
                {"encrypt", "-q", "--password-file", ".pw", "-o", "report.cqs.nyx", "report.pdf"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "") << "the name follows the rule";
+    EXPECT_EQ(WithoutWeakPassword(r.err), "") << "the name follows the rule";
     // The rule's name decrypts back to the source's name.
     fs::remove(dir / "report.pdf");
     r = RunCli(dir.path(), {"decrypt", "--password-file", ".pw", "report.cqs.nyx"});
@@ -476,7 +488,7 @@ TEST_F(CliTest, LinksInAWalkArePassedOverAndNamedLinksRefused) {
     fs::create_symlink("..", dir / "tree/to-folder");
     Result r = RunCli(dir.path(), {"encrypt", "-r", "-q", "--password-file", ".pw", "tree"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "") << "quiet: the passed-over links are not mentioned";
+    EXPECT_EQ(WithoutWeakPassword(r.err), "") << "quiet: the passed-over links are not mentioned";
     EXPECT_TRUE(fs::exists(dir / "tree/a.gkg.nyx"));
     EXPECT_EQ(test::ReadFile(dir / "outside.txt"), Bytes{'o'}) << "no link was followed";
 

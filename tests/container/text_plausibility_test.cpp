@@ -133,13 +133,11 @@ TEST(TextPlausibility, BrokenUtf16IsNeverPlausible) {
 
 TEST(TextPlausibility, RareCodePointsMakeShortTextsImplausible) {
     ExpectReasons({
-        {u"private use \xE000 here", "private-use code point U+E000 at 12"},
-        {u"plane 15 \xDB80\xDC00", "private-use code point U+F0000 at 9"},
+        {u"私用\xE000字", "private-use code point U+E000 at 2"},
+        {u"平面十五\xDB80\xDC00号", "private-use code point U+F0000 at 4"},
+        {u"в конце\xE0B0", "private-use code point U+E0B0 at 7"},
         {u"unassigned \x0378 here", "unassigned code point U+0378 at 11"},
         {u"unassigned \xD83A\xDEFF plane 1", "unassigned code point U+1EAFF at 11"},
-        {u"C1 control \x0085 here", "control character U+0085 at 11"},
-        {u"escape \x001B[0m", "control character U+001B at 7"},
-        {u"NUL\x0000inside"sv, "control character U+0000 at 3"},
         {u"\x0301 accent on nothing", "combining mark U+0301 with no character before it at 0"},
         {u"line\n\x0301 starts with a mark",
          "combining mark U+0301 with no character before it at 5"},
@@ -152,6 +150,15 @@ TEST(TextPlausibility, RareCodePointsMakeShortTextsImplausible) {
 TEST(TextPlausibility, HarmlessControlsAndMarksArePlausible) {
     ExpectReasons({
         {u"tab\tand CRLF\r\nand form feed\f and vertical tab\v.", ""},
+        {u"C1 control \x0085 here", ""},
+        {u"escape \x001B[0m and \x001B]0;title\x0007", ""},
+        {u"NUL\x0000inside"sv, ""},
+        {u"bold b\bbo\bol\bld\bd in a manual page", ""},
+        {u"\x001B[1;32m✓\x001B[0m готово", ""},
+        {u"powerline \xE0A0 main \xE0B0\xE0B1 ~/src", ""},
+        {u"\xE0B6\x001B[0m icon first", ""},
+        {u"nerd font v3 \xDB80\xDC01 icon", ""},
+        {u"ls: \xF115 Документы", ""},
         {u"e\x0301 and a\x0308 decomposed", ""},
         {u"spacing accent \x0301 after a space", ""},
         {u"dotted circle \x25CC\x093E", ""},
@@ -199,6 +206,11 @@ TEST(TextPlausibility, MostlyRareIdeographsOrSyllablesAreImplausible) {
          "3 of 3 ideographs and Hangul syllables are rare ones (first: rare ideograph U+3400 at "
          "0)"},
         {u"㐀㐁㐂人人人人人人", ""},
+        {u"赵㫤 钱㛃 孙㐱 given names after their surnames", ""},
+        {u"㐀㐁㐂人人",
+         "3 of 5 ideographs and Hangul syllables are rare ones (first: rare ideograph U+3400 at "
+         "0)"},
+        {u"张䶮 李喆 王堃 刘淼 陈犇 䶮䶮", ""},
         {u"똠햏뷁",
          "3 of 3 ideographs and Hangul syllables are rare ones (first: rare Hangul syllable U+B620 "
          "at 0)"},
@@ -206,18 +218,19 @@ TEST(TextPlausibility, MostlyRareIdeographsOrSyllablesAreImplausible) {
     });
 }
 
-// Rare things are allowed once in 32 code units: a private-use icon in a longer text passes.
+// Rare things are allowed once in 32 code units: a private-use character among Cyrillic
+// letters in a longer text passes.
 TEST(TextPlausibility, RareThingsAreAllowedOnceIn32Units) {
     const std::u16string icon = u"\xE0A0";
     for (const std::size_t length : {31u, 32u, 63u, 64u, 95u, 96u}) {
         for (const std::size_t icons : {1u, 2u, 3u}) {
-            std::u16string text(length - icons, u'x');
+            std::u16string text(length - icons, u'ж');
             for (std::size_t i = 0; i < icons; ++i) text.insert(i * 10, icon);
             EXPECT_EQ(Judge(text).empty(), icons <= length / 32) << length << " " << icons;
         }
     }
-    EXPECT_EQ(Judge(u"\xE000\xE001 and the rest of a text of thirty-two"),
-              "2 unusual code points or clashes of scripts in 39 code units (first: private-use "
+    EXPECT_EQ(Judge(u"\xE000\xE001漢字 and the rest of a text of thirty-two"),
+              "2 unusual code points or clashes of scripts in 41 code units (first: private-use "
               "code point U+E000 at 0)");
 }
 
@@ -239,6 +252,60 @@ TEST(TextPlausibility, ASurrogatePairSplitBetweenPiecesIsFine) {
     EXPECT_EQ(cut.Reason(), "unpaired surrogate U+D83D at 3");
     cut.Add(u"x");
     EXPECT_EQ(cut.Reason(), "unpaired surrogate U+D83D at 3");
+}
+
+// A plausible text proves the password only from kConclusiveUnits on.
+TEST(TextPlausibility, OnlyLongerTextsAreConclusive) {
+    for (const std::size_t length : {0u, 1u, 31u, 32u, 33u, 1000u}) {
+        TextPlausibility check;
+        check.Add(std::u16string(length, u'a'));
+        EXPECT_TRUE(check.Plausible());
+        EXPECT_EQ(check.Conclusive(), length >= 32) << length;
+    }
+    TextPlausibility broken;
+    broken.Add(std::u16string(100, u'a') + u"\xDC00");
+    EXPECT_FALSE(broken.Conclusive());
+}
+
+// A long text is judged on a sample: its edges and blocks between. What the sample cuts at its
+// edges (a surrogate pair, a mark's letter) counts as fine; garbage in the sample is found, and
+// garbage between its blocks, which no wrong password makes, is not looked at.
+TEST(TextPlausibility, LongTextsAreJudgedOnASample) {
+    // Five units a round, so the windows start at every phase of a surrogate pair and a mark.
+    const std::u16string round =
+        u"\xD83D\xDE00"
+        u"e\x0301 ";
+    const std::size_t length = 5u << 20;
+    std::u16string text;
+    text.reserve(length + round.size());
+    while (text.size() < length) text += round;
+    text.resize(length);
+    const auto judge = [&](const std::u16string& t, std::size_t piece) {
+        TextPlausibility check;
+        check.LimitToSample(static_cast<std::int64_t>(t.size()));
+        for (std::size_t at = 0; at < t.size(); at += piece) {
+            check.Add(std::u16string_view(t).substr(at, piece));
+        }
+        EXPECT_EQ(check.Units(), static_cast<std::int64_t>(t.size()));
+        EXPECT_EQ(check.JudgedUnits() <= TextPlausibility::kSampleUnits + 64, true);
+        return check.Reason();
+    };
+    for (const std::size_t piece : {4096u, 65537u, 1u << 20}) {
+        EXPECT_EQ(judge(text, piece), "") << piece;
+    }
+    std::u16string between = text;
+    between[TextPlausibility::kSampleEdgeUnits + 5] = u'\xFFFF';
+    EXPECT_EQ(judge(between, 4096), "");
+    std::u16string head = text;
+    head[1000] = u'\xFFFF';
+    EXPECT_EQ(judge(head, 4096), "noncharacter U+FFFF at 1000");
+    std::u16string tail = text;
+    tail[length - 1000] = u'\xFFFF';
+    EXPECT_EQ(judge(tail, 4096), "noncharacter U+FFFF at " + std::to_string(length - 1000));
+    // A text as long as the sample is read whole.
+    std::u16string whole = text.substr(0, TextPlausibility::kSampleUnits);
+    whole[TextPlausibility::kSampleEdgeUnits + 5] = u'\xFFFF';
+    EXPECT_NE(judge(whole, 4096), "");
 }
 
 // Slices of real text, length units long, from the corpus laid end to end. A slice starts at
@@ -267,7 +334,7 @@ class Slicer {
 // A wrong password decrypts a note to random code units: the check must see through nearly all
 // of them. Real notes of each length are encrypted with the real codec and opened with other
 // passwords. (The salts are drawn afresh each run, so the count varies; at the rates measured
-// by bench/plausibility_bench, about 0.2% at 8 units and under 0.01% from 16 units on, the
+// by bench/plausibility_bench, about 0.23% at 8 units, 0.007% at 12 and 0.0004% at 16, the
 // bounds below fail less than once in a million runs.)
 TEST(TextPlausibility, WrongPasswordsAreSeenThrough) {
     constexpr int kTexts = 100, kPasswordsPerText = 20;  // 2000 trials per length

@@ -13,35 +13,131 @@
 namespace nyx {
 namespace {
 
-// Which passwords are warned about, for files and for hidden names: the thresholds follow the
-// guess rates, and word passphrases count by the words an attacker would try.
+// Which passwords are warned about, for files (below 60 bits) and for hidden names (below 70),
+// and why. The weak ones are what an attacker's first dictionary pass tries: leaked passwords
+// and their patterns (zxcvbn's lists, from the RockYou and other published leaks), the xkcd
+// strip "Password Strength" (936), famous lines, common words and words said again.
 TEST(PasswordStrength, WeakAndStrongPasswords) {
     struct Case {
         const char* password;
         bool weak;
         bool weak_with_hidden_names;
+        const char* why;
     };
     const Case cases[] = {
-        {"a", true, true},
-        {"password", true, true},
-        {"iloveyou123", true, true},
-        {"Tr0ub4dor&3", true, true},
-        {"correct horse battery staple", true, true},         // 4 words: 54 bits, not zxcvbn's 70
-        {"crane amused hazard monsoon thrift", false, true},  // 5 words: 67 bits
-        {"crane-amused-hazard-monsoon-thrift-outfit", false, false},  // 6 words: 80 bits
-        {"Xk9#mP2$vL7@qR4w", false, false},
+        {"a", true, true, "one letter"},
+        {"password", true, true, "the second most common leaked password"},
+        {"123456", true, true, "the most common leaked password"},
+        {"iloveyou123", true, true, "a leaked password with a common ending"},
+        {"Password1!", true, true, "a leaked password with the usual capital and endings"},
+        {"Summer2024!", true, true, "a common word, a year and an exclamation mark"},
+        {"qwertyuiop", true, true, "a row of the keyboard"},
+        {"Tr0ub4dor&3", true, true, "xkcd 936: a dictionary word with substitutions"},
+        {"correct horse battery staple", true, true, "xkcd 936 itself: a famous phrase"},
+        {"correct horse battery staple!", true, true, "xkcd 936 with an ending"},
+        {"correct-horse-battery-staple-1", true, true, "xkcd 936 with hyphens and a digit"},
+        {"Correct Horse Battery Staple", true, true, "xkcd 936 in title case"},
+        {"Dragon Monkey Shadow Master", true, true, "four leaked passwords as words"},
+        {"To be or not to be, that is the question", true, true, "Hamlet, act 3, scene 1"},
+        {"Thou shalt love thy neighbour as thyself", true, true, "the King James Bible"},
+        {"O say can you see, by the dawn's early light", true, true, "a national anthem"},
+        {"The quick brown fox jumps over the lazy dog", true, true, "the typists' pangram"},
+        {"Never gonna give you up, never gonna let you down", true, true, "a song's refrain"},
+        {"Humpty Dumpty sat on a wall 1984", true, true, "a nursery rhyme and a year"},
+        {"sunshine sunshine sunshine sunshine", true, true, "one leaked password, four times"},
+        {"love love love love love love love", true, true, "one word, seven times"},
+        {"abacus abacus abacus abacus abacus abacus", true, true, "one EFF word, six times"},
+        {"пароль пароль пароль", true, true, "Russian \"password\", three times"},
+        {"Я помню чудное мгновенье", true, true, "Pushkin, \"К ***\" (1825)"},
+        {"Быть или не быть, вот в чём вопрос", true, true, "Hamlet in Russian"},
+        {"Γνώθι σεαυτόν!", true, true, "the Delphic maxim \"know thyself\""},
+        {"我爱你我爱你我爱你", true, true, "Chinese \"I love you\", three times"},
+        {"あいしてるあいしてる", true, true, "Japanese \"I love you\" in kana, twice"},
+        {"床前明月光，疑是地上霜", true, true, "Li Bai, \"Quiet Night Thoughts\""},
+        {"crane amused hazard monsoon thrift", false, true, "five words: about 62 bits"},
+        {"9f2Kq8Zt0wLm", false, true, "12 random letters and digits: about 62 bits"},
+        {"crane-amused-hazard-monsoon-thrift-outfit", false, false, ""},
+        {"crane_amused.hazard monsoon-thrift+outfit", false, false, ""},
+        {"zygote quixotic marmalade flume jettison obelisk", false, false, ""},
+        {"Rf7!qz-M2v#Lp9@e", false, false, ""},
+        {"Xk9#mP2$vL7@qR4w", false, false, ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(EstimatePasswordStrength(Secret(std::string_view(c.password)), false).weak,
-                  c.weak)
-            << c.password;
+        const PasswordStrength files =
+            EstimatePasswordStrength(Secret(std::string_view(c.password)), false);
+        EXPECT_EQ(files.weak, c.weak) << c.password << " (" << c.why << "): " << files.bits;
         EXPECT_EQ(EstimatePasswordStrength(Secret(std::string_view(c.password)), true).weak,
                   c.weak_with_hidden_names)
-            << c.password << " with hidden names";
+            << c.password << " with hidden names (" << c.why << "): " << files.bits;
+        EXPECT_DOUBLE_EQ(files.bits, std::min(files.zxcvbn_bits, files.words_bits)) << c.password;
     }
-    const PasswordStrength four = EstimatePasswordStrength("correct horse battery staple", false);
-    EXPECT_NEAR(four.bits, 4 * std::log2(7776.0) + 2.3, 0.01);
-    EXPECT_NEAR(four.seconds_on_a_gpu, std::exp2(four.bits) / 1.1e7, 1);
+    const PasswordStrength hamlet =
+        EstimatePasswordStrength("To be or not to be, that is the question", false);
+    EXPECT_GT(hamlet.zxcvbn_bits, 100) << "zxcvbn alone does not know the line";
+    EXPECT_NEAR(hamlet.seconds_on_a_gpu, std::exp2(hamlet.bits) / 1.1e7, 1);
+}
+
+double WordsBits(const char* password) {
+    return EstimatePasswordStrength(Secret(std::string_view(password)), false).words_bits;
+}
+
+// A word counts by its rank in the lists: log2 of the guesses an attacker trying them in order
+// needs. "the" is the first word of English Wikipedia's list, "horse" the 701st of all lists,
+// "staple" comes from SCOWL's size 35 level; a word of no list counts by its letters.
+TEST(PasswordStrength, WordsCountByTheirRank) {
+    EXPECT_NEAR(WordsBits("the"), 1, 0.01);  // rank 1, but a word is at least one guess's bit
+    EXPECT_NEAR(WordsBits("horse"), std::log2(701.0), 0.01);
+    EXPECT_NEAR(WordsBits("staple"), std::log2(6467.0), 0.01);
+    EXPECT_NEAR(WordsBits("zqxjvw"), 6 * std::log2(26.0), 0.01);
+    // Case costs a bit for a capital first letter or all capitals.
+    EXPECT_NEAR(WordsBits("Horse"), std::log2(701.0) + 1, 0.01);
+    EXPECT_NEAR(WordsBits("HORSE"), std::log2(701.0) + 1, 0.01);
+    // Digits and endings add little: a year is one of 140, "!" one of 14 common endings and
+    // separators.
+    EXPECT_NEAR(WordsBits("horse1984"), std::log2(701.0) + std::log2(140.0), 0.01);
+    EXPECT_NEAR(WordsBits("horse!"), std::log2(701.0) + std::log2(14.0), 0.01);
+}
+
+// Passwords split at separators, digits and punctuation of any script: the words around an
+// ideographic comma, Arabic-Indic digits or a middle dot are found in the lists.
+TEST(PasswordStrength, WordsSplitInAnyScript) {
+    const double horse_battery = std::log2(701.0) + std::log2(1970.0);
+    EXPECT_NEAR(WordsBits("horse battery"), horse_battery + 1, 0.01);
+    EXPECT_NEAR(WordsBits("horse、battery"), horse_battery + std::log2(33.0), 0.01);
+    EXPECT_NEAR(WordsBits("horse·battery"), horse_battery + std::log2(33.0), 0.01);
+    EXPECT_NEAR(WordsBits("horse٣battery"), horse_battery + std::log2(10.0) + 1,
+                0.01);  // + a fragment
+    // Words of other scripts count by their letters, Cyrillic ones lower-cased.
+    EXPECT_DOUBLE_EQ(WordsBits("Пароль"), WordsBits("пароль") + 1);
+    EXPECT_DOUBLE_EQ(WordsBits("ΣΕΑΥΤΌΝ"), WordsBits("σεαυτόν") + 1);
+    EXPECT_DOUBLE_EQ(WordsBits("ÜBERMUT"), WordsBits("übermut") + 1);
+}
+
+// A word said again costs a reference to the words before it, not its letters once more.
+TEST(PasswordStrength, RepeatsCountOnce) {
+    EXPECT_NEAR(WordsBits("dragon dragon"), WordsBits("dragon") + 1 + 1, 0.01);
+    EXPECT_LT(WordsBits("пароль пароль пароль пароль"), WordsBits("пароль") + 10);
+    EXPECT_NEAR(WordsBits("我爱你我爱你"), WordsBits("我爱你") + 1, 0.01);
+}
+
+// Six or more different words of the EFF list, with any separators, capitals and endings, are
+// strong even with hidden names: that is what the passphrase generator makes.
+TEST(PasswordStrength, SixEffWordsWithAnySeparatorsAreStrong) {
+    const char* const phrases[] = {
+        "crane amused hazard monsoon thrift outfit",
+        "crane-amused_hazard.monsoon,thrift+outfit",
+        "Crane Amused Hazard Monsoon Thrift Outfit",
+        "crane、amused、hazard、monsoon、thrift、outfit",
+        "crane1amused2hazard3monsoon4thrift5outfit",
+        "cranE amused hazard monsoon thrift outfit!",
+        "abacus abdomen abdominal abide abiding ability",
+    };
+    for (const char* phrase : phrases) {
+        const PasswordStrength strength =
+            EstimatePasswordStrength(Secret(std::string_view(phrase)), true);
+        EXPECT_FALSE(strength.weak) << phrase << ": " << strength.bits;
+        EXPECT_GE(strength.bits, 6 * std::log2(7776.0)) << phrase;
+    }
 }
 
 TEST(PasswordStrength, WarningLines) {

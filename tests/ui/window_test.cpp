@@ -154,8 +154,9 @@ TEST_F(WindowTest, AFileThatDoesNotDecryptToItsTypeIsDecryptedOnlyWhenAsked) {
 }
 
 TEST_F(WindowTest, ANewNoteAsksForThePasswordOnceMoreAnOpenedOneDoesNot) {
+    const QString text = "a note long enough to prove its password";
     TypePassword("pw");
-    Editor()->insertPlainText("text");
+    Editor()->insertPlainText(text);
     dialogs.retyped = {"wp"};
     Click("btnSaveEditor");
     EXPECT_EQ(dialogs.informed, QStringList{"The passwords do not match."});
@@ -174,13 +175,29 @@ TEST_F(WindowTest, ANewNoteAsksForThePasswordOnceMoreAnOpenedOneDoesNot) {
     dialogs.retyped.clear();
     dialogs.open_answers.push_back({Path("n.nyx")});
     Click("btnOpenEditor");
-    ASSERT_EQ(Editor()->toPlainText(), "text");
+    ASSERT_EQ(Editor()->toPlainText(), text);
     Editor()->insertPlainText("more ");
     Click("btnSaveEditor");
     dialogs.save_answers.push_back(Path("copy.nyx"));
     Trigger("MenuSaveAs");
     EXPECT_TRUE(std::filesystem::exists(dir / "copy.nyx"));
     EXPECT_EQ(dialogs.retype_questions, 2);
+
+    // A text too short for the check to tell (a wrong password's garbage of 4 characters may
+    // pass it) proves nothing: the next save asks.
+    Click("btnNew");
+    Editor()->insertPlainText("text");
+    dialogs.save_answers.push_back(Path("short.nyx"));
+    Trigger("MenuSaveAs");
+    ASSERT_TRUE(std::filesystem::exists(dir / "short.nyx"));
+    Click("btnNew");
+    TypePassword("pw");
+    dialogs.open_answers.push_back({Path("short.nyx")});
+    Click("btnOpenEditor");
+    ASSERT_EQ(Editor()->toPlainText(), "text");
+    dialogs.retyped = {"pw"};
+    Click("btnSaveEditor");
+    EXPECT_EQ(dialogs.retype_questions, 3);
 }
 
 // Close (button, Exit, window manager) and New ask about modified text, as Close File does.
