@@ -19,7 +19,7 @@ Sources (both shipped by Debian; the output is committed, so only a regeneration
 A word's rank is the lowest that any list gives it. Only words of letters are kept, lower-cased,
 since the estimate splits passwords at everything else.
 
-Usage: generate_password_words.py [FREQUENCY_LISTS_PY [SCOWL_FOLDER]]
+Usage: generate_password_words.py [FREQUENCY_LISTS_PY [SCOWL_FOLDER [OUTPUT]]]
 """
 import pathlib
 import re
@@ -30,7 +30,7 @@ REPO = pathlib.Path(__file__).resolve().parent.parent
 ZXCVBN = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else
                       "/usr/lib/python3/dist-packages/zxcvbn/frequency_lists.py")
 SCOWL = pathlib.Path(sys.argv[2] if len(sys.argv) > 2 else "/usr/share/dict/scowl")
-OUTPUT = REPO / "src/fileops/password_words.cpp"
+OUTPUT = pathlib.Path(sys.argv[3]) if len(sys.argv) > 3 else REPO / "src/fileops/password_words.cpp"
 LEVELS = [10, 20, 35, 40, 50, 55, 60, 70]
 
 

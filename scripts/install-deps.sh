@@ -18,9 +18,9 @@ case "${1:-}" in
             # qt6-base-dev brings Qt 6's Test module and platform plugins for the Qt 6 build.
             packages+=(clang libclang-rt-14-dev clang-format groff man-db appstream desktop-file-utils
                        dpkg-dev lintian qt6-base-dev)
-            # debhelper builds the Debian package (scripts/package.sh); unicode-data and diceware
-            # are the generators' inputs (scripts/regenerate.py --check).
-            packages+=(debhelper unicode-data diceware)
+            # debhelper builds the Debian package (scripts/package.sh); unicode-data, diceware,
+            # python3-zxcvbn and scowl are the generators' inputs (scripts/regenerate.py --check).
+            packages+=(debhelper unicode-data diceware python3-zxcvbn scowl)
         fi
         ;;
     *)
