@@ -19,9 +19,9 @@
 
 #include "base/memory_stream.h"
 #include "base/secret.h"
-#include "base/utf8.h"
 #include "container/editor_container.h"
-#include "container/text_plausibility.h"
+#include "text/text_plausibility.h"
+#include "text/utf8.h"
 
 namespace {
 

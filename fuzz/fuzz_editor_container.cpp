@@ -5,9 +5,9 @@
 
 #include "base/memory_stream.h"
 #include "base/stream.h"
-#include "base/utf8.h"
 #include "container/container_codec.h"
 #include "container/editor_container.h"
+#include "text/utf8.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const nyx::Secret password("fuzz password");

@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "base/utf8.h"
 #include "cli/password_source.h"
+#include "text/utf8.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

@@ -10,8 +10,8 @@ import sys
 
 # Lowest first; a folder may include only folders of a lower rank. ui and cli share a rank and
 # may not include each other.
-RANKS = {"base": 0, "os": 1, "cipher": 2, "hashing": 3, "container": 4, "fileops": 5,
-         "ui": 6, "cli": 6}
+RANKS = {"base": 0, "text": 1, "os": 2, "cipher": 3, "hashing": 4, "container": 5,
+         "password": 6, "fileops": 7, "ui": 8, "cli": 8}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/', re.M)
 
 

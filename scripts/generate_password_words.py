@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Writes src/fileops/password_words.cpp: the words a password-guessing attacker tries first,
+"""Writes src/password/password_words.cpp: the words a password-guessing attacker tries first,
 each with its rank (the guesses needed to reach it), for the passphrase estimate of
-src/fileops/password_strength.cpp.
+src/password/password_strength.cpp.
 
 Sources (both shipped by Debian; the output is committed, so only a regeneration needs them):
   - zxcvbn's frequency lists (MIT, Copyright 2012-2013 Dropbox, Inc.), as Debian's
@@ -30,7 +30,7 @@ REPO = pathlib.Path(__file__).resolve().parent.parent
 ZXCVBN = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else
                       "/usr/lib/python3/dist-packages/zxcvbn/frequency_lists.py")
 SCOWL = pathlib.Path(sys.argv[2] if len(sys.argv) > 2 else "/usr/share/dict/scowl")
-OUTPUT = pathlib.Path(sys.argv[3]) if len(sys.argv) > 3 else REPO / "src/fileops/password_words.cpp"
+OUTPUT = pathlib.Path(sys.argv[3]) if len(sys.argv) > 3 else REPO / "src/password/password_words.cpp"
 LEVELS = [10, 20, 35, 40, 50, 55, 60, 70]
 
 
@@ -77,7 +77,7 @@ def main():
     summary = "Words in each list (SCOWL: words of letters only): " + ", ".join(f"{n} {c}" for n, c in counts.items())
     out += ["// " + line for line in textwrap.wrap(summary + ".", 95)]
     out += [
-        '#include "fileops/password_words.h"',
+        '#include "password/password_words.h"',
         "",
         "namespace nyx {",
         "",

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes src/container/unicode_tables.cpp: the Unicode properties the text plausibility check
+"""Writes src/text/unicode_tables.cpp: the Unicode properties the text plausibility check
 needs, as sorted ranges of code points plus one bitmap.
 
   - a class for each code point, from its general category (UnicodeData.txt): unassigned,
@@ -16,7 +16,7 @@ names that package's Unicode version. Every code point that Python's own unicode
 knows must have the same general category in the files: a cross-check of the two sources.
 
 Usage: generate_unicode_tables.py [UCD_DIR] [OUTPUT]
-       (defaults: /usr/share/unicode and src/container/unicode_tables.cpp in this repository)
+       (defaults: /usr/share/unicode and src/text/unicode_tables.cpp in this repository)
 """
 import bz2
 import pathlib
@@ -27,7 +27,7 @@ import unicodedata
 REPO = pathlib.Path(__file__).resolve().parent.parent
 UCD = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else "/usr/share/unicode")
 OUTPUT = pathlib.Path(sys.argv[2] if len(sys.argv) > 2 else
-                      REPO / "src/container/unicode_tables.cpp")
+                      REPO / "src/text/unicode_tables.cpp")
 MAX = 0x110000
 
 # The classes, in the order of the CharClass enumeration in unicode_tables.h.
@@ -194,7 +194,7 @@ def main():
 // field of Unihan_IRGSources.txt), cross-checked against the unicodedata module of Python
 // {sys.version_info.major}.{sys.version_info.minor} (Unicode {unicodedata.unidata_version}). \
 Do not edit by hand: run the script.
-#include "container/unicode_tables.h"
+#include "text/unicode_tables.h"
 
 #include <algorithm>
 #include <array>

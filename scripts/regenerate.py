@@ -30,14 +30,14 @@ ZXCVBN_LISTS = "/usr/lib/python3/dist-packages/zxcvbn/frequency_lists.py"
 
 # Output path -> (command, with {output} for the file to write; the inputs and their package).
 WHOLE_FILES = {
-    "src/container/unicode_tables.cpp": (
+    "src/text/unicode_tables.cpp": (
         ["python3", "scripts/generate_unicode_tables.py", "/usr/share/unicode", "{output}"],
         [("/usr/share/unicode/UnicodeData.txt", "unicode-data")]),
-    "src/fileops/password_words.cpp": (
+    "src/password/password_words.cpp": (
         ["python3", "scripts/generate_password_words.py", ZXCVBN_LISTS, "/usr/share/dict/scowl",
          "{output}"],
         [(ZXCVBN_LISTS, "python3-zxcvbn"), ("/usr/share/dict/scowl/english-words.10", "scowl")]),
-    "src/fileops/eff_wordlist.cpp": (
+    "src/password/eff_wordlist.cpp": (
         ["python3", "scripts/generate_wordlist.py", WORDLIST, "{output}"],
         [(WORDLIST, "diceware")]),
 }

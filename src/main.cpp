@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "base/utf8.h"
 #include "base/version.h"
 #include "os/process_guard.h"
+#include "text/utf8.h"
 #include "ui/about_form.h"
 #include "ui/button_pictures.h"
 #include "ui/dialogs.h"

@@ -14,7 +14,6 @@
 
 #include "base/secret.h"
 #include "base/secure_wipe.h"
-#include "base/utf8.h"
 #include "base/version.h"
 #include "cipher/nx_rijndael.h"
 #include "cipher/sha_compress.h"
@@ -27,12 +26,13 @@
 #include "cli/stream_commands.h"
 #include "fileops/file_operations.h"
 #include "fileops/note_file.h"
-#include "fileops/passphrase.h"
-#include "fileops/password_rules.h"
-#include "fileops/password_strength.h"
 #include "fileops/verify_files.h"
 #include "os/path_helpers.h"
 #include "os/process_guard.h"
+#include "password/passphrase.h"
+#include "password/password_rules.h"
+#include "password/password_strength.h"
+#include "text/utf8.h"
 
 namespace nyx::cli {
 namespace {

@@ -12,8 +12,8 @@
 #include <cstring>
 #include <ctime>
 
-#include "base/utf8.h"
 #include "os/process_guard.h"
+#include "text/utf8.h"
 
 namespace nyx::cli {
 namespace {

@@ -11,9 +11,9 @@
 #include <cstring>
 
 #include "base/stream.h"
-#include "base/utf8.h"
 #include "os/path_helpers.h"
 #include "os/trash.h"
+#include "text/utf8.h"
 
 namespace nyx::cli {
 namespace {

@@ -11,8 +11,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "base/utf8.h"
 #include "os/pending_file.h"
+#include "text/utf8.h"
 
 namespace nyx::cli {
 namespace {

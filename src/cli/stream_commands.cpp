@@ -15,12 +15,12 @@
 
 #include "base/buffered_stream.h"
 #include "base/file_stream.h"
-#include "base/utf8.h"
 #include "container/container_codec.h"
 #include "fileops/file_operations.h"
 #include "fileops/progress_reader.h"
 #include "os/path_helpers.h"
 #include "os/pending_file.h"
+#include "text/utf8.h"
 
 namespace nyx::cli {
 namespace {

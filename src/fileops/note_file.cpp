@@ -6,9 +6,9 @@
 #include <cerrno>
 
 #include "base/file_stream.h"
-#include "container/text_plausibility.h"
 #include "os/path_helpers.h"
 #include "os/trash.h"
+#include "text/text_plausibility.h"
 
 namespace nyx {
 namespace {

@@ -24,14 +24,14 @@
 #include <cmath>
 
 #include "base/secure_wipe.h"
-#include "base/utf8.h"
 #include "base/version.h"
 #include "fileops/note_file.h"
 #include "fileops/option_notes.h"
-#include "fileops/passphrase.h"
-#include "fileops/password_rules.h"
-#include "fileops/password_strength.h"
 #include "os/path_helpers.h"
+#include "password/passphrase.h"
+#include "password/password_rules.h"
+#include "password/password_strength.h"
+#include "text/utf8.h"
 #include "ui/about_form.h"
 #include "ui/alt_key_guard.h"
 #include "ui/button_pictures.h"

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "fileops/password_strength.h"
+#include "password/password_strength.h"
 
 class QLabel;
 

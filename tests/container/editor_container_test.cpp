@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "base/memory_stream.h"
-#include "base/utf8.h"
 #include "hashing/converters.h"
 #include "support/openssl_reference.h"
 #include "support/test_vectors.h"
+#include "text/utf8.h"
 
 namespace nyx {
 namespace {

@@ -6,9 +6,9 @@
 
 #include <filesystem>
 
-#include "base/utf8.h"
 #include "support/recording_reporter.h"
 #include "support/temp_dir.h"
+#include "text/utf8.h"
 
 namespace nyx {
 namespace {

@@ -1,4 +1,4 @@
-#include "fileops/password_strength.h"
+#include "password/password_strength.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <sstream>
 #include <vector>
 
-#include "fileops/eff_wordlist.h"
-#include "fileops/passphrase.h"
+#include "password/eff_wordlist.h"
+#include "password/passphrase.h"
 
 namespace nyx {
 namespace {

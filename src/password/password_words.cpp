@@ -7,7 +7,7 @@
 // female_names 3712, surnames 10000, us_tv_and_film 19160, male_names 983, scowl-10 3939,
 // scowl-20 6775, scowl-35 27335, scowl-40 4561, scowl-50 17076, scowl-55 5520, scowl-60 9481,
 // scowl-70 33257.
-#include "fileops/password_words.h"
+#include "password/password_words.h"
 
 namespace nyx {
 

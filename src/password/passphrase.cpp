@@ -1,12 +1,12 @@
-#include "fileops/passphrase.h"
+#include "password/passphrase.h"
 
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
 
 #include "base/secure_wipe.h"
-#include "fileops/eff_wordlist.h"
 #include "os/random_bytes.h"
+#include "password/eff_wordlist.h"
 
 namespace nyx {
 namespace {

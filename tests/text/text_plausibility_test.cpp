@@ -1,4 +1,4 @@
-#include "container/text_plausibility.h"
+#include "text/text_plausibility.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "base/memory_stream.h"
-#include "base/utf8.h"
 #include "container/editor_container.h"
+#include "text/utf8.h"
 
 #ifndef NYX_PLAUSIBILITY_CORPUS
 #error "NYX_PLAUSIBILITY_CORPUS must name the folder of real texts"

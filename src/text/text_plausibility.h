@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "container/unicode_tables.h"
+#include "text/unicode_tables.h"
 
 namespace nyx {
 

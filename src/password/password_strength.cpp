@@ -1,4 +1,4 @@
-#include "fileops/password_strength.h"
+#include "password/password_strength.h"
 
 #include <zxcvbn.h>
 
@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "base/secure_wipe.h"
-#include "base/utf8.h"
-#include "container/unicode_tables.h"
-#include "fileops/eff_wordlist.h"
-#include "fileops/password_phrases.h"
-#include "fileops/password_words.h"
+#include "password/eff_wordlist.h"
+#include "password/password_phrases.h"
+#include "password/password_words.h"
+#include "text/unicode_tables.h"
+#include "text/utf8.h"
 
 namespace nyx {
 namespace {

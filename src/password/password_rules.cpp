@@ -1,4 +1,4 @@
-#include "fileops/password_rules.h"
+#include "password/password_rules.h"
 
 namespace nyx {
 

@@ -3,7 +3,7 @@
 // 15.0.0 (Debian's unicode-data package: UnicodeData.txt, Scripts.txt and the kIICore
 // field of Unihan_IRGSources.txt), cross-checked against the unicodedata module of Python
 // 3.11 (Unicode 14.0.0). Do not edit by hand: run the script.
-#include "container/unicode_tables.h"
+#include "text/unicode_tables.h"
 
 #include <algorithm>
 #include <array>

@@ -26,7 +26,7 @@
 //     Orwell's "Nineteen Eighty-Four", Tolkien, Martin Luther King's "I have a dream" (1963),
 //     Churchill (1940), Armstrong (1969), Kennedy (1961), Roosevelt (1933), and the xkcd strip
 //     "Password Strength" (936, Randall Munroe, CC BY-NC 2.5).
-#include "fileops/password_phrases.h"
+#include "password/password_phrases.h"
 
 #include <iterator>
 

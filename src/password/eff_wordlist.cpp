@@ -2,7 +2,7 @@
 // log2(7776) = 12.9 bits. Source: https://www.eff.org/files/2016/07/18/eff_large_wordlist.txt
 // (as shipped by Debian's diceware package), copyright 2016 Electronic Frontier Foundation,
 // licensed under CC BY 3.0 US. Generated from the list by scripts/generate_wordlist.py.
-#include "fileops/eff_wordlist.h"
+#include "password/eff_wordlist.h"
 
 namespace nyx {
 

@@ -1,4 +1,4 @@
-#include "container/text_plausibility.h"
+#include "text/text_plausibility.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <limits>
 #include <utility>
 
-#include "container/unicode_tables.h"
+#include "text/unicode_tables.h"
 
 namespace nyx {
 namespace {
