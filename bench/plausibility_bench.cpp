@@ -17,9 +17,10 @@
 #include <sstream>
 #include <string>
 
-#include "base/memory_stream.h"
 #include "base/secret.h"
 #include "container/editor_container.h"
+#include "support/memory_stream.h"
+#include "support/note_text.h"
 #include "text/text_plausibility.h"
 #include "text/utf8.h"
 

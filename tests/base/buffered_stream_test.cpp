@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "base/memory_stream.h"
+#include "support/memory_stream.h"
 
 namespace nyx {
 namespace {

@@ -6,7 +6,6 @@
 #include <cstdio>
 
 #include "base/file_stream.h"
-#include "base/memory_stream.h"
 #include "container/container_codec.h"
 #include "container/editor_container.h"
 #include "container/file_names.h"
@@ -14,6 +13,8 @@
 #include "hashing/encoding.h"
 #include "os/path_helpers.h"
 #include "support/independent_container.h"
+#include "support/memory_stream.h"
+#include "support/note_text.h"
 #include "support/temp_dir.h"
 
 namespace nyx {

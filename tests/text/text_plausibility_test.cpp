@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "base/memory_stream.h"
 #include "container/editor_container.h"
+#include "support/memory_stream.h"
+#include "support/note_text.h"
 #include "text/utf8.h"
 
 #ifndef NYX_PLAUSIBILITY_CORPUS

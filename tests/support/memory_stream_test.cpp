@@ -1,4 +1,4 @@
-#include "base/memory_stream.h"
+#include "support/memory_stream.h"
 
 #include <gtest/gtest.h>
 
