@@ -100,6 +100,7 @@ int RunBatch(const Options& options) {
     CliReporter reporter(options.quiet);
     reporter.SetFiles(&collected.files);
     FileOperations operations(reporter);
+    if (options.jobs) operations.SetJobs(*options.jobs);
     BatchResult result;
     if (options.command == "shred") {
         if (!ConfirmShred(collected.files, options)) {

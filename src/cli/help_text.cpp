@@ -33,6 +33,8 @@ const std::map<std::string, const char*> kHelp = {
      "  -y, --yes             shred without asking\n"
      "      --force           open: print a text that did not decrypt cleanly\n"
      "      --words N         passphrase: N words instead of six\n"
+     "  -j, --jobs N          files in flight at once in a batch (default: the\n"
+     "                        cores, at most 8; 1: one file after another)\n"
      "  -h, --help            this help; nyxpad-cli COMMAND --help for one command\n"
      "  -V, --version         the version and the code paths in use\n"
      "\n"

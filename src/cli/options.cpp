@@ -40,6 +40,15 @@ int WordCount(const char* text) {
     return static_cast<int>(n);
 }
 
+int JobCount(const char* text) {
+    char* end = nullptr;
+    errno = 0;
+    const long n = std::strtol(text, &end, 10);
+    if (*text == '\0' || *end != '\0' || errno != 0 || n < 1 || n > 64)
+        throw UsageError("--jobs needs a number from 1 to 64, not '" + std::string(text) + "'");
+    return static_cast<int>(n);
+}
+
 // What each command accepts, checked once every option is known.
 void CheckCombination(const Options& o) {
     const std::string& c = o.command;
@@ -54,6 +63,7 @@ void CheckCombination(const Options& o) {
     refuse(o.yes && c != "shred", "--yes");
     refuse(o.force && c != "open", "--force");
     refuse(o.words.has_value() && c != "passphrase", "--words");
+    refuse(o.jobs.has_value() && !crypt && c != "shred", "--jobs");
     if (c == "passphrase") {
         refuse(o.password_file.has_value() || o.password_fd.has_value(), "a password option");
         refuse(o.quiet, "--quiet");
@@ -139,9 +149,10 @@ Options ParseOptions(int argc, char** argv) {
         {"password-fd", required_argument, nullptr, kPasswordFd},
         {"force", no_argument, nullptr, kForce},
         {"words", required_argument, nullptr, kWords},
+        {"jobs", required_argument, nullptr, 'j'},
         {nullptr, 0, nullptr, 0},
     };
-    static constexpr char kShort[] = "o:krqvyhV";
+    static constexpr char kShort[] = "o:krqvyhVj:";
     Options o;
     ::opterr = 0;  // our own one-line messages, naming the word as the user typed it
     ::optind = 0;  // a fresh scan (0 also re-reads GNU's settings)
@@ -187,6 +198,9 @@ Options ParseOptions(int argc, char** argv) {
                 break;
             case kWords:
                 o.words = WordCount(::optarg);
+                break;
+            case 'j':
+                o.jobs = JobCount(::optarg);
                 break;
             default:
                 throw UsageError(DescribeMistake(argc, argv, kLong, kShort));

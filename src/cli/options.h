@@ -26,6 +26,7 @@ struct Options {
     bool yes = false;
     bool force = false;        // open: print a text that did not decrypt cleanly all the same
     std::optional<int> words;  // passphrase --words N
+    std::optional<int> jobs;   // -j N: files in flight at once in a batch
     bool help = false;
     bool version = false;
 };
