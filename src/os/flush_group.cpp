@@ -168,13 +168,11 @@ void FlushGroup::UseWay(Way way) {
 }
 
 bool FlushGroup::OwnFilesCheaper(std::size_t entries, std::int64_t bytes, std::int64_t dirty) {
-    // Measured on ext4 (bench/flush_crossover.sh): flushes side by side cost about as much as
-    // one syncfs up to a few hundred entries when the group's own data is all that is dirty;
-    // syncfs grows with every other program's unwritten data, the own flushes do not.
-    constexpr std::size_t kFewEntries = 64;
-    constexpr std::int64_t kStrangersMuch = std::int64_t{64} << 20;
-    if (entries <= kFewEntries) return true;
-    return dirty - bytes > kStrangersMuch;
+    // Measured on ext4 (bench/flush_crossover): the own flushes, side by side, cost about 40 us
+    // an entry; syncfs about 1 ms and 0.1 ms more for each MiB the system holds unwritten
+    // besides the group's own data (Dirty counts every file system: an estimate).
+    const std::int64_t strangers_mib = std::max<std::int64_t>(0, dirty - bytes) >> 20;
+    return static_cast<std::int64_t>(entries) * 40 < 1000 + 100 * strangers_mib;
 }
 
 void FlushGroup::Flush(const std::function<void()>& while_waiting) {
