@@ -264,7 +264,11 @@ void DecryptStream(Input& input, TStream& out, const std::string& output_folder,
     container.SetPosition(0);
     BufferedWriter writer(out);
     reporter.BeginFile(layout->CiphertextLength());
-    ProgressReader reader(container, layout->CiphertextLength(), reporter);
+    // Reading (from the disk, or back from where a pipe was held) overlaps the decryption.
+    std::optional<ReadAheadReader> ahead;
+    if (layout->CiphertextLength() >= kReadAheadBytes) ahead.emplace(container);
+    ProgressReader reader(ahead ? static_cast<TStream&>(*ahead) : container,
+                          layout->CiphertextLength(), reporter);
     ReadContainer(reader, *layout, writer, password);
     writer.Flush();
 }
