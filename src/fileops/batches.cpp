@@ -53,13 +53,18 @@ constexpr std::int64_t kGroupBytes = std::int64_t{128} << 20;
 constexpr std::size_t kMostGroupFiles = 2000;
 
 // Each file of a group keeps up to two descriptors open until the group ends.
-std::size_t GroupFilesAllowed() {
+// How many files may hold their two descriptors at once.
+std::size_t FilesOpenAllowed() {
     rlimit limit{};
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
-        return kMostGroupFiles;
+        return 4 * kMostGroupFiles;
     }
     const rlim_t spare = limit.rlim_cur > 128 ? limit.rlim_cur - 128 : 2;
-    return std::clamp<std::size_t>(static_cast<std::size_t>(spare / 2), 1, kMostGroupFiles);
+    return std::max<std::size_t>(static_cast<std::size_t>(spare / 2), 1);
+}
+
+std::size_t GroupFilesAllowed() {
+    return std::min(FilesOpenAllowed(), kMostGroupFiles);
 }
 
 std::int64_t SizeOfEntry(const std::string& path) {
@@ -277,13 +282,15 @@ BatchResult FileOperations::RunPooled(const std::vector<std::string>& files, Wor
     const int last = static_cast<int>(files.size()) - 1;
     last_index_ = last;
     said_permissions_not_kept_ = false;
-    // Files begun ahead of the one whose turn it is: enough to keep every worker busy while
-    // the batch's thread waits for one file, or finishes a group.
-    const int ahead = 4 * jobs_;
-    const std::size_t allowed = GroupFilesAllowed();
-    const std::size_t most_files = allowed > static_cast<std::size_t>(2 * ahead)
-                                       ? allowed - static_cast<std::size_t>(ahead)
-                                       : std::max<std::size_t>(1, allowed / 2);
+    // Files begun ahead of the one whose turn it is: up to a whole group, so that the workers
+    // go on with the next group while this one's flushes run. The descriptors of both groups
+    // fit within the limit.
+    const std::size_t open_allowed = FilesOpenAllowed();
+    const int ahead = static_cast<int>(std::clamp<std::size_t>(
+        open_allowed / 2, static_cast<std::size_t>(4 * jobs_), kMostGroupFiles));
+    const auto begun_ahead = static_cast<std::size_t>(ahead);
+    const std::size_t most_files = std::clamp<std::size_t>(
+        open_allowed > begun_ahead ? open_allowed - begun_ahead : 1, 1, kMostGroupFiles);
     FlushGroup flushes;
     std::vector<Slot> slots(static_cast<std::size_t>(ahead));
     std::atomic<bool> give_up{false};  // begin no more files
