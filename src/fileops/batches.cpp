@@ -311,7 +311,8 @@ BatchResult FileOperations::RunPooled(const std::vector<std::string>& files, Wor
         in_flight.fetch_add(1);
         pool.Post([&, k] {
             Slot& mine = slot(k);
-            if (!give_up.load()) {
+            // After a stop, files not yet begun stay as they are.
+            if (!give_up.load() && !serial_.StopSeen()) {
                 SerialReporter::FileScope scope(serial_, k);
                 mine.begun = true;
                 const std::string& path = files[static_cast<std::size_t>(k)];
@@ -346,8 +347,12 @@ BatchResult FileOperations::RunPooled(const std::vector<std::string>& files, Wor
     // The file whose turn it is, once its first part has ended: counted, or kept for its group.
     const auto take_turn = [&](int i, bool may_finish_group) {
         Slot& s = slot(i);
+        pool.Wait([&] { return s.sized.load(); }, chores);
+        if (!s.begun) {  // given up for a stop before it began
+            pool.Wait([&] { return s.ready.load(); }, chores);
+            throw EOperationStopped();
+        }
         if (may_finish_group) {
-            pool.Wait([&] { return s.sized.load(); }, chores);
             if (s.size >= kGroupBytes / 4 || group_bytes + s.size > kGroupBytes ||
                 group.size() >= most_files) {
                 finish_group();
@@ -363,7 +368,6 @@ BatchResult FileOperations::RunPooled(const std::vector<std::string>& files, Wor
                   });
         serial_.PassOn(i);
         if (s.ends_batch) std::rethrow_exception(s.ends_batch);
-        if (!s.begun) throw EOperationStopped();
         StartedFile started = std::move(s.started);
         if (started.rest) {
             group.push_back({i, files[static_cast<std::size_t>(i)], std::move(started.rest)});
@@ -378,14 +382,19 @@ BatchResult FileOperations::RunPooled(const std::vector<std::string>& files, Wor
     int posted = 0;
     std::vector<int> not_processed;
     bool stopped = false;
-    std::string ended;  // why the batch ended, when it ended on a failure
+    std::string ended;     // why the batch ended, when it ended on a failure
+    bool in_turn = false;  // the batch ended within file i's turn, not before it
     try {
         for (; i <= last; ++i) {
             while (posted <= last && posted < i + ahead && !serial_.PollStop()) {
                 begin_file(posted++);
             }
-            if (posted == i) throw EOperationStopped();
+            // A stop ends the batch before the next file's turn, as it would one file after
+            // another: what the files begun ahead did is given up where nothing was changed.
+            if (posted == i || serial_.StopSeen()) throw EOperationStopped();
+            in_turn = true;
             take_turn(i, true);
+            in_turn = false;
         }
     } catch (const EOperationStopped&) {
         stopped = true;
@@ -399,9 +408,11 @@ BatchResult FileOperations::RunPooled(const std::vector<std::string>& files, Wor
         // told as done; the rest, refused or skipped, are simply not processed.
         give_up = true;
         pool.Wait([&] { return in_flight.load() == 0; }, chores);
-        not_processed.push_back(i);
-        serial_.Drop(i);
-        for (int k = i + 1; k < posted; ++k) {
+        if (in_turn) {
+            not_processed.push_back(i);
+            serial_.Drop(i);
+        }
+        for (int k = in_turn ? i + 1 : i; k < posted; ++k) {
             Slot& s = slot(k);
             if (!s.begun || s.ends_batch || s.started.rest ||
                 s.started.outcome != FileOutcome::Done) {

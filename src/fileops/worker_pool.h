@@ -81,6 +81,8 @@ class SerialReporter final : public IReporter {
     // Forgets what file index said (a file given up before its turn).
     void Drop(int index);
     bool PollStop();
+    // From any thread: a stop was asked for, as the batch's thread last saw it.
+    bool StopSeen() const { return stop_.load(); }
 
   private:
     enum class Kind { kMessage, kStarting, kFinished, kProgress };
