@@ -68,6 +68,93 @@ std::int64_t BufferedReader::Seek(std::int64_t offset, SeekOrigin origin) {
     return source_.Seek(offset, origin);
 }
 
+ReadAheadReader::ReadAheadReader(TStream& source, std::size_t capacity)
+    : source_(source), capacity_(capacity), start_(source.Position()), size_(source.Size()) {
+    for (auto& buffer : buffers_) buffer = TakeBuffer(capacity_);
+    helper_ = std::thread([this] { ReadPieces(); });
+}
+
+ReadAheadReader::~ReadAheadReader() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    helper_.join();
+    for (int i = 0; i < kPieces; ++i) GiveBack(std::move(buffers_[i]), capacity_, touched_[i]);
+}
+
+void ReadAheadReader::ReadPieces() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return stopping_ || ready_ < kPieces; });
+        if (stopping_) return;
+        const int piece = reading_;
+        lock.unlock();
+        std::size_t got = 0;
+        std::exception_ptr failure;
+        try {
+            // A short read is not the end of every stream: the piece is filled as far as it goes.
+            std::uint8_t* at = buffers_[piece].get();
+            for (std::size_t n = 1; got < capacity_ && n > 0; got += n) {
+                n = source_.Read(at + got, capacity_ - got);
+            }
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        lock.lock();
+        filled_[piece] = got;
+        touched_[piece] = std::max(touched_[piece], got);
+        if (got > 0) {
+            reading_ = (reading_ + 1) % kPieces;
+            ++ready_;
+        }
+        if (failure || got < capacity_) {
+            failure_ = failure;
+            ended_ = true;
+            changed_.notify_all();
+            return;
+        }
+        changed_.notify_all();
+    }
+}
+
+std::size_t ReadAheadReader::Read(void* buffer, std::size_t count) {
+    auto* out = static_cast<std::uint8_t*>(buffer);
+    std::size_t done = 0;
+    std::unique_lock lock(mutex_);
+    while (done < count) {
+        changed_.wait(lock, [this] { return ready_ > 0 || ended_; });
+        if (ready_ == 0) {
+            if (failure_) std::rethrow_exception(failure_);
+            break;
+        }
+        const int piece = taking_;
+        const std::size_t n = std::min(count - done, filled_[piece] - next_);
+        lock.unlock();
+        // The helper leaves a filled piece alone until it is taken.
+        std::memcpy(out + done, buffers_[piece].get() + next_, n);
+        lock.lock();
+        next_ += n;
+        done += n;
+        if (next_ == filled_[piece]) {
+            next_ = 0;
+            taking_ = (taking_ + 1) % kPieces;
+            --ready_;
+            changed_.notify_all();
+        }
+    }
+    taken_ += static_cast<std::int64_t>(done);
+    return done;
+}
+
+std::int64_t ReadAheadReader::Seek(std::int64_t offset, SeekOrigin origin) {
+    std::lock_guard lock(mutex_);
+    const std::int64_t position = start_ + taken_;
+    if (offset == 0 && origin == SeekOrigin::Current) return position;
+    throw EReadError();
+}
+
 BufferedWriter::BufferedWriter(TStream& destination, std::size_t capacity)
     : destination_(destination), capacity_(capacity), buffers_{TakeBuffer(capacity), nullptr} {}
 

@@ -37,6 +37,47 @@ class BufferedReader final : public TStream {
     std::size_t touched_ = 0;         // how far the buffer has held data, to be wiped
 };
 
+// Reads ahead from source's position on a helper thread, piece after piece, so that the disk
+// reads while the caller works on what came before. For one pass to the end of a long file:
+// only the position can be asked, not changed. A failed read is raised when the caller reaches
+// it.
+class ReadAheadReader final : public TStream {
+  public:
+    explicit ReadAheadReader(TStream& source, std::size_t capacity = kDefaultCapacity);
+    ~ReadAheadReader() override;
+
+    std::size_t Read(void* buffer, std::size_t count) override;
+    void Write(const void*, std::size_t) override { throw EWriteError(); }
+    std::int64_t Seek(std::int64_t offset, SeekOrigin origin) override;
+    std::int64_t Size() override { return size_; }
+    void SetSize(std::int64_t) override { throw EWriteError(); }
+
+    static constexpr std::size_t kDefaultCapacity = 1 << 20;
+    static constexpr int kPieces = 3;
+
+  private:
+    void ReadPieces();
+
+    TStream& source_;
+    const std::size_t capacity_;
+    const std::int64_t start_;
+    const std::int64_t size_;
+    std::unique_ptr<std::uint8_t[]> buffers_[kPieces];
+    std::size_t filled_[kPieces] = {};
+    std::size_t touched_[kPieces] = {};
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int reading_ = 0;       // the piece the helper fills next
+    int taking_ = 0;        // the piece the caller takes from
+    int ready_ = 0;         // pieces filled and not yet taken
+    std::size_t next_ = 0;  // the caller's place in piece taking_
+    bool ended_ = false;    // the helper met the end (or a failure) after the pieces ready
+    std::exception_ptr failure_;
+    bool stopping_ = false;
+    std::int64_t taken_ = 0;  // bytes handed to the caller
+    std::thread helper_;
+};
+
 // Collects writes and passes them on in large pieces. From the first full piece on, they are
 // written behind on a helper thread while the caller fills the next, so encrypting and writing
 // overlap. A failed write is raised by the next Write or Flush, and by every one after it.

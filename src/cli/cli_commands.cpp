@@ -124,6 +124,7 @@ int RunBatch(const Options& options) {
     operations.UseFolders(collected.folders);
     // The summary then counts every operand, so it agrees with the exit status.
     operations.CountRefused(collected.refused);
+    if (options.jobs) operations.SetJobs(*options.jobs);
     BatchResult result;
     if (options.command == "shred") {
         if (!ConfirmShred(collected.files, options)) {
@@ -360,7 +361,7 @@ int RunCrypt(const Options& options) {
 }
 
 constexpr unsigned kCrypt = kAcceptsQuiet | kAcceptsPassword | kAcceptsOutput | kAcceptsKeep |
-                            kAcceptsRecursive | kAcceptsHideNames;
+                            kAcceptsRecursive | kAcceptsHideNames | kAcceptsJobs;
 
 // Every line of a help text stays within 79 columns.
 const Command kCommands[] = {
@@ -406,7 +407,8 @@ const Command kCommands[] = {
      "Usage: nyxpad-cli shred [-y] [-r] [-q] [--] FILE...\n"
      "Overwrites each FILE once with random bytes, renames, truncates and deletes it.\n"
      "Asks first on the terminal unless --yes is given.\n",
-     kAcceptsQuiet | kAcceptsYes | kAcceptsRecursive, Operands::kMany, "files", RunBatch},
+     kAcceptsQuiet | kAcceptsYes | kAcceptsRecursive | kAcceptsJobs, Operands::kMany, "files",
+     RunBatch},
     {"open", "print the text of an editor container (NOTE.nyx)",
      "Usage: nyxpad-cli open [-q] [--force] [--password-file PATH | --password-fd N]\n"
      "                       NOTE.nyx\n"
@@ -462,6 +464,7 @@ std::string OptionWords(unsigned accepts) {
         {kAcceptsYes, "--yes -y"},
         {kAcceptsForce, "--force"},
         {kAcceptsWords, "--words"},
+        {kAcceptsJobs, "--jobs -j"},
     };
     std::string words;
     for (const auto& [bit, text] : kWords) {

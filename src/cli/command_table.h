@@ -19,6 +19,7 @@ enum Accepts : unsigned {
     kAcceptsYes = 1u << 6,        // -y
     kAcceptsForce = 1u << 7,      // --force
     kAcceptsWords = 1u << 8,      // --words
+    kAcceptsJobs = 1u << 9,       // -j, --jobs
 };
 
 enum class Operands { kNone, kOne, kMany };

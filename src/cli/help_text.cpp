@@ -28,6 +28,8 @@ constexpr const char* kOptionsAndNotes =
     "      --force           open: print a text that did not decrypt cleanly;\n"
     "                        decrypt: decrypt files not of their type all the same\n"
     "      --words N         passphrase: N words instead of six\n"
+    "  -j, --jobs N          files in flight at once in a batch (default: the\n"
+    "                        cores, at most 8; 1: one file after another)\n"
     "  -h, --help            this help; nyxpad-cli COMMAND --help for one command\n"
     "  -V, --version         the version and the code paths in use\n"
     "\n"

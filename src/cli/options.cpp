@@ -33,6 +33,15 @@ int WordCount(const char* text) {
     return static_cast<int>(n);
 }
 
+int JobCount(const char* text) {
+    char* end = nullptr;
+    errno = 0;
+    const long n = std::strtol(text, &end, 10);
+    if (*text == '\0' || *end != '\0' || errno != 0 || n < 1 || n > 64)
+        throw UsageError("--jobs needs a number from 1 to 64, not '" + std::string(text) + "'");
+    return static_cast<int>(n);
+}
+
 // What each command accepts (its entry in the command table), checked once every option is
 // known.
 void CheckCombination(const Options& o, const Command& command) {
@@ -48,6 +57,7 @@ void CheckCombination(const Options& o, const Command& command) {
     refuse(o.yes && !(accepts & kAcceptsYes), "--yes");
     refuse(o.force && !(accepts & kAcceptsForce), "--force");
     refuse(o.words.has_value() && !(accepts & kAcceptsWords), "--words");
+    refuse(o.jobs.has_value() && !(accepts & kAcceptsJobs), "--jobs");
     refuse((o.password_file || o.password_fd) && !(accepts & kAcceptsPassword),
            "a password option");
     refuse(o.quiet && !(accepts & kAcceptsQuiet), "--quiet");
@@ -139,9 +149,10 @@ Options ParseOptions(int argc, char** argv) {
         {"force", no_argument, nullptr, kForce},
         {"words", required_argument, nullptr, kWords},
         {"list-commands", no_argument, nullptr, kListCommands},
+        {"jobs", required_argument, nullptr, 'j'},
         {nullptr, 0, nullptr, 0},
     };
-    static constexpr char kShort[] = "o:krqvyhV";
+    static constexpr char kShort[] = "o:krqvyhVj:";
     Options o;
     ::opterr = 0;  // our own one-line messages, naming the word as the user typed it
     ::optind = 0;  // a fresh scan (0 also re-reads GNU's settings)
@@ -190,6 +201,9 @@ Options ParseOptions(int argc, char** argv) {
                 break;
             case kListCommands:
                 o.list_commands = true;
+                break;
+            case 'j':
+                o.jobs = JobCount(::optarg);
                 break;
             default:
                 throw UsageError(DescribeMistake(argc, argv, kLong, kShort));

@@ -28,6 +28,7 @@ struct Options {
                                  // decrypt: decrypt a file that does not decrypt to its type
     bool list_commands = false;  // the command table for the shell's completion
     std::optional<int> words;    // passphrase --words N
+    std::optional<int> jobs;     // -j N: files in flight at once in a batch
     bool help = false;
     bool version = false;
 };

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include "container/container_codec.h"
 #include "fileops/file_operations.h"
 #include "fileops/progress_reader.h"
+#include "fileops/transform_file.h"
 #include "os/path_helpers.h"
 #include "os/pending_file.h"
 #include "text/utf8.h"
@@ -112,22 +114,118 @@ mode_t NewFilePermissions(mode_t from_input) {
     return 0666 & ~mask;
 }
 
-// A container on standard input may be a pipe: its end, where the salt is, is needed before the
-// first byte can be decrypted, so a pipe is first spooled to an unnamed temporary file. A file
-// or a redirected file is read in place.
-void MakeSeekable(Input& input) {
-    if (::lseek(input.stream->Descriptor(), 0, SEEK_END) >= 0) return;
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string folder = tmp != nullptr && *tmp == '/' ? tmp : "/tmp";
-    const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd < 0) Fail("cannot hold the container from " + input.name + " in " + folder, errno);
-    auto spool = std::make_unique<TFileStream>(fd, folder);
-    std::vector<std::uint8_t> buffer(std::size_t{1} << 20);
-    for (std::size_t n; (n = input.stream->Read(buffer.data(), buffer.size())) > 0;) {
-        spool->Write(buffer.data(), n);
-        if (n < buffer.size()) break;
+// A container read from a pipe, held until its end (where the salt is) has come: in memory up
+// to kHeldInMemory (it is ciphertext, no secret), the rest in an unnamed file that is never
+// pushed to the disk on purpose, as it is thrown away at the end.
+class HeldContainer final : public TStream {
+  public:
+    static constexpr std::size_t kHeldInMemory = std::size_t{32} << 20;
+
+    HeldContainer(TFileStream& pipe, const std::string& pipe_name, const std::string& folder) {
+        // A larger pipe takes fewer turns between its writer and this reader (only a hint).
+        (void)::fcntl(pipe.Descriptor(), F_SETPIPE_SZ, static_cast<int>(kPiece));
+        while (size_ < static_cast<std::int64_t>(kHeldInMemory)) {
+            const std::size_t want = std::min(kPiece, kHeldInMemory - memory_size());
+            memory_.resize(memory_size() + want);
+            const std::size_t n = pipe.Read(memory_.data() + size_, want);
+            size_ += static_cast<std::int64_t>(n);
+            memory_.resize(memory_size());
+            if (n < want) break;
+        }
+        if (size_ < static_cast<std::int64_t>(kHeldInMemory)) return;
+        Open(pipe_name, folder);
+        // The rest goes from the pipe to the file in the kernel, without a copy through here.
+        for (;;) {
+            const ssize_t moved = ::splice(pipe.Descriptor(), nullptr, fd_, nullptr, kPiece,
+                                           SPLICE_F_MOVE | SPLICE_F_MORE);
+            if (moved < 0 && errno == EINTR) continue;
+            if (moved < 0 && errno == EINVAL) break;  // not a pipe (a socket, a terminal)
+            if (moved < 0) Fail("cannot hold the container from " + pipe_name, errno);
+            if (moved == 0) return;
+            size_ += moved;
+        }
+        std::vector<std::uint8_t> piece(kPiece);
+        for (std::size_t n; (n = pipe.Read(piece.data(), piece.size())) > 0;) {
+            Append(piece.data(), n, pipe_name);
+            if (n < piece.size()) break;
+        }
     }
-    input.stream = std::move(spool);
+    ~HeldContainer() override {
+        if (fd_ >= 0) ::close(fd_);
+    }
+
+    std::size_t Read(void* buffer, std::size_t count) override {
+        auto* out = static_cast<std::uint8_t*>(buffer);
+        std::size_t done = 0;
+        const auto in_memory = static_cast<std::int64_t>(memory_.size());
+        if (position_ < in_memory) {
+            const auto n = static_cast<std::size_t>(
+                std::min<std::int64_t>(static_cast<std::int64_t>(count), in_memory - position_));
+            std::memcpy(out, memory_.data() + position_, n);
+            done = n;
+            position_ += static_cast<std::int64_t>(n);
+        }
+        while (done < count && position_ < size_) {
+            const ssize_t got = ::pread(fd_, out + done, count - done, position_ - in_memory);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) throw EReadError();
+            done += static_cast<std::size_t>(got);
+            position_ += got;
+        }
+        return done;
+    }
+    void Write(const void*, std::size_t) override { throw EWriteError(); }
+    std::int64_t Seek(std::int64_t offset, SeekOrigin origin) override {
+        const std::int64_t base = origin == SeekOrigin::Begin     ? 0
+                                  : origin == SeekOrigin::Current ? position_
+                                                                  : size_;
+        if (base + offset < 0) throw EReadError();
+        position_ = base + offset;
+        return position_;
+    }
+    std::int64_t Size() override { return size_; }
+    void SetSize(std::int64_t) override { throw EWriteError(); }
+
+  private:
+    static constexpr std::size_t kPiece = std::size_t{1} << 20;
+
+    std::size_t memory_size() const { return static_cast<std::size_t>(size_); }
+
+    void Append(const std::uint8_t* data, std::size_t n, const std::string& pipe_name) {
+        size_ += static_cast<std::int64_t>(n);
+        while (n > 0) {
+            const ssize_t put = ::write(fd_, data, n);
+            if (put < 0 && errno == EINTR) continue;
+            if (put < 0) Fail("cannot hold the container from " + pipe_name, errno);
+            if (put == 0) Fail("cannot hold the container from " + pipe_name, ENOSPC);
+            data += put;
+            n -= static_cast<std::size_t>(put);
+        }
+    }
+    // Beside the output when it is a file (its file system takes files, and is the one written
+    // anyway), else in the temporary folder.
+    void Open(const std::string& pipe_name, const std::string& folder) {
+        const char* tmp = std::getenv("TMPDIR");
+        const std::string temporary = tmp != nullptr && *tmp == '/' ? tmp : "/tmp";
+        if (!folder.empty()) fd_ = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (fd_ < 0) fd_ = ::open(temporary.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (fd_ < 0) {
+            Fail("cannot hold the container from " + pipe_name + " in " + temporary, errno);
+        }
+    }
+
+    std::vector<std::uint8_t> memory_;
+    int fd_ = -1;
+    std::int64_t size_ = 0;
+    std::int64_t position_ = 0;
+};
+
+// A container on standard input may be a pipe: its end, where the salt is, is needed before the
+// first byte can be decrypted, so a pipe is first held whole (HeldContainer). A file or a
+// redirected file is read in place.
+std::unique_ptr<TStream> Seekable(Input& input, const std::string& output_folder) {
+    if (::lseek(input.stream->Descriptor(), 0, SEEK_END) >= 0) return nullptr;
+    return std::make_unique<HeldContainer>(*input.stream, input.name, output_folder);
 }
 
 // The input's size when it is a file (a redirected one too), else nothing.
@@ -143,7 +241,11 @@ void EncryptStream(Input& input, TStream& out, const Secret& password, CliReport
     if (size) {
         // A file of known size shows its progress, with rate and time left.
         reporter.BeginFile(*size);
-        ProgressReader reader(*input.stream, *size - input.stream->Position(), reporter);
+        const std::int64_t left = *size - input.stream->Position();
+        std::optional<ReadAheadReader> ahead;
+        if (left >= kReadAheadBytes) ahead.emplace(*input.stream);
+        ProgressReader reader(ahead ? static_cast<TStream&>(*ahead) : *input.stream, left,
+                              reporter);
         WriteContainer(reader, writer, password, kToTheEnd);
     } else {
         WriteContainer(*input.stream, writer, password, kToTheEnd);
@@ -153,13 +255,14 @@ void EncryptStream(Input& input, TStream& out, const Secret& password, CliReport
 
 // False, with the batch's warning and nothing written, for a hidden-name container (a braced
 // name, with --hide-names) whose trailer holds no name under this password.
-bool DecryptStream(Input& input, TStream& out, const Secret& password, bool hide_names,
-                   CliReporter& reporter) {
-    MakeSeekable(input);
+bool DecryptStream(Input& input, TStream& out, const std::string& output_folder,
+                   const Secret& password, bool hide_names, CliReporter& reporter) {
+    const std::unique_ptr<TStream> held = Seekable(input, output_folder);
+    TStream& container = held ? *held : *input.stream;
     // A trailer is recognised exactly as the batch recognises it: a container whose name was
     // hidden decrypts to its original bytes here too.
     const std::optional<ContainerLayout> layout =
-        ReadContainerLayout(*input.stream, password, TrailerRule::kRecognise, input.file_name);
+        ReadContainerLayout(container, password, TrailerRule::kRecognise, input.file_name);
     if (!layout) throw std::runtime_error(input.name + " is too short to be an encrypted file");
     if (hide_names && IsBracedName(input.file_name) && layout->trailer == 0) {
         const std::string& n = input.file_name;
@@ -168,10 +271,14 @@ bool DecryptStream(Input& input, TStream& out, const Secret& password, bool hide
                           "or the wrong password was used.", n + " has not been decrypted."}});
         return false;
     }
-    input.stream->SetPosition(0);
+    container.SetPosition(0);
     BufferedWriter writer(out);
     reporter.BeginFile(layout->CiphertextLength());
-    ProgressReader reader(*input.stream, layout->CiphertextLength(), reporter);
+    // Reading (from the disk, or back from where a pipe was held) overlaps the decryption.
+    std::optional<ReadAheadReader> ahead;
+    if (layout->CiphertextLength() >= kReadAheadBytes) ahead.emplace(container);
+    ProgressReader reader(ahead ? static_cast<TStream&>(*ahead) : container,
+                          layout->CiphertextLength(), reporter);
     ReadContainer(reader, *layout, writer, password);
     writer.Flush();
     return true;
@@ -207,8 +314,13 @@ int RunStream(const Options& options, const Secret& password, CliReporter& repor
     try {
         if (encrypt) {
             EncryptStream(input, output.Stream(), password, reporter);
-        } else if (!DecryptStream(input, output.Stream(), password, options.hide_names, reporter)) {
-            return 1;  // nothing was written: a new file given with -o is not made
+        } else {
+            const std::string folder = DirectoryPart(out_path);
+            if (!DecryptStream(input, output.Stream(),
+                               out_path == "-" ? "" : (folder.empty() ? "." : folder), password,
+                               options.hide_names, reporter)) {
+                return 1;  // nothing was written: a new file given with -o is not made
+            }
         }
         output.Finish(NewFilePermissions(input.mode));
         if (encrypt) WarnWhereNameIsLost(input, out_path, reporter);

@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
 #include <new>
 #include <utility>
 
@@ -51,13 +53,18 @@ constexpr std::int64_t kGroupBytes = std::int64_t{128} << 20;
 constexpr std::size_t kMostGroupFiles = 2000;
 
 // Each file of a group keeps up to two descriptors open until the group ends.
-std::size_t GroupFilesAllowed() {
+// How many files may hold their two descriptors at once.
+std::size_t FilesOpenAllowed() {
     rlimit limit{};
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
-        return kMostGroupFiles;
+        return 4 * kMostGroupFiles;
     }
     const rlim_t spare = limit.rlim_cur > 128 ? limit.rlim_cur - 128 : 2;
-    return std::clamp<std::size_t>(static_cast<std::size_t>(spare / 2), 1, kMostGroupFiles);
+    return std::max<std::size_t>(static_cast<std::size_t>(spare / 2), 1);
+}
+
+std::size_t GroupFilesAllowed() {
+    return std::min(FilesOpenAllowed(), kMostGroupFiles);
 }
 
 std::int64_t SizeOfEntry(const std::string& path) {
@@ -86,13 +93,59 @@ void Count(BatchResult& result, FileOutcome outcome) {
 
 }  // namespace
 
+void FileOperations::Chores() {
+    serial_.PollStop();
+    reporter_.KeepResponsive();
+}
+
+void FileOperations::TakeSteps(const std::vector<GroupMember*>& stepped, const GroupMember* first,
+                               std::vector<char>& finished, FlushGroup& flushes, Words words) {
+    const auto step = [&](GroupMember* member) {
+        const auto at = static_cast<std::size_t>(member - first);
+        try {
+            finished[at] = !member->rest->NextStep(flushes);
+        } catch (const std::exception& e) {
+            reporter_.Error("Error: [" + FileNamePart(member->path) + "] could not be " +
+                            words.done + ": " + e.what());
+            member->rest->outcome = FileOutcome::Failed;
+            finished[at] = true;
+        }
+    };
+    if (pool_ == nullptr) {
+        for (GroupMember* member : stepped) {
+            if (finished[static_cast<std::size_t>(member - first)]) continue;
+            holding_.SetFile(member->index);
+            step(member);
+        }
+        return;
+    }
+    std::atomic<std::size_t> left{0};
+    for (GroupMember* member : stepped) {
+        if (finished[static_cast<std::size_t>(member - first)]) continue;
+        left.fetch_add(1);
+        // Ahead of the next files' first parts: the group's flush waits for these.
+        pool_->Post(
+            [&, member] {
+                {
+                    SerialReporter::FileScope scope(serial_, member->index);
+                    step(member);
+                }
+                left.fetch_sub(1);
+                pool_->Wake();
+            },
+            true);
+    }
+    pool_->Wait([&] { return left.load() == 0; }, [this] { Chores(); });
+    for (GroupMember* member : stepped) serial_.PassOn(member->index);
+}
+
 void FileOperations::FinishGroup(std::vector<GroupMember>& group, FlushGroup& flushes, Words words,
                                  BatchResult& result) {
     // Files that took a step since the last flush; a file leaves once a flush has followed its
     // last step.
     std::vector<GroupMember*> stepped;
     for (GroupMember& member : group) stepped.push_back(&member);
-    std::vector<bool> finished(group.size(), false);
+    std::vector<char> finished(group.size(), 0);  // written by workers, one element each
     while (!stepped.empty()) {
         try {
             flushes.Flush([this] { reporter_.KeepResponsive(); });
@@ -103,22 +156,10 @@ void FileOperations::FinishGroup(std::vector<GroupMember>& group, FlushGroup& fl
             }
             break;
         }
-        std::vector<GroupMember*> next;
-        for (GroupMember* member : stepped) {
-            const auto at = static_cast<std::size_t>(member - group.data());
-            if (finished[at]) continue;
-            holding_.SetFile(member->index);
-            try {
-                finished[at] = !member->rest->NextStep(flushes);
-            } catch (const std::exception& e) {
-                reporter_.Error("Error: [" + FileNamePart(member->path) + "] could not be " +
-                                words.done + ": " + e.what());
-                member->rest->outcome = FileOutcome::Failed;
-                finished[at] = true;
-            }
-            next.push_back(member);
-        }
-        stepped.swap(next);
+        std::erase_if(stepped, [&](GroupMember* member) {
+            return finished[static_cast<std::size_t>(member - group.data())] != 0;
+        });
+        TakeSteps(stepped, group.data(), finished, flushes, words);
     }
     const int last = last_index_;
     for (GroupMember& member : group) {
@@ -143,6 +184,7 @@ BatchResult FileOperations::RunBatch(const std::vector<std::string>& files, Word
             if (own) operations.folders_.reset();
         }
     } release{*this, own_folders};
+    if (jobs_ > 1 && files.size() > 1) return RunPooled(files, words, per_file);
     BatchResult result;
     result.refused = std::exchange(refused_, 0);
     const int last = static_cast<int>(files.size()) - 1;
@@ -206,9 +248,204 @@ BatchResult FileOperations::RunBatch(const std::vector<std::string>& files, Word
     return result;
 }
 
+namespace {
+
+// One file in flight: its first part, taken by a worker.
+struct Slot {
+    std::atomic<bool> sized{false};  // size is known
+    std::atomic<bool> ready{false};  // the first part ended (or was never begun)
+    bool begun = false;
+    std::int64_t size = 0;
+    StartedFile started;
+    std::exception_ptr ends_batch;  // what ended the batch in this file
+};
+
+// "[a], [b]": the files at the indexes given.
+std::string NamesAt(const std::vector<std::string>& files, const std::vector<int>& indexes) {
+    std::string list;
+    for (const int i : indexes) {
+        if (!list.empty()) list += ", ";
+        list += "[" + FileNamePart(files[static_cast<std::size_t>(i)]) + "]";
+    }
+    return list;
+}
+
+}  // namespace
+
+BatchResult FileOperations::RunPooled(const std::vector<std::string>& files, Words words,
+                                      const PerFile& per_file) {
+    BatchResult result;
+    result.refused = std::exchange(refused_, 0);
+    const int last = static_cast<int>(files.size()) - 1;
+    last_index_ = last;
+    said_permissions_not_kept_ = false;
+    // Files begun ahead of the one whose turn it is: up to a whole group, so that the workers
+    // go on with the next group while this one's flushes run. The descriptors of both groups
+    // fit within the limit.
+    const std::size_t open_allowed = FilesOpenAllowed();
+    const int ahead = static_cast<int>(std::clamp<std::size_t>(
+        open_allowed / 2, static_cast<std::size_t>(4 * jobs_), kMostGroupFiles));
+    const auto begun_ahead = static_cast<std::size_t>(ahead);
+    const std::size_t most_files = std::clamp<std::size_t>(
+        open_allowed > begun_ahead ? open_allowed - begun_ahead : 1, 1, kMostGroupFiles);
+    FlushGroup flushes;
+    std::vector<Slot> slots(static_cast<std::size_t>(ahead));
+    std::atomic<bool> give_up{false};  // begin no more files
+    std::atomic<int> in_flight{0};
+    std::vector<GroupMember> group;
+    std::int64_t group_bytes = 0;
+    WorkerPool pool(jobs_);
+    pool_ = &pool;
+    const auto slot = [&](int k) -> Slot& { return slots[static_cast<std::size_t>(k % ahead)]; };
+    const auto begin_file = [&](int k) {
+        Slot& s = slot(k);
+        s.sized = false;
+        s.ready = false;
+        s.begun = false;
+        s.size = 0;
+        s.started = {};
+        s.ends_batch = nullptr;
+        in_flight.fetch_add(1);
+        pool.Post([&, k] {
+            Slot& mine = slot(k);
+            // After a stop, files not yet begun stay as they are.
+            if (!give_up.load() && !serial_.StopSeen()) {
+                SerialReporter::FileScope scope(serial_, k);
+                mine.begun = true;
+                const std::string& path = files[static_cast<std::size_t>(k)];
+                mine.size = SizeOfEntry(path);
+                mine.sized.store(true);
+                pool.Wake();
+                try {
+                    mine.started = per_file(path, flushes);
+                } catch (const std::exception& e) {
+                    if (EndsTheBatch(e)) {
+                        mine.ends_batch = std::current_exception();
+                    } else {
+                        reporter_.Error("Error: [" + FileNamePart(path) + "] could not be " +
+                                        words.done + ": " + e.what());
+                        mine.started = {FileOutcome::Failed, nullptr};
+                    }
+                } catch (...) {
+                    mine.ends_batch = std::current_exception();
+                }
+            }
+            mine.sized.store(true);
+            mine.ready.store(true);
+            in_flight.fetch_sub(1);
+            pool.Wake();
+        });
+    };
+    const auto chores = [this] { Chores(); };
+    const auto finish_group = [&] {
+        if (!group.empty()) FinishGroup(group, flushes, words, result);
+        group_bytes = 0;
+    };
+    // The file whose turn it is, once its first part has ended: counted, or kept for its group.
+    const auto take_turn = [&](int i, bool may_finish_group) {
+        Slot& s = slot(i);
+        pool.Wait([&] { return s.sized.load(); }, chores);
+        if (!s.begun) {  // given up for a stop before it began
+            pool.Wait([&] { return s.ready.load(); }, chores);
+            throw EOperationStopped();
+        }
+        if (may_finish_group) {
+            if (s.size >= kGroupBytes / 4 || group_bytes + s.size > kGroupBytes ||
+                group.size() >= most_files) {
+                finish_group();
+            }
+        }
+        holding_.SetFile(i);
+        reporter_.StartingFile(i, last);
+        // What the file says while it is worked on is shown as it comes.
+        pool.Wait([&] { return s.ready.load(); },
+                  [&] {
+                      serial_.PassOn(i);
+                      chores();
+                  });
+        serial_.PassOn(i);
+        if (s.ends_batch) std::rethrow_exception(s.ends_batch);
+        StartedFile started = std::move(s.started);
+        if (started.rest) {
+            group.push_back({i, files[static_cast<std::size_t>(i)], std::move(started.rest)});
+            group_bytes += s.size;
+            holding_.Hold();  // later files' messages wait until this one is finished
+        } else {
+            Count(result, started.outcome);
+            reporter_.FinishedFile(i, last, started.outcome);
+        }
+    };
+    int i = 0;
+    int posted = 0;
+    std::vector<int> not_processed;
+    bool stopped = false;
+    std::string ended;     // why the batch ended, when it ended on a failure
+    bool in_turn = false;  // the batch ended within file i's turn, not before it
+    try {
+        for (; i <= last; ++i) {
+            while (posted <= last && posted < i + ahead && !serial_.PollStop()) {
+                begin_file(posted++);
+            }
+            // A stop ends the batch before the next file's turn, as it would one file after
+            // another: what the files begun ahead did is given up where nothing was changed.
+            if (posted == i || serial_.StopSeen()) throw EOperationStopped();
+            in_turn = true;
+            take_turn(i, true);
+            in_turn = false;
+        }
+    } catch (const EOperationStopped&) {
+        stopped = true;
+    } catch (const std::exception& e) {
+        ended = e.what();
+    }
+    if (i <= last) {
+        // The batch ends at file i: no more files begin. Of those begun after it, a file
+        // whose first part left steps has changed nothing yet (its new file is unnamed): it is
+        // given up like file i. A file finished in its first part (an empty file deleted) is
+        // told as done; the rest, refused or skipped, are simply not processed.
+        give_up = true;
+        pool.Wait([&] { return in_flight.load() == 0; }, chores);
+        if (in_turn) {
+            not_processed.push_back(i);
+            serial_.Drop(i);
+        }
+        for (int k = in_turn ? i + 1 : i; k < posted; ++k) {
+            Slot& s = slot(k);
+            if (!s.begun || s.ends_batch || s.started.rest ||
+                s.started.outcome != FileOutcome::Done) {
+                serial_.Drop(k);
+                not_processed.push_back(k);
+                continue;
+            }
+            try {
+                take_turn(k, false);
+            } catch (const std::exception&) {
+                not_processed.push_back(k);
+            }
+        }
+        for (int k = posted; k <= last; ++k) not_processed.push_back(k);
+    }
+    try {
+        finish_group();
+    } catch (...) {
+        pool_ = nullptr;
+        throw;
+    }
+    pool_ = nullptr;
+    result.not_processed = static_cast<int>(not_processed.size());
+    if (stopped) {
+        reporter_.Warning("Stopped: " + std::to_string(result.not_processed) +
+                          " files were left as they were: " + NamesAt(files, not_processed));
+    } else if (!not_processed.empty()) {
+        reporter_.Report({Severity::kError,
+                          {"Error: The batch ended: " + ended,
+                           "Not processed: " + NamesAt(files, not_processed)}});
+    }
+    return result;
+}
+
 void FileOperations::SayPermissionsNotKept(const std::string& path) {
-    if (said_permissions_not_kept_) return;
-    said_permissions_not_kept_ = true;
+    if (said_permissions_not_kept_.exchange(true)) return;
     reporter_.Note("Note: The file system of [" + FileNamePart(path) +
                    "] keeps no permission bits; the new files there have its own.");
 }
@@ -259,7 +496,8 @@ FileOutcome FileOperations::PassOverPartialFile(const std::string& path) {
 BatchResult FileOperations::EncryptFiles(const std::vector<std::string>& files,
                                          const Secret& password, BatchSettings settings) {
     const Words words{"encrypted", "already encrypted"};
-    keys_ = std::make_unique<KeyAhead>(password);
+    // With several files in flight each worker derives its own file's key.
+    if (jobs_ == 1) keys_ = std::make_unique<KeyAhead>(password);
     hidden_ = std::make_unique<HiddenContainers>(password);
     const BatchResult result =
         RunBatch(files, words, [&](const std::string& path, FlushGroup& flushes) {
@@ -275,7 +513,7 @@ BatchResult FileOperations::EncryptFiles(const std::vector<std::string>& files,
 BatchResult FileOperations::DecryptFiles(const std::vector<std::string>& files,
                                          const Secret& password, BatchSettings settings) {
     const Words words{"decrypted", "not encrypted"};
-    keys_ = std::make_unique<KeyAhead>(password, files);
+    if (jobs_ == 1) keys_ = std::make_unique<KeyAhead>(password, files);
     const BatchResult result =
         RunBatch(files, words, [&](const std::string& path, FlushGroup& flushes) {
             if (IsPartialFileName(path)) return StartedFile{PassOverPartialFile(path), nullptr};

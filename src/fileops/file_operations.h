@@ -2,6 +2,8 @@
 
 #include <sys/types.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -17,6 +19,7 @@
 #include "fileops/hidden_containers.h"
 #include "fileops/holding_reporter.h"
 #include "fileops/reporter.h"
+#include "fileops/worker_pool.h"
 #include "os/flush_group.h"
 #include "os/held_folder.h"
 
@@ -93,7 +96,8 @@ struct BatchSettings {
 // flushed (and the container then goes to the trash, since a wrong password cannot be told).
 class FileOperations {
   public:
-    explicit FileOperations(IReporter& reporter) : holding_(reporter), reporter_(holding_) {}
+    explicit FileOperations(IReporter& reporter)
+        : holding_(reporter), serial_(holding_), reporter_(serial_), jobs_(default_jobs_) {}
     FileOperations(const FileOperations&) = delete;
     FileOperations& operator=(const FileOperations&) = delete;
 
@@ -116,6 +120,13 @@ class FileOperations {
     // What the caller was given but could not take (a missing file, a folder without -r):
     // counted as refused in the next batch's result and summary, which then covers every name.
     void CountRefused(int count) { refused_ = count; }
+    // How many files are in flight at once: 1 takes them one after another on the calling
+    // thread; more take whole files through their steps on as many workers, with the same
+    // flushes between steps and the messages still in the order of the files.
+    void SetJobs(int jobs) { jobs_ = std::max(1, jobs); }
+    int Jobs() const { return jobs_; }
+    // The count new FileOperations start with (DefaultJobs() unless set).
+    static void SetDefaultJobs(int jobs) { default_jobs_ = std::max(1, jobs); }
 
     // The file the password was read from: never encrypted, decrypted, shredded or replaced.
     void ProtectPasswordFile(const FileIdentity& file) { password_file_ = file; }
@@ -145,6 +156,9 @@ class FileOperations {
     };
     BatchResult RunBatch(const std::vector<std::string>& files, Words words,
                          const PerFile& per_file);
+    // The same with several files in flight on pool.
+    BatchResult RunPooled(const std::vector<std::string>& files, Words words,
+                          const PerFile& per_file);
     struct GroupMember {
         int index;
         std::string path;
@@ -154,6 +168,11 @@ class FileOperations {
     // each file's end in the order of the files.
     void FinishGroup(std::vector<GroupMember>& group, FlushGroup& flushes, Words words,
                      BatchResult& result);
+    // One step of each member of stepped not yet finished, on the pool when there is one.
+    void TakeSteps(const std::vector<GroupMember*>& stepped, const GroupMember* first,
+                   std::vector<char>& finished, FlushGroup& flushes, Words words);
+    // The batch's thread while it waits for workers: the window's events, a stop asked for.
+    void Chores();
     void ReportSummary(const BatchResult& result, Words words);
     // A partial file of an interrupted run: removed when its writer is gone, with a line.
     FileOutcome PassOverPartialFile(const std::string& path);
@@ -170,14 +189,18 @@ class FileOperations {
     bool FoundInWalk(const std::string& path) const;
 
     HoldingReporter holding_;
-    IReporter& reporter_;  // holding_: the batch's messages wait while an earlier file has steps
-    int last_index_ = 0;   // of the batch running
-    std::unique_ptr<KeyAhead> keys_;            // keys derived ahead for the batch running
+    SerialReporter serial_;  // holding_, with the messages of workers kept for their turn
+    IReporter& reporter_;    // serial_: the batch's messages wait while an earlier file has steps
+    int jobs_;
+    static inline int default_jobs_ = DefaultJobs();
+    WorkerPool* pool_ = nullptr;      // of the batch running, when several files are in flight
+    int last_index_ = 0;              // of the batch running
+    std::unique_ptr<KeyAhead> keys_;  // keys derived ahead for the batch running
     std::unique_ptr<HiddenContainers> hidden_;  // of the encryption running
     std::optional<FileIdentity> password_file_;
-    std::shared_ptr<FolderPins> folders_;     // given by the caller, or the batch's own
-    bool said_permissions_not_kept_ = false;  // in the batch running
-    int refused_ = 0;                         // for the next batch (CountRefused)
+    std::shared_ptr<FolderPins> folders_;  // given by the caller, or the batch's own
+    std::atomic<bool> said_permissions_not_kept_ = false;  // in the batch running
+    int refused_ = 0;                                      // for the next batch (CountRefused)
 };
 
 }  // namespace nyx

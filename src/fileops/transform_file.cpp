@@ -18,9 +18,16 @@ std::size_t WriteBehindCapacity(std::int64_t length) {
 
 void EncryptFileData(TStream& source, std::int64_t length, TStream& destination,
                      const Secret& password, IReporter& reporter, KeyAhead* keys) {
-    ProgressReader reader(source, length, reporter);
     BufferedWriter writer(destination, WriteBehindCapacity(length));
-    WriteContainer(reader, writer, password, length, keys);
+    if (length >= kReadAheadBytes) {
+        // The cipher's chain runs on one core: reading on a helper keeps that core on it.
+        ReadAheadReader ahead(source);
+        ProgressReader reader(ahead, length, reporter);
+        WriteContainer(reader, writer, password, length, keys);
+    } else {
+        ProgressReader reader(source, length, reporter);
+        WriteContainer(reader, writer, password, length, keys);
+    }
     writer.Flush();
 }
 

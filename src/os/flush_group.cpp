@@ -6,10 +6,13 @@
 #include <sys/statfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <mutex>
@@ -42,11 +45,72 @@ bool IsLocalFileSystem(int fd) {
     }
 }
 
-std::atomic<int> g_flushes_before_failure{-1};
-
 [[noreturn]] void Fail(int error) {
     throw EInOutError(std::string("Cannot flush the files written: ") + std::strerror(error),
                       error);
+}
+
+std::atomic<int> g_flushes_before_failure{-1};
+std::atomic<FlushGroup::Way> g_way{FlushGroup::Way::ByRule};
+
+// The system's unwritten bytes (Dirty in /proc/meminfo); 0 when it cannot be read.
+std::int64_t DirtyBytes() {
+    const int fd = ::open("/proc/meminfo", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    char text[4096];
+    const ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (n <= 0) return 0;
+    text[n] = '\0';
+    const char* at = std::strstr(text, "\nDirty:");
+    if (at == nullptr) return 0;
+    return std::strtoll(at + 7, nullptr, 10) * 1024;
+}
+
+// Flushes each descriptor (fdatasync on a local file system, where a file's size and blocks
+// are all its data needs, fsync elsewhere) and each folder, several at a time: the journal
+// commits the flushes that wait together at once.
+void FlushEach(const std::vector<int>& files, const std::set<std::string>& folders,
+               const std::vector<HeldFolderPtr>& held_folders, bool local) {
+    std::vector<std::function<void()>> work;
+    for (const int fd : files) {
+        work.emplace_back([fd, local] {
+            // EBADF: a descriptor put back after a failed flush whose owner has gone since.
+            if ((local ? ::fdatasync(fd) : ::fsync(fd)) != 0 && errno != EINVAL && errno != EBADF) {
+                Fail(errno);
+            }
+        });
+    }
+    for (const std::string& folder : folders) {
+        work.emplace_back([&folder] { SyncDirectory(folder); });
+    }
+    for (const HeldFolderPtr& folder : held_folders) {
+        work.emplace_back([&folder] { SyncDirectory(folder->Descriptor()); });
+    }
+    constexpr std::size_t kMostAtOnce = 16;
+    const std::size_t threads = std::min(kMostAtOnce, work.size());
+    if (threads <= 1) {
+        for (const auto& one : work) one();
+        return;
+    }
+    std::atomic<std::size_t> next{0};
+    std::mutex mutex;
+    std::exception_ptr failure;
+    const auto run = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < work.size();) {
+            try {
+                work[i]();
+            } catch (...) {
+                std::lock_guard lock(mutex);
+                if (!failure) failure = std::current_exception();
+            }
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t i = 1; i < threads; ++i) helpers.emplace_back(run);
+    run();
+    for (std::thread& helper : helpers) helper.join();
+    if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace
@@ -71,8 +135,10 @@ FlushGroup::FileSystem& FlushGroup::On(dev_t device, int fd_for_type) {
 void FlushGroup::AddFile(int fd) {
     struct stat info {};
     if (::fstat(fd, &info) != 0) Fail(errno);
+    std::lock_guard lock(mutex_);
     FileSystem& system = On(info.st_dev, fd);
-    if (!system.local) system.files.push_back(fd);
+    system.files.push_back(fd);
+    system.bytes += info.st_size;
 }
 
 void FlushGroup::AddFolder(const std::string& folder) {
@@ -87,8 +153,9 @@ void FlushGroup::AddFolder(const std::string& folder) {
         Fail(error);
     }
     try {
+        std::lock_guard lock(mutex_);
         FileSystem& system = On(info.st_dev, fd);
-        if (!system.local) system.folders.insert(dir);
+        system.folders.insert(dir);
     } catch (...) {
         ::close(fd);
         throw;
@@ -97,12 +164,25 @@ void FlushGroup::AddFolder(const std::string& folder) {
 }
 
 void FlushGroup::AddFolder(const HeldFolderPtr& folder) {
+    std::lock_guard lock(mutex_);
     FileSystem& system = On(folder->Device(), folder->Descriptor());
-    if (!system.local) system.held_folders.push_back(folder);
+    system.held_folders.push_back(folder);
 }
 
 void FlushGroup::FailAfterFlushes(int count) {
     g_flushes_before_failure.store(count);
+}
+
+void FlushGroup::UseWay(Way way) {
+    g_way.store(way);
+}
+
+bool FlushGroup::OwnFilesCheaper(std::size_t entries, std::int64_t bytes, std::int64_t dirty) {
+    // Measured on ext4 (bench/flush_crossover): the own flushes, side by side, cost about 40 us
+    // an entry; syncfs about 1 ms and 0.1 ms more for each MiB the system holds unwritten
+    // besides the group's own data (Dirty counts every file system: an estimate).
+    const std::int64_t strangers_mib = std::max<std::int64_t>(0, dirty - bytes) >> 20;
+    return static_cast<std::int64_t>(entries) * 40 < 1000 + 100 * strangers_mib;
 }
 
 void FlushGroup::Flush(const std::function<void()>& while_waiting) {
@@ -139,23 +219,64 @@ void FlushGroup::FlushNow() {
     if (g_flushes_before_failure.load() >= 0 && g_flushes_before_failure.fetch_sub(1) == 0) {
         Fail(EIO);
     }
-    for (auto& [device, system] : systems_) {
-        if (!system.touched) continue;
-        system.touched = false;
-        if (system.local) {
-            if (::syncfs(system.anchor) != 0) Fail(errno);
-            continue;
+    // What is remembered now is taken out, so that other threads may go on adding meanwhile.
+    struct Taken {
+        dev_t device;
+        int anchor;
+        bool local;
+        std::vector<int> files;
+        std::set<std::string> folders;
+        std::vector<HeldFolderPtr> held_folders;
+        std::int64_t bytes;
+    };
+    std::vector<Taken> taken;
+    {
+        std::lock_guard lock(mutex_);
+        for (auto& [device, system] : systems_) {
+            if (!system.touched) continue;
+            system.touched = false;
+            taken.push_back({device, system.anchor, system.local, std::move(system.files),
+                             std::move(system.folders), std::move(system.held_folders),
+                             system.bytes});
+            system.files.clear();
+            system.folders.clear();
+            system.held_folders.clear();
+            system.bytes = 0;
         }
-        for (const int fd : system.files) {
-            if (::fsync(fd) != 0 && errno != EINVAL) Fail(errno);
+    }
+    std::size_t done = 0;
+    try {
+        const Way way = g_way.load();
+        std::int64_t dirty = -1;
+        for (; done < taken.size(); ++done) {
+            const Taken& part = taken[done];
+            bool each = !part.local || way == Way::OwnFiles;
+            if (part.local && way == Way::ByRule) {
+                if (dirty < 0) dirty = DirtyBytes();
+                each = OwnFilesCheaper(
+                    part.files.size() + part.folders.size() + part.held_folders.size(), part.bytes,
+                    dirty);
+            }
+            if (!each) {
+                if (::syncfs(part.anchor) != 0) Fail(errno);
+            } else {
+                FlushEach(part.files, part.folders, part.held_folders, part.local);
+            }
         }
-        for (const std::string& folder : system.folders) SyncDirectory(folder);
-        for (const HeldFolderPtr& folder : system.held_folders) {
-            SyncDirectory(folder->Descriptor());
+    } catch (...) {
+        // What was not flushed is put back for the next flush.
+        std::lock_guard lock(mutex_);
+        for (; done < taken.size(); ++done) {
+            Taken& part = taken[done];
+            FileSystem& system = systems_[part.device];
+            system.touched = true;
+            system.files.insert(system.files.end(), part.files.begin(), part.files.end());
+            system.folders.merge(part.folders);
+            system.held_folders.insert(system.held_folders.end(), part.held_folders.begin(),
+                                       part.held_folders.end());
+            system.bytes += part.bytes;
         }
-        system.files.clear();
-        system.folders.clear();
-        system.held_folders.clear();
+        throw;
     }
 }
 

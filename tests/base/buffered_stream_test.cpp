@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "support/memory_stream.h"
@@ -43,6 +45,55 @@ TEST(BufferedStream, ReaderDeliversEveryByteInAnyPieces) {
     EXPECT_EQ(reader.Read(tail, 4), 2u);
     EXPECT_EQ(tail[0], content[998]);
     EXPECT_EQ(tail[1], content[999]);
+}
+
+TEST(BufferedStream, ReadAheadDeliversEveryByteFromItsStart) {
+    const auto content = Counting(5000);
+    for (const std::size_t start : {0u, 3u, 4999u, 5000u}) {
+        TMemoryStream source;
+        source.Write(content.data(), content.size());
+        source.SetPosition(static_cast<std::int64_t>(start));
+        ReadAheadReader reader(source, kCapacity);
+        EXPECT_EQ(reader.Size(), 5000);
+        std::vector<std::uint8_t> got;
+        for (std::size_t i = 0;; ++i) {
+            std::uint8_t piece[100];
+            const std::size_t want = kPieces[i % std::size(kPieces)];
+            const std::size_t n = reader.Read(piece, want);
+            got.insert(got.end(), piece, piece + n);
+            if (n < want) break;  // a short read only at the end
+            EXPECT_EQ(reader.Position(), static_cast<std::int64_t>(start + got.size()));
+        }
+        EXPECT_EQ(got, std::vector<std::uint8_t>(content.begin() + static_cast<long>(start),
+                                                 content.end()));
+        EXPECT_EQ(reader.Read(got.data(), 1), 0u);
+        EXPECT_THROW(reader.SetPosition(0), EReadError) << "one pass only";
+    }
+}
+
+TEST(BufferedStream, ReadAheadFailureReachesTheCallerAfterTheBytesBeforeIt) {
+    // A source that gives 40 bytes and then fails, like a disk with a bad sector.
+    class Failing final : public TStream {
+      public:
+        std::size_t Read(void* buffer, std::size_t count) override {
+            if (given_ >= 40) throw EReadError();
+            const std::size_t n = std::min<std::size_t>(count, 40 - given_);
+            std::memset(buffer, 'x', n);
+            given_ += n;
+            return n;
+        }
+        void Write(const void*, std::size_t) override {}
+        std::int64_t Seek(std::int64_t, SeekOrigin) override { return 0; }
+        std::int64_t Size() override { return 1000; }
+        void SetSize(std::int64_t) override {}
+
+      private:
+        std::size_t given_ = 0;
+    } failing;
+    ReadAheadReader reader(failing, kCapacity);
+    std::uint8_t piece[32];
+    EXPECT_EQ(reader.Read(piece, 32), 32u);
+    EXPECT_THROW(reader.Read(piece, 32), EReadError);
 }
 
 TEST(BufferedStream, WriterPassesEverythingOnOnlyWhenFlushed) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/temp_dir.h"
+#include "support/test_jobs.h"
 #include "support/unprivileged.h"
 
 #ifndef NYX_CLI_PATH
@@ -34,6 +35,13 @@ namespace nyx::test {
     }
     words.emplace_back(NYX_CLI_PATH);
     words.insert(words.end(), args.begin(), args.end());
+    // A batch command runs with the files in flight the suite runs with.
+    const auto command = std::find_if(words.begin() + 1, words.end(), [](const std::string& w) {
+        return w == "encrypt" || w == "decrypt" || w == "shred" || w == "--";
+    });
+    if (command != words.end() && *command != "--") {
+        words.insert(command + 1, "--jobs=" + std::to_string(g_test_jobs));
+    }
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);

@@ -838,10 +838,13 @@ TEST_F(CliSafetyTest, AFolderSwappedForALinkDuringABatchChangesNothingElsewhere)
         test::WriteFile(dir / "tree/0-first.bin", Bytes(std::size_t{48} << 20, 1));
         test::WriteFile(dir / "tree/sub/a.txt", "checked file");
         test::WriteFile(dir / "outside/a.txt", "precious, outside the tree");
+        // One file at a time, so that the moment (the first file's open) comes before the
+        // subfolder's file is begun.
         const std::vector<std::string> args =
             std::string(command) == "shred"
-                ? std::vector<std::string>{command, "--yes", "-r", "tree"}
-                : std::vector<std::string>{command, "-r", "--password-file", ".pw", "tree"};
+                ? std::vector<std::string>{command, "--jobs=1", "--yes", "-r", "tree"}
+                : std::vector<std::string>{command,           "--jobs=1", "-r",
+                                           "--password-file", ".pw",      "tree"};
         const Result r = RunAndActWhenOpened(args, dir / "tree/0-first.bin", [&](pid_t) {
             fs::rename(dir / "tree/sub", dir / "moved");
             fs::create_directory_symlink(dir / "outside", dir / "tree/sub");

@@ -383,7 +383,9 @@ std::string HexOf(const std::string& s) {
 }
 
 TEST_F(CliTest, StreamsRoundTripThroughPipesAtEveryLength) {
-    for (const std::size_t n : {0u, 1u, 127u, 128u, 129u, 8191u, 8192u, 8193u, 64u << 20}) {
+    // A container from a pipe is held in memory up to 32 MiB, the rest in an unnamed file.
+    for (const std::size_t n :
+         {0u, 1u, 127u, 128u, 129u, 8191u, 8192u, 8193u, (32u << 20) - 128u, 64u << 20}) {
         const Bytes plain = test::RandomTestBytes(n, static_cast<std::uint32_t>(n + 1));
         const std::string input(plain.begin(), plain.end());
         Result r = RunCli(dir.path(), {"encrypt", "--password-file=.pw", "-o", "-", "-"}, input);
@@ -395,7 +397,15 @@ TEST_F(CliTest, StreamsRoundTripThroughPipesAtEveryLength) {
         r = RunCli(dir.path(), {"decrypt", "--password-file", ".pw", "-"}, r.out);
         ASSERT_EQ(r.status, 0) << n << ": " << r.err;
         EXPECT_TRUE(Bytes(r.out.begin(), r.out.end()) == plain) << n << " bytes back from a pipe";
-        if (n > 8193) continue;
+        if (n > 8193) {
+            // Held beside an output file.
+            r = RunCli(dir.path(), {"decrypt", "--password-file", ".pw", "-o", "back.bin", "-"},
+                       std::string(container.begin(), container.end()));
+            ASSERT_EQ(r.status, 0) << n << ": " << r.err;
+            EXPECT_TRUE(test::ReadFile(dir / "back.bin") == plain) << n;
+            std::filesystem::remove(dir / "back.bin");
+            continue;
+        }
         // The independent codec reads what the stream wrote, and the stream reads its files.
         test::WriteFile(dir / ".c.nyx", container);
         const std::string codec = std::string("python3 ") + NYX_INDEPENDENT_CONTAINER;

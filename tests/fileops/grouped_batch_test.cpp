@@ -168,6 +168,53 @@ TEST_F(GroupedBatchTest, SmallGroupsKeepTheLogInTheOrderOfTheFiles) {
     }
 }
 
+// A stop, whenever it comes (here at the Nth time the batch asks), ends the batch however many
+// files are in flight: each file is whole on one side, its container or its source, nothing
+// partial is left, and exactly the files left are named.
+TEST_F(GroupedBatchTest, AStopLeavesEveryFileWholeOnOneSide) {
+    class Stopping final : public test::RecordingReporter {
+      public:
+        explicit Stopping(int after) : after_(after) {}
+        bool StopRequested() override { return ++asked_ >= after_; }
+
+      private:
+        const int after_;
+        int asked_ = 0;
+    };
+    for (const int after : {1, 3, 20}) {
+        SCOPED_TRACE("stop at ask " + std::to_string(after));
+        for (const auto& n : Files()) fs::remove(In(n));
+        Stopping stopping(after);
+        FileOperations operations(stopping);
+        std::vector<std::string> names;
+        std::vector<Bytes> originals;
+        for (int i = 0; i < 30; ++i) {
+            names.push_back("f" + std::to_string(100 + i));
+            originals.push_back(Put(names.back(), static_cast<std::size_t>(1 + i * 4099),
+                                    static_cast<std::uint32_t>(i)));
+        }
+        const BatchResult result = operations.EncryptFiles(Paths(names), password);
+        EXPECT_EQ(result.done + result.not_processed, 30);
+        EXPECT_GE(result.not_processed, 1);
+        std::string left;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const std::string& n = names[i];
+            if (fs::exists(In(n))) {
+                EXPECT_FALSE(fs::exists(In(n + ".noext.nyx"))) << n;
+                EXPECT_EQ(test::ReadFile(In(n)), originals[i]) << n;
+                left += (left.empty() ? "[" : ", [") + n + "]";
+            } else {
+                EXPECT_EQ(OpenIndependently(n + ".noext.nyx"), originals[i]) << n;
+            }
+        }
+        EXPECT_EQ(Files().size(), 30u) << "nothing partial is left";
+        EXPECT_TRUE(std::find(stopping.log.begin(), stopping.log.end(),
+                              "Stopped: " + std::to_string(result.not_processed) +
+                                  " files were left as they were: " + left) != stopping.log.end())
+            << left;
+    }
+}
+
 Bytes HexUpper(const TBytes& bytes) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
     Bytes text;
