@@ -137,8 +137,9 @@ constexpr const char* kPhrases[] = {
     "The only thing we have to fear is fear itself",
     "It was the best of times, it was the worst of times",
     "Call me Ishmael",
-    "It is a truth universally acknowledged, that a single man in possession of a good "
-    "fortune, must be in want of a wife",
+    // One line split in two (the parentheses say so to the compiler).
+    ("It is a truth universally acknowledged, that a single man in possession of a good "
+     "fortune, must be in want of a wife"),
     "It was a bright cold day in April, and the clocks were striking thirteen",
     "Big Brother is watching you",
     "War is peace. Freedom is slavery. Ignorance is strength.",
