@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -126,8 +127,11 @@ TEST_F(WrongTypeTest, BatchLeavesAWrongPasswordsPdfAndPngAsTheyAre) {
     EXPECT_EQ(Files(), before);
     EXPECT_TRUE(Trash().empty());
     EXPECT_EQ(test::ReadFile(In("report.cqs.nyx")), pdf_container);
-    EXPECT_EQ(reporter.asked_about_type, (std::vector<std::string>{In("report.cqs.nyx") + " PDF",
-                                                                   In("scan.cat.nyx") + " PNG"}));
+    // Asked once for each (with several files in flight, in the order the workers come to them).
+    std::vector<std::string> asked = reporter.asked_about_type;
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ(asked, (std::vector<std::string>{In("report.cqs.nyx") + " PDF",
+                                               In("scan.cat.nyx") + " PNG"}));
     EXPECT_EQ(reporter.log[0],
               "WARNING: [report.cqs.nyx] does not decrypt to a PDF file; the password is "
               "probably wrong.");
