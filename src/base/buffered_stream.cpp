@@ -13,7 +13,7 @@ namespace {
 // Buffers kept from one file of a batch to the next: fresh megabytes for every file, faulted in
 // page by page and freed again, cost more than the copying itself. A buffer comes back wiped as
 // far as it was used, so what it keeps is zeros.
-constexpr std::size_t kPooledSize = BufferedReader::kDefaultCapacity;
+constexpr std::size_t kPooledSize = ReadAheadReader::kDefaultCapacity;
 std::mutex g_pool_mutex;
 std::vector<std::unique_ptr<std::uint8_t[]>> g_pool;
 
@@ -35,38 +35,6 @@ void GiveBack(std::unique_ptr<std::uint8_t[]> buffer, std::size_t capacity, std:
 }
 
 }  // namespace
-
-BufferedReader::BufferedReader(TStream& source, std::size_t capacity)
-    : source_(source), capacity_(capacity), buffer_(TakeBuffer(capacity)) {}
-
-BufferedReader::~BufferedReader() {
-    GiveBack(std::move(buffer_), capacity_, touched_);
-}
-
-std::size_t BufferedReader::Read(void* buffer, std::size_t count) {
-    auto* out = static_cast<std::uint8_t*>(buffer);
-    std::size_t done = 0;
-    while (done < count) {
-        if (next_ == end_) {
-            next_ = 0;
-            end_ = source_.Read(buffer_.get(), capacity_);
-            touched_ = std::max(touched_, end_);
-            if (end_ == 0) break;
-        }
-        const std::size_t n = std::min(count - done, end_ - next_);
-        std::memcpy(out + done, buffer_.get() + next_, n);
-        next_ += n;
-        done += n;
-    }
-    return done;
-}
-
-std::int64_t BufferedReader::Seek(std::int64_t offset, SeekOrigin origin) {
-    const auto unread = static_cast<std::int64_t>(end_ - next_);
-    if (origin == SeekOrigin::Current) offset -= unread;
-    next_ = end_ = 0;
-    return source_.Seek(offset, origin);
-}
 
 ReadAheadReader::ReadAheadReader(TStream& source, std::size_t capacity)
     : source_(source), capacity_(capacity), start_(source.Position()), size_(source.Size()) {

@@ -15,28 +15,6 @@ namespace nyx {
 // Streams that gather the small pieces a cipher works in into large reads and writes of the
 // file beneath. Both wipe their buffer when they go, as it may hold plaintext.
 
-// Reads ahead from source. Read fills the request completely unless the source ends.
-class BufferedReader final : public TStream {
-  public:
-    explicit BufferedReader(TStream& source, std::size_t capacity = kDefaultCapacity);
-    ~BufferedReader() override;
-
-    std::size_t Read(void* buffer, std::size_t count) override;
-    void Write(const void*, std::size_t) override { throw EWriteError(); }
-    std::int64_t Seek(std::int64_t offset, SeekOrigin origin) override;
-    std::int64_t Size() override { return source_.Size(); }
-    void SetSize(std::int64_t) override { throw EWriteError(); }
-
-    static constexpr std::size_t kDefaultCapacity = 1 << 20;
-
-  private:
-    TStream& source_;
-    const std::size_t capacity_;
-    std::unique_ptr<std::uint8_t[]> buffer_;
-    std::size_t next_ = 0, end_ = 0;  // the unread bytes are buffer_[next_, end_)
-    std::size_t touched_ = 0;         // how far the buffer has held data, to be wiped
-};
-
 // Reads ahead from source's position on a helper thread, piece after piece, so that the disk
 // reads while the caller works on what came before. For one pass to the end of a long file:
 // only the position can be asked, not changed. A failed read is raised when the caller reaches

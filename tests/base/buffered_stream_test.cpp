@@ -22,31 +22,6 @@ std::vector<std::uint8_t> Counting(std::size_t n) {
 const std::size_t kPieces[] = {1, 5, 16, 17, 64, 100, 3};
 constexpr std::size_t kCapacity = 16;
 
-TEST(BufferedStream, ReaderDeliversEveryByteInAnyPieces) {
-    const auto content = Counting(1000);
-    TMemoryStream source;
-    source.Write(content.data(), content.size());
-    source.SetPosition(0);
-    BufferedReader reader(source, kCapacity);
-    std::vector<std::uint8_t> got;
-    for (std::size_t i = 0;; ++i) {
-        std::uint8_t piece[100];
-        const std::size_t want = kPieces[i % std::size(kPieces)];
-        const std::size_t n = reader.Read(piece, want);
-        got.insert(got.end(), piece, piece + n);
-        if (n < want) break;  // a short read only at the end
-        EXPECT_EQ(reader.Position(), static_cast<std::int64_t>(got.size()));
-    }
-    EXPECT_EQ(got, content);
-    EXPECT_EQ(reader.Read(got.data(), 1), 0u);
-
-    reader.SetPosition(998);  // seeking drops what was read ahead
-    std::uint8_t tail[4] = {};
-    EXPECT_EQ(reader.Read(tail, 4), 2u);
-    EXPECT_EQ(tail[0], content[998]);
-    EXPECT_EQ(tail[1], content[999]);
-}
-
 TEST(BufferedStream, ReadAheadDeliversEveryByteFromItsStart) {
     const auto content = Counting(5000);
     for (const std::size_t start : {0u, 3u, 4999u, 5000u}) {
