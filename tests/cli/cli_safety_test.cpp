@@ -959,5 +959,22 @@ TEST_F(CliSafetyTest, TwoRunsOverOneFolderNeverDuplicateAFile) {
     }
 }
 
+// A user's file that only has the name of a partial file is never deleted for it: named as an
+// operand it is passed over; found in a walk, with no mark of ours and content in it, it stays.
+TEST_F(CliSafetyTest, AUsersFileNamedLikeAPartialFileIsNeverDeleted) {
+    fs::create_directories(dir / "tree");
+    const std::string name = ".nyxpad-partial-0123abcd";
+    test::WriteFile(dir / ("tree/" + name), "the user's own notes");
+    test::WriteFile(dir / "tree/a.txt", "a");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"encrypt", "--password-file", ".pw", "tree/" + name},
+          std::vector<std::string>{"decrypt", "--password-file", ".pw", "tree/" + name},
+          std::vector<std::string>{"encrypt", "-r", "--password-file", ".pw", "tree"}}) {
+        const Result r = RunCli(dir.path(), args);
+        EXPECT_EQ(Text("tree/" + name), "the user's own notes") << args[0] << ": " << r.err;
+    }
+    EXPECT_TRUE(fs::exists(dir / "tree/a.gkg.nyx"));
+}
+
 }  // namespace
 }  // namespace nyx
