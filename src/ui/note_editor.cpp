@@ -1,23 +1,36 @@
-// The encrypted text editor of the main window: New, Open, Save, Save As and Close File.
+#include "ui/note_editor.h"
+
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QMenuBar>
+#include <QHBoxLayout>
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QShortcut>
 #include <QTextDocument>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
 #include <optional>
 
 #include "base/secure_wipe.h"
 #include "base/stream.h"
+#include "base/utf8.h"
+#include "base/version.h"
 #include "fileops/note_file.h"
 #include "fileops/reporter.h"
 #include "os/path_helpers.h"
-#include "ui/main_form.h"
+#include "ui/button_pictures.h"
+#include "ui/dialogs.h"
+#include "ui/find_bar.h"
+#include "ui/folder_memory.h"
+#include "ui/log_view.h"
+#include "ui/password_panel.h"
 #include "ui/qt_text.h"
 #include "ui/text_file_encoding.h"
+#include "ui/work_state.h"
 
 namespace nyx {
 namespace {
@@ -54,31 +67,113 @@ QString ReadTextFile(const QString& path) {
     return DecodeTextFile(file.readAll());
 }
 
+QPushButton* PictureButton(QWidget* parent, const char* name, const QString& text, Picture picture,
+                           const QString& accessible) {
+    auto* button = new QPushButton(ButtonIcon(picture, parent->palette()), text, parent);
+    button->setObjectName(name);
+    button->setIconSize(ButtonPictureSize(picture));
+    button->setAccessibleName(accessible);
+    return button;
+}
+
 }  // namespace
 
-void TMainForm::SetEditorText(const QString& text) {
+TNoteEditor::TNoteEditor(IDialogs& dialogs, TPasswordPanel& password, TLogView& log,
+                         TWorkState& work, TFolderMemory& folders, QWidget* parent)
+    : QWidget(parent),
+      dialogs_(dialogs),
+      password_(password),
+      log_(log),
+      work_(work),
+      folders_(folders) {
+    setObjectName("TabSheetEdit");
+    auto* edit_layout = new QVBoxLayout(this);
+    edit_layout->setContentsMargins(0, 0, 0, 0);
+    auto* panel2 = new QWidget(this);
+    panel2->setObjectName("Panel2");
+    panel2->setFixedHeight(40);
+    auto* buttons = new QHBoxLayout(panel2);
+    buttons->setContentsMargins(1, 1, 1, 1);
+    auto* btnNew = PictureButton(panel2, "btnNew", "New", Picture::NewPage, "New text");
+    auto* btnOpen = PictureButton(panel2, "btnOpenEditor", "Open", Picture::OpenArrow,
+                                  "Open encrypted text file");
+    auto* btnSave = PictureButton(panel2, "btnSaveEditor", "Save", Picture::Floppy, "Save");
+    for (auto* b : {btnNew, btnOpen, btnSave}) {
+        b->setFixedSize(95, 38);
+        buttons->addWidget(b);
+    }
+    buttons->addStretch();
+    connect(btnNew, &QPushButton::clicked, this, &TNoteEditor::btnNewClick);
+    connect(btnOpen, &QPushButton::clicked, this, &TNoteEditor::btnOpenEditorClick);
+    connect(btnSave, &QPushButton::clicked, this, &TNoteEditor::btnSaveEditorClick);
+    MemoEditor_ = new QPlainTextEdit(this);
+    MemoEditor_->setObjectName("MemoEditor");
+    MemoEditor_->setAccessibleName("Text editor");
+    // Long lines stay whole; the scroll bars reach what lies beyond the edges.
+    MemoEditor_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    MemoEditor_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    MemoEditor_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    connect(MemoEditor_, &QPlainTextEdit::textChanged, this, &TNoteEditor::MemoEditorChange);
+    find_bar_ = new TFindBar(*MemoEditor_, this);
+    auto* escape =
+        new QShortcut(Qt::Key_Escape, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, find_bar_, &TFindBar::Close);
+    edit_layout->addWidget(panel2);
+    edit_layout->addWidget(MemoEditor_);
+    edit_layout->addWidget(find_bar_);
+    // Keyboard order within the panel: Open, Save, New.
+    setTabOrder(btnOpen, btnSave);
+    setTabOrder(btnSave, btnNew);
+    note_progress_ = new QProgressBar;
+    note_progress_->setObjectName("NoteProgress");
+    note_progress_->setAccessibleName("Opening the note");
+    note_progress_->setRange(0, 100);
+    note_progress_->setMaximumWidth(160);
+    note_progress_->hide();
+}
+
+void TNoteEditor::UpdateTitle(const QString& name) {
+    QString suffix = " (not modified) ", separator = " - ";
+    if (!name.isEmpty()) {
+        if (MemoEditor_->document()->isModified()) suffix = " (modified)";
+        current_file_name_ = name;
+    } else {
+        suffix.clear();
+        separator.clear();
+    }
+    // A file name may hold line breaks or controls that reorder the text: shown escaped.
+    emit TitleChanged(QStringLiteral("Nyxpad L V") + kVersion + separator +
+                      Utf8(PrintableText(PathBytes(name))) + suffix);
+}
+
+void TNoteEditor::MemoEditorChange() {
+    UpdateTitle(current_file_name_);
+}
+
+void TNoteEditor::SetEditorText(const QString& text) {
     MemoEditor_->setPlainText(text);
     MemoEditor_->document()->setModified(false);
 }
 
-void TMainForm::ClearEditor() {
+void TNoteEditor::ClearEditor() {
     SetEditorText(QString());
     suspect_text_file_.clear();
     UpdateTitle("Untitled");
 }
 
-void TMainForm::btnNewClick() {
+void TNoteEditor::btnNewClick() {
     if (MayDiscardText()) ClearEditor();
 }
 
-void TMainForm::MenuCloseFileClick() {
+void TNoteEditor::MenuCloseFileClick() {
     ConfirmSaveChanges();
     ClearEditor();
 }
 
-void TMainForm::ConfirmSaveChanges() {
+void TNoteEditor::ConfirmSaveChanges() {
     if (!MemoEditor_->document()->isModified() || MemoEditor_->toPlainText().isEmpty()) return;
-    switch (dialogs_.AskYesNoCancel(this, QString("Save changes to %1?").arg(current_file_name_))) {
+    switch (
+        dialogs_.AskYesNoCancel(window(), QString("Save changes to %1?").arg(current_file_name_))) {
         case IDialogs::Answer::Yes:
             btnSaveEditorClick();
             // Not saved after all (no password, the dialog cancelled): the text stays.
@@ -91,7 +186,7 @@ void TMainForm::ConfirmSaveChanges() {
     }
 }
 
-bool TMainForm::MayDiscardText() {
+bool TNoteEditor::MayDiscardText() {
     try {
         ConfirmSaveChanges();
         return true;
@@ -100,44 +195,44 @@ bool TMainForm::MayDiscardText() {
     }
 }
 
-bool TMainForm::MaySaveOver(const QString& path) {
+bool TNoteEditor::MaySaveOver(const QString& path) {
     if (suspect_text_file_.isEmpty() || path != suspect_text_file_) return true;
     return dialogs_.Confirm(
-        this, {QStringLiteral("Replace Note?"),
-               QString("The text of %1 did not decrypt cleanly when it was opened (was the "
-                       "password wrong?). Replace the file with the text shown?\n\nThe note "
-                       "on disk goes to the trash first.")
-                   .arg(path),
-               QStringLiteral("Replace the note"), QStringLiteral("Keep the note")});
+        window(), {QStringLiteral("Replace Note?"),
+                   QString("The text of %1 did not decrypt cleanly when it was opened (was the "
+                           "password wrong?). Replace the file with the text shown?\n\nThe note "
+                           "on disk goes to the trash first.")
+                       .arg(path),
+                   QStringLiteral("Replace the note"), QStringLiteral("Keep the note")});
 }
 
-void TMainForm::btnOpenEditorClick() {
+void TNoteEditor::btnOpenEditorClick() {
     const QString filter = "NYX Files (*.nyx)|*.nyx|TXT Files (*.txt)|*.txt|All  Files (*.*)|*";
     const QStringList chosen =
-        dialogs_.OpenFiles(this, filter, open_filter_index_, last_folder_, true);
-    RememberFolder(chosen);
+        dialogs_.OpenFiles(window(), filter, folders_.filter_index, folders_.last_folder, true);
+    folders_.Remember(chosen);
     if (chosen.isEmpty() || !MayDiscardText()) return;
     OpenInEditor(chosen.first());
 }
 
-void TMainForm::OpenInEditor(const QString& path) {
+void TNoteEditor::OpenInEditor(const QString& path) {
     const std::string bytes_path = PathBytes(path);
     // Whatever tab the user was on, the text opened is what they want to see.
-    PageControl1_->setCurrentIndex(0);
+    emit ShowRequested();
     if (IsTextFileName(bytes_path)) {
         SetEditorText(NormaliseLineBreaks(ReadTextFile(path)));
         suspect_text_file_.clear();
         UpdateTitle(path);
         return;
     }
-    if (PasswordMissing()) return;
+    if (password_.PasswordMissing()) return;
     if (!IsContainerName(bytes_path)) return;
-    const Secret password = Password();
+    const Secret password = password_.Password();
     OpenedNote note;
     try {
         note = ReadNoteIntoEditor(bytes_path, password);
     } catch (const EOperationStopped&) {
-        LogMessage("Opening " + bytes_path + " was stopped; the editor keeps its text.");
+        log_.LogMessage("Opening " + bytes_path + " was stopped; the editor keeps its text.");
         return;
     }
     if (note.empty) return;
@@ -145,14 +240,14 @@ void TMainForm::OpenInEditor(const QString& path) {
     written_this_run_.erase(bytes_path);
     // Clean text proves the password; text that is not may have come from a typo.
     if (note.well_formed) {
-        password_confirmed_ = true;
+        password_.MarkConfirmed();
         suspect_text_file_.clear();
     } else {
         suspect_text_file_ = path;
     }
     UpdateTitle(path);
     if (!note.well_formed) {
-        dialogs_.Warn(this, QStringLiteral("Wrong Password?"),
+        dialogs_.Warn(window(), QStringLiteral("Wrong Password?"),
                       QString("The text of %1 did not decrypt cleanly: the password is probably "
                               "wrong, and the text shown is not the note's.\n\nCheck the "
                               "password and open the note again. Saving this text would replace "
@@ -165,26 +260,20 @@ void TMainForm::OpenInEditor(const QString& path) {
 // with the window's events between slices and the progress shown, so a large note neither
 // freezes the window nor needs a second copy of its text. The editor's previous document is
 // kept aside meanwhile: when the note cannot be read (or a close stops it), it comes back.
-OpenedNote TMainForm::ReadNoteIntoEditor(const std::string& path, const Secret& password) {
+OpenedNote TNoteEditor::ReadNoteIntoEditor(const std::string& path, const Secret& password) {
+    const TWorkState::Scope scope(work_);
     struct Busy {
-        TMainForm& form;
-        explicit Busy(TMainForm& f) : form(f) {
-            ++form.operations_running_;
-            form.centralWidget()->setEnabled(false);
-            form.menuBar()->setEnabled(false);
-            form.note_progress_->setValue(0);
-            form.note_progress_->show();
+        TNoteEditor& editor;
+        explicit Busy(TNoteEditor& e) : editor(e) {
+            emit editor.OpeningChanged(true);
+            editor.note_progress_->setValue(0);
+            editor.note_progress_->show();
         }
         ~Busy() {
-            form.note_progress_->hide();
-            form.menuBar()->setEnabled(true);
-            form.centralWidget()->setEnabled(true);
+            editor.note_progress_->hide();
+            emit editor.OpeningChanged(false);
             // Disabled, the window lost its focus: the text (new or kept) gets it.
-            form.MemoEditor_->setFocus();
-            if (--form.operations_running_ == 0 && form.stop_requested_) {
-                form.stop_requested_ = false;
-                QMetaObject::invokeMethod(&form, &QWidget::close, Qt::QueuedConnection);
-            }
+            editor.MemoEditor_->setFocus();
         }
     } busy{*this};
     const std::int64_t total_units = std::max<std::int64_t>(1, (FileSizeOf(path) - 128) / 2);
@@ -228,13 +317,13 @@ OpenedNote TMainForm::ReadNoteIntoEditor(const std::string& path, const Secret& 
                 done += static_cast<std::int64_t>(slice.size());
                 if (clock.elapsed() >= 20) {
                     note_progress_->setValue(static_cast<int>(done * 100 / total_units));
-                    ProcessEvents();
-                    if (stop_requested_) throw EOperationStopped();
+                    QApplication::processEvents();
+                    if (work_.StopRequested()) throw EOperationStopped();
                     clock.restart();
                 }
             }
         },
-        *this);
+        log_);
     if (note.empty) return note;  // the editor keeps what it had
     if (pending_cr) cursor.insertText(QStringLiteral("\n"));
     document->setUndoRedoEnabled(true);
@@ -246,7 +335,7 @@ OpenedNote TMainForm::ReadNoteIntoEditor(const std::string& path, const Secret& 
     return note;
 }
 
-void TMainForm::btnSaveEditorClick() {
+void TNoteEditor::btnSaveEditorClick() {
     if (!DirectoryPart(PathBytes(current_file_name_)).empty()) {
         SaveToCurrentName();
     } else {
@@ -254,7 +343,7 @@ void TMainForm::btnSaveEditorClick() {
     }
 }
 
-bool TMainForm::SaveEditorText(const QString& path) {
+bool TNoteEditor::SaveEditorText(const QString& path) {
     QString text = MemoEditor_->toPlainText();
     // The first save over a note this run did not write sends the version on disk to the
     // trash: it is ciphertext, and a wrong decision can then be undone.
@@ -262,69 +351,69 @@ bool TMainForm::SaveEditorText(const QString& path) {
     const bool saved = SaveNote(target,
                                 std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
                                                     static_cast<std::size_t>(text.size())),
-                                Password(), written_this_run_.count(target) == 0);
+                                password_.Password(), written_this_run_.count(target) == 0);
     WipeText(text);
     if (saved) written_this_run_.insert(target);
     if (saved) {
-        password_confirmed_ = true;
+        password_.MarkConfirmed();
         suspect_text_file_.clear();
     }
     return saved;
 }
 
-void TMainForm::SaveToCurrentName() {
-    if (PasswordMissing()) return;
+void TNoteEditor::SaveToCurrentName() {
+    if (password_.PasswordMissing()) return;
     const std::string current = PathBytes(current_file_name_);
     if (!IsContainerName(current)) UpdateTitle(PathText(NoteNameFor(current)));
-    if (!MaySaveOver(current_file_name_) || !ConfirmPassword()) return;
+    if (!MaySaveOver(current_file_name_) || !password_.ConfirmPassword()) return;
     if (!SaveEditorText(current_file_name_)) {
-        LogMessage("Error with encryption. File not saved");
+        log_.LogMessage("Error with encryption. File not saved");
         return;
     }
-    LogMessage("File saved as " + PathBytes(current_file_name_));
+    log_.LogMessage("File saved as " + PathBytes(current_file_name_));
     MemoEditor_->document()->setModified(false);
     UpdateTitle(current_file_name_);
 }
 
-void TMainForm::SaveWithDialog() {
+void TNoteEditor::SaveWithDialog() {
     if (MemoEditor_->toPlainText().isEmpty()) {
-        LogMessage("Nothing to save");
+        log_.LogMessage("Nothing to save");
         return;
     }
-    if (PasswordMissing() || !ConfirmPassword()) return;
+    if (password_.PasswordMissing() || !password_.ConfirmPassword()) return;
     const std::string current = PathBytes(current_file_name_);
     const std::string ext = LowerExtension(current);
     const std::string proposed =
         ext == ".txt" || ext.empty() ? FileNamePart(NoteNameFor(current)) : FileNamePart(current);
     const QString chosen = dialogs_.SaveFile(
-        this, "Encrypted File (*.nyx)|*.nyx",
-        DirectoryPart(current).empty() ? last_folder_ : PathText(DirectoryPart(current)),
+        window(), "Encrypted File (*.nyx)|*.nyx",
+        DirectoryPart(current).empty() ? folders_.last_folder : PathText(DirectoryPart(current)),
         PathText(proposed));
     if (chosen.isEmpty()) return;
-    RememberFolder({chosen});
+    folders_.Remember({chosen});
     current_file_name_ = chosen;
     SaveToCurrentName();
 }
 
-void TMainForm::MenuSaveAsClick() {
+void TNoteEditor::MenuSaveAsClick() {
     if (MemoEditor_->toPlainText().isEmpty()) {
-        LogMessage("Nothing to save");
+        log_.LogMessage("Nothing to save");
         return;
     }
-    if (PasswordMissing() || !ConfirmPassword()) return;
+    if (password_.PasswordMissing() || !password_.ConfirmPassword()) return;
     std::string current = PathBytes(current_file_name_);
     if (LowerExtension(current) != ".nyx") {
         current = NoteNameFor(current);
         current_file_name_ = PathText(current);
     }
     const QString chosen = dialogs_.SaveFile(
-        this, "Encrypted File (*.nyx)|*.nyx",
-        DirectoryPart(current).empty() ? last_folder_ : PathText(DirectoryPart(current)),
+        window(), "Encrypted File (*.nyx)|*.nyx",
+        DirectoryPart(current).empty() ? folders_.last_folder : PathText(DirectoryPart(current)),
         PathText(FileNamePart(current)));
-    RememberFolder({chosen});
+    folders_.Remember({chosen});
     if (chosen.isEmpty() || !MaySaveOver(chosen)) return;
     if (MemoEditor_->toPlainText().isEmpty() || !SaveEditorText(chosen)) return;
-    LogMessage("File saved as " + PathBytes(chosen));
+    log_.LogMessage("File saved as " + PathBytes(chosen));
     MemoEditor_->document()->setModified(false);
     UpdateTitle(chosen);
 }
