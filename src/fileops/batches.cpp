@@ -163,7 +163,7 @@ BatchResult FileOperations::RunBatch(const std::vector<std::string>& files, Word
     int i = 0;
     try {
         for (; i <= last; ++i) {
-            if (reporter_.StopRequested()) throw EOperationStopped();
+            if (reporter_.StopBeforeNextFile()) throw EOperationStopped();
             if (keys_) keys_->ReachedFile(static_cast<std::size_t>(i));
             const std::string& path = files[static_cast<std::size_t>(i)];
             const std::int64_t size = SizeOfEntry(path);

@@ -27,6 +27,7 @@ class HoldingReporter final : public IReporter {
     void FileProgress(int percent) override;
     void KeepResponsive() override { out_.KeepResponsive(); }
     bool StopRequested() override { return out_.StopRequested(); }
+    bool StopBeforeNextFile() override { return out_.StopBeforeNextFile(); }
 
   private:
     enum class Kind { kMessage, kStarting, kFinished };

@@ -17,7 +17,6 @@ void TBatchRunner::Run(Operation operation) {
     const TWorkState::Scope scope(work_);
     running_ = true;
     stop_after_file_ = false;
-    between_files_ = true;
     emit Started();
     struct Finished {
         TBatchRunner& runner;
@@ -68,13 +67,11 @@ void TBatchRunner::Report(const Message& message) {
 }
 
 void TBatchRunner::StartingFile(int index, int last_index) {
-    between_files_ = false;
     batch_file_ = index;
     batch_last_ = last_index;
 }
 
 void TBatchRunner::FinishedFile(int index, int last_index, FileOutcome) {
-    between_files_ = true;
     ShowProgress(index, last_index);
 }
 
@@ -91,8 +88,13 @@ void TBatchRunner::KeepResponsive() {
 }
 
 bool TBatchRunner::StopRequested() {
-    // Stop lets the file in hand finish; the window's close gives it up at once.
-    return work_.StopRequested() || (stop_after_file_ && between_files_);
+    // The window's close gives up the file in hand at once.
+    return work_.StopRequested();
+}
+
+bool TBatchRunner::StopBeforeNextFile() {
+    // Stop lets the file in hand finish.
+    return work_.StopRequested() || stop_after_file_;
 }
 
 }  // namespace nyx

@@ -45,6 +45,7 @@ class TBatchRunner final : public QObject, public IReporter {
     void FileProgress(int percent) override;
     void KeepResponsive() override;
     bool StopRequested() override;
+    bool StopBeforeNextFile() override;
 
   signals:
     void Started();
@@ -60,7 +61,6 @@ class TBatchRunner final : public QObject, public IReporter {
     FileOperations operations_{*this};
     bool running_ = false;
     bool stop_after_file_ = false;
-    bool between_files_ = true;  // no file of the batch is in hand
     int batch_file_ = 0, batch_last_ = 0;
 };
 

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
@@ -96,7 +98,7 @@ void TMainForm::BuildLayout() {
         menuBar()->setEnabled(!opening);
     });
     AcceptDropsOn(editor_->Editor().viewport());
-    statusBar()->addPermanentWidget(&editor_->NoteProgress());
+    statusBar()->addPermanentWidget(&editor_->NoteOpening());
 
     PageControl1_ = new QTabWidget(central);
     PageControl1_->setObjectName("PageControl1");
@@ -124,21 +126,34 @@ QWidget* TMainForm::BuildEncryptTab() {
                                      Picture::OpenLock, "Decrypt files");
     auto* btnShred = PictureButton(encrypt_tab, "btnSecureDelete", "Secure\nDelete", Picture::Shred,
                                    "Securely delete files");
-    int left = 8;
+    // A layout, not fixed places, so that a right-to-left language mirrors the row.
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(8, 8, 8, 8);
+    row->setSpacing(8);
     for (auto* b : {btnEncrypt, btnDecrypt, btnShred}) {
-        b->setGeometry(left, 8, 112, 71);
-        left += 120;
+        b->setFixedSize(112, 71);
+        row->addWidget(b);
         AcceptDropsOn(b);  // files dropped on a button are processed as if chosen
     }
+    // Ends a batch once the file in hand is done (Escape does the same); the window stays.
+    btnStop_ = new QPushButton("&Stop", encrypt_tab);
+    btnStop_->setObjectName("btnStop");
+    btnStop_->setAccessibleName("Stop the batch");
+    btnStop_->setToolTip("Stop after the current file (Escape)");
+    btnStop_->setFixedHeight(71);
+    btnStop_->setEnabled(false);
+    row->addWidget(btnStop_);
+    row->addStretch();
     btnEncrypt_ = btnEncrypt;
     btnDecryptFiles_ = btnDecrypt;
     btnSecureDelete_ = btnShred;
     connect(btnEncrypt, &QPushButton::clicked, this, &TMainForm::btnEncryptClick);
     connect(btnDecrypt, &QPushButton::clicked, this, &TMainForm::btnDecryptFilesClick);
     connect(btnShred, &QPushButton::clicked, this, &TMainForm::btnSecureDeleteClick);
+    connect(btnStop_, &QPushButton::clicked, this, [this] { runner_->Stop(); });
     auto* encrypt_layout = new QVBoxLayout(encrypt_tab);
     encrypt_layout->setContentsMargins(0, 0, 0, 0);
-    encrypt_layout->addSpacing(87);  // below the buttons
+    encrypt_layout->addLayout(row);
     encrypt_layout->addWidget(BuildGivenFilesPanel(encrypt_tab));
     encrypt_layout->addStretch();
     ProgressBar1_ = new QProgressBar(encrypt_tab);
@@ -333,6 +348,14 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+void TMainForm::StopWork() {
+    if (runner_->Running()) {
+        runner_->Stop();
+    } else {
+        work_.RequestStop();
+    }
+}
+
 void TMainForm::AllWorkEnded() {
     if (forget_after_work_) {
         forget_after_work_ = false;
@@ -452,6 +475,7 @@ void TMainForm::SetBatchControlsEnabled(bool enabled) {
     MenuEncryptFile_->setEnabled(enabled);
     MenuDecryptFile_->setEnabled(enabled);
     mnuEncryptFileNames_->setEnabled(enabled);
+    btnStop_->setEnabled(!enabled);
     // The batch works with its own copy of the password: an edit now would only mislead.
     password_->SetReadOnly(!enabled);
 }
@@ -535,6 +559,15 @@ void TMainForm::AcceptDropsOn(QWidget* widget) {
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
+        case QEvent::KeyPress:
+            // Escape, wherever the focus is in the program, stops what runs: a batch after the
+            // file in hand, a note being opened at once (the text shown before comes back).
+            if (work_.Running() && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+                static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+                StopWork();
+                return true;
+            }
+            return QMainWindow::eventFilter(watched, event);
         case QEvent::DragEnter:
         case QEvent::DragMove:
         case QEvent::Drop:

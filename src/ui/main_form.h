@@ -97,6 +97,8 @@ class TMainForm final : public QMainWindow {
     void ForgetWhenIdle();
     // The last long operation ended: a close or a forget asked for meanwhile happens now.
     void AllWorkEnded();
+    // Escape or a Stop button: a batch ends after its current file, an opening note at once.
+    void StopWork();
     // The batch dialog's files; an empty list when cancelled.
     std::vector<std::string> ChooseFiles(const QString& filter, int filter_index);
     void EncryptChosenFiles(const std::vector<std::string>& files);
@@ -136,6 +138,7 @@ class TMainForm final : public QMainWindow {
     QPushButton* btnEncrypt_ = nullptr;
     QPushButton* btnDecryptFiles_ = nullptr;
     QPushButton* btnSecureDelete_ = nullptr;
+    QPushButton* btnStop_ = nullptr;
     QAction* MenuEncryptFile_ = nullptr;
     QAction* MenuDecryptFile_ = nullptr;
     QTabWidget* PageControl1_ = nullptr;

@@ -124,12 +124,24 @@ TNoteEditor::TNoteEditor(IDialogs& dialogs, TPasswordPanel& password, TLogView& 
     // Keyboard order within the panel: Open, Save, New.
     setTabOrder(btnOpen, btnSave);
     setTabOrder(btnSave, btnNew);
-    note_progress_ = new QProgressBar;
+    // While a note opens: how far it has come, and a button that gives the opening up (as
+    // Escape does), the text shown before coming back.
+    note_opening_ = new QWidget;
+    note_opening_->setObjectName("NoteOpening");
+    auto* opening = new QHBoxLayout(note_opening_);
+    opening->setContentsMargins(0, 0, 0, 0);
+    note_progress_ = new QProgressBar(note_opening_);
     note_progress_->setObjectName("NoteProgress");
     note_progress_->setAccessibleName("Opening the note");
     note_progress_->setRange(0, 100);
     note_progress_->setMaximumWidth(160);
-    note_progress_->hide();
+    auto* cancel = new QPushButton("Cancel", note_opening_);
+    cancel->setObjectName("btnCancelOpen");
+    cancel->setAccessibleName("Cancel opening the note");
+    connect(cancel, &QPushButton::clicked, this, [this] { work_.RequestStop(); });
+    opening->addWidget(note_progress_);
+    opening->addWidget(cancel);
+    note_opening_->hide();
 }
 
 void TNoteEditor::UpdateTitle(const QString& name) {
@@ -267,10 +279,10 @@ OpenedNote TNoteEditor::ReadNoteIntoEditor(const std::string& path, const Secret
         explicit Busy(TNoteEditor& e) : editor(e) {
             emit editor.OpeningChanged(true);
             editor.note_progress_->setValue(0);
-            editor.note_progress_->show();
+            editor.note_opening_->show();
         }
         ~Busy() {
-            editor.note_progress_->hide();
+            editor.note_opening_->hide();
             emit editor.OpeningChanged(false);
             // Disabled, the window lost its focus: the text (new or kept) gets it.
             editor.MemoEditor_->setFocus();

@@ -40,8 +40,8 @@ class TNoteEditor final : public QWidget {
 
     QPlainTextEdit& Editor() { return *MemoEditor_; }
     TFindBar& FindBar() { return *find_bar_; }
-    // In the status bar while a note opens.
-    QProgressBar& NoteProgress() { return *note_progress_; }
+    // In the status bar while a note opens: its progress and a Cancel button.
+    QWidget& NoteOpening() { return *note_opening_; }
     const QString& CurrentFileName() const { return current_file_name_; }
 
     // The title for name (Untitled, or a path) and the modified flag; an empty name keeps the
@@ -93,6 +93,7 @@ class TNoteEditor final : public QWidget {
     std::set<std::string> written_this_run_;
     QPlainTextEdit* MemoEditor_ = nullptr;
     TFindBar* find_bar_ = nullptr;
+    QWidget* note_opening_ = nullptr;
     QProgressBar* note_progress_ = nullptr;
 };
 
