@@ -32,6 +32,7 @@
 #include "ui/password_edit.h"
 #include "ui/password_panel.h"
 #include "ui/qt_text.h"
+#include "ui/screen_lock_watcher.h"
 #include "ui/status_text.h"
 #include "ui/window_placement.h"
 
@@ -71,6 +72,10 @@ TMainForm::TMainForm(IDialogs& dialogs, QWidget* parent) : QMainWindow(parent), 
     // FormCreate: the title names "Untitled".
     UpdateTitle("Untitled");
     connect(&password_->IdleClock(), &TIdleClock::Idle, this, &TMainForm::ForgetWhenIdle);
+    // The screen locked: the password goes and the text is locked, as after the idle time.
+    auto* screen_lock = new TScreenLockWatcher(this);
+    screen_lock->setObjectName("ScreenLockWatcher");
+    connect(screen_lock, &TScreenLockWatcher::Locked, this, &TMainForm::ForgetWhenIdle);
     qApp->installEventFilter(this);
     move(635, 287);
 }
@@ -220,6 +225,15 @@ void TMainForm::TakeFiles(const std::vector<std::string>& files) {
 }
 
 void TMainForm::pwEditReturned() {
+    if (editor_->IsLocked()) {
+        if (PasswordMissing()) return;
+        if (editor_->Unlock(Password())) {
+            MemoLog_->SetStatus("The text is shown again.");
+        } else {
+            dialogs_.Inform(this, "This is not the password the text was locked with.");
+        }
+        return;
+    }
     if (waiting_note_.isEmpty() || work_.Running()) return;
     if (PasswordMissing()) return;
     const QString note = waiting_note_;
@@ -277,6 +291,9 @@ void TMainForm::BuildMenu() {
     MenuEncryptFile_ = add(file, "MenuEncryptFile", "&Encrypt File", &TMainForm::btnEncryptClick);
     MenuDecryptFile_ =
         add(file, "MenuDecryptFile", "&Decrypt File", &TMainForm::btnDecryptFilesClick);
+    MenuSecureDelete_ =
+        add(file, "MenuSecureDelete", "Secure De&lete", &TMainForm::btnSecureDeleteClick,
+            QKeySequence(QStringLiteral("Ctrl+Shift+Del")));
     file->addSeparator()->setObjectName("Separator3");
     add(file, "mnuClose", "E&xit", &QWidget::close, QKeySequence(QStringLiteral("Ctrl+Q")));
 
@@ -289,16 +306,35 @@ void TMainForm::BuildMenu() {
     options->addSeparator()->setObjectName("Separator4");
     add(options, "mnuGenerate", "&Generate Passphrase", &TMainForm::GeneratePassphraseClick);
     add(options, "mnuForgetPassword", "&Forget Password", &TMainForm::ForgetPassword);
-    mnuForgetWhenIdle_ = options->addAction("Forget Password After 10 Minutes &Idle");
-    mnuForgetWhenIdle_->setObjectName("mnuForgetWhenIdle");
-    mnuForgetWhenIdle_->setCheckable(true);  // off at start; kept nowhere
-    connect(mnuForgetWhenIdle_, &QAction::toggled, this, [this](bool on) {
-        if (on) {
-            password_->IdleClock().SetInterval(idle_interval_ms_);
-        } else {
-            password_->IdleClock().SetInterval(0);
-        }
-    });
+    // The idle time after which the password is forgotten and the text locked: off at start,
+    // chosen for this run only.
+    QMenu* idle = options->addMenu("&Lock When Idle");
+    idle->setObjectName("mnuLockWhenIdle");
+    auto* idle_choices = new QActionGroup(idle);
+    const struct {
+        const char* name;
+        const char* text;
+        int minutes;
+    } choices[] = {{"mnuIdleOff", "&Never", 0},
+                   {"mnuIdle1", "After &1 Minute", 1},
+                   {"mnuIdle5", "After &5 Minutes", 5},
+                   {"mnuForgetWhenIdle", "After 1&0 Minutes", 10},
+                   {"mnuIdle30", "After &30 Minutes", 30}};
+    for (const auto& choice : choices) {
+        QAction* action = idle->addAction(choice.text);
+        action->setObjectName(choice.name);
+        action->setCheckable(true);
+        action->setChecked(choice.minutes == 0);
+        idle_choices->addAction(action);
+        const int minutes = choice.minutes;
+        connect(action, &QAction::toggled, this, [this, minutes](bool on) {
+            if (!on) return;
+            const int interval =
+                idle_test_interval_ms_ > 0 ? idle_test_interval_ms_ : minutes * 60 * 1000;
+            password_->IdleClock().SetInterval(minutes == 0 ? 0 : interval);
+        });
+        if (minutes == 10) mnuForgetWhenIdle_ = action;
+    }
     options->addSeparator()->setObjectName("Separator2");
     add(options, "mnuAbout", "&About", &TMainForm::mnuAboutClick);
 
@@ -454,8 +490,20 @@ void TMainForm::ForgetWhenIdle() {
 }
 
 void TMainForm::ForgetPassword() {
+    const bool had_text = !editor_->IsLocked() && !editor_->Editor().document()->isEmpty();
+    const bool locked = editor_->Lock(password_->Password());
     password_->Forget();
-    MemoLog_->SetStatus("The password was forgotten.");
+    if (!locked) {
+        MemoLog_->SetStatus(
+            "The password was forgotten; the text stays shown (it has no "
+            "password to be locked with).");
+    } else if (had_text || editor_->IsLocked()) {
+        MemoLog_->SetStatus(
+            "The password was forgotten and the text locked: type the password "
+            "and press Enter to show it again.");
+    } else {
+        MemoLog_->SetStatus("The password was forgotten.");
+    }
 }
 
 std::vector<std::string> TMainForm::ChooseFiles(const QString& filter, int filter_index) {
@@ -474,6 +522,7 @@ void TMainForm::SetBatchControlsEnabled(bool enabled) {
     }
     MenuEncryptFile_->setEnabled(enabled);
     MenuDecryptFile_->setEnabled(enabled);
+    MenuSecureDelete_->setEnabled(enabled);
     mnuEncryptFileNames_->setEnabled(enabled);
     btnStop_->setEnabled(!enabled);
     // The batch works with its own copy of the password: an edit now would only mislead.
@@ -600,7 +649,8 @@ bool TMainForm::HandleDrop(QObject* target, QEvent* event) {
             if (target == btnEncrypt_) EncryptDroppedFiles(files);
             if (target == btnDecryptFiles_) DecryptDroppedFiles(files);
             if (target == btnSecureDelete_) SecureDeleteDroppedFiles(files);
-            if (target == editor_->Editor().viewport() && editor_->MayDiscardText())
+            if (target == editor_->Editor().viewport() && !editor_->RefusedWhileLocked() &&
+                editor_->MayDiscardText())
                 OpenInEditor(PathText(files[0]));
         },
         Qt::QueuedConnection);

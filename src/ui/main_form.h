@@ -71,8 +71,8 @@ class TMainForm final : public QMainWindow {
     void GeneratePassphraseClick();
     // Clears the field and every copy of the password the window holds.
     void ForgetPassword();
-    // For tests: the idle time after which the password is forgotten, when that is switched on.
-    void SetIdleForgetInterval(int milliseconds) { idle_interval_ms_ = milliseconds; }
+    // For tests: the idle time after which the password is forgotten, whatever time is chosen.
+    void SetIdleForgetInterval(int milliseconds) { idle_test_interval_ms_ = milliseconds; }
 
     // Editor routines.
     void OpenInEditor(const QString& path);
@@ -126,7 +126,7 @@ class TMainForm final : public QMainWindow {
     std::vector<std::string> given_files_list_;
     QWidget* given_files_panel_ = nullptr;
     QListWidget* given_files_ = nullptr;
-    int idle_interval_ms_ = 10 * 60 * 1000;
+    int idle_test_interval_ms_ = 0;
 
     TStatusText* StatusBar1_ = nullptr;
     TLogView* MemoLog_ = nullptr;
@@ -141,6 +141,7 @@ class TMainForm final : public QMainWindow {
     QPushButton* btnStop_ = nullptr;
     QAction* MenuEncryptFile_ = nullptr;
     QAction* MenuDecryptFile_ = nullptr;
+    QAction* MenuSecureDelete_ = nullptr;
     QTabWidget* PageControl1_ = nullptr;
     QAction* mnuEncryptFileNames_ = nullptr;
 };

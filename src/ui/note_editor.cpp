@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -15,13 +16,18 @@
 #include <memory>
 #include <optional>
 
+#include "base/memory_stream.h"
 #include "base/secure_wipe.h"
 #include "base/stream.h"
 #include "base/utf8.h"
 #include "base/version.h"
+#include "container/editor_container.h"
+#include "container/key_derivation.h"
 #include "fileops/note_file.h"
 #include "fileops/reporter.h"
+#include "hashing/converters.h"
 #include "os/path_helpers.h"
+#include "os/random_bytes.h"
 #include "ui/button_pictures.h"
 #include "ui/dialogs.h"
 #include "ui/find_bar.h"
@@ -89,7 +95,7 @@ TNoteEditor::TNoteEditor(IDialogs& dialogs, TPasswordPanel& password, TLogView& 
     setObjectName("TabSheetEdit");
     auto* edit_layout = new QVBoxLayout(this);
     edit_layout->setContentsMargins(0, 0, 0, 0);
-    auto* panel2 = new QWidget(this);
+    auto* panel2 = panel2_ = new QWidget(this);
     panel2->setObjectName("Panel2");
     panel2->setFixedHeight(40);
     auto* buttons = new QHBoxLayout(panel2);
@@ -118,8 +124,16 @@ TNoteEditor::TNoteEditor(IDialogs& dialogs, TPasswordPanel& password, TLogView& 
     auto* escape =
         new QShortcut(Qt::Key_Escape, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, find_bar_, &TFindBar::Close);
+    auto* notice = new QLabel(
+        "The text is locked. Type the password above and press Enter to show it again.", this);
+    notice->setObjectName("LockedNotice");
+    notice->setWordWrap(true);
+    notice->setAlignment(Qt::AlignCenter);
+    notice->hide();
+    locked_notice_ = notice;
     edit_layout->addWidget(panel2);
     edit_layout->addWidget(MemoEditor_);
+    edit_layout->addWidget(notice, 1);
     edit_layout->addWidget(find_bar_);
     // Keyboard order within the panel: Open, Save, New.
     setTabOrder(btnOpen, btnSave);
@@ -158,6 +172,94 @@ void TNoteEditor::UpdateTitle(const QString& name) {
                       Utf8(PrintableText(PathBytes(name))) + suffix);
 }
 
+// What a lock keeps of the editor: its text encrypted as a note is, a check of the password it
+// was locked with (PBKDF2 over a salt of its own, no easier to guess from than the text), and
+// the editor's state around the text.
+struct TNoteEditor::LockedText {
+    TMemoryStream container;
+    std::string check_salt;
+    Secret check;
+    bool modified = false;
+    int cursor = 0;
+    QString suspect_text_file;
+};
+
+TNoteEditor::~TNoteEditor() = default;
+
+namespace {
+
+Secret PasswordCheck(const Secret& password, const std::string& salt) {
+    return DeriveKeyBytes(password, salt, 1000);
+}
+
+}  // namespace
+
+bool TNoteEditor::Lock(const Secret& password) {
+    if (locked_ || MemoEditor_->document()->isEmpty()) return true;
+    if (password.empty()) return false;
+    auto locked = std::make_unique<LockedText>();
+    QString text = MemoEditor_->toPlainText();
+    const bool encrypted =
+        EncryptEditorText(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                              static_cast<std::size_t>(text.size())),
+                          locked->container, password);
+    WipeText(text);
+    if (!encrypted) return false;
+    locked->check_salt = BytesToHexString(RandomBytes(16), false);
+    locked->check = PasswordCheck(password, locked->check_salt);
+    locked->modified = MemoEditor_->document()->isModified();
+    locked->cursor = MemoEditor_->textCursor().position();
+    locked->suspect_text_file = suspect_text_file_;
+    locked_ = std::move(locked);
+    find_bar_->Close();
+    // A new document: the old one goes with its undo history.
+    SetEditorText(QString());
+    ShowLocked(true);
+    return true;
+}
+
+bool TNoteEditor::Unlock(const Secret& password) {
+    if (!locked_) return true;
+    const Secret check = PasswordCheck(password, locked_->check_salt);
+    if (check.size() != locked_->check.size() ||
+        !ConstantTimeEqual(check.data(), locked_->check.data(), check.size())) {
+        return false;
+    }
+    std::u16string text;
+    locked_->container.Seek(0, SeekOrigin::Begin);
+    DecryptEditorStream(locked_->container, password,
+                        [&text](std::u16string_view piece) { text.append(piece); });
+    QString shown(reinterpret_cast<const QChar*>(text.data()), static_cast<int>(text.size()));
+    SecureWipe(text.data(), text.size() * sizeof(char16_t));
+    SetEditorText(shown);
+    WipeText(shown);
+    MemoEditor_->document()->setModified(locked_->modified);
+    QTextCursor cursor = MemoEditor_->textCursor();
+    cursor.setPosition(std::min(locked_->cursor, MemoEditor_->document()->characterCount() - 1));
+    MemoEditor_->setTextCursor(cursor);
+    suspect_text_file_ = locked_->suspect_text_file;
+    locked_.reset();
+    ShowLocked(false);
+    UpdateTitle(current_file_name_);
+    MemoEditor_->setFocus();
+    return true;
+}
+
+void TNoteEditor::ShowLocked(bool locked) {
+    MemoEditor_->setVisible(!locked);
+    locked_notice_->setVisible(locked);
+    panel2_->setEnabled(!locked);
+    MemoEditor_->setReadOnly(locked);
+    emit LockChanged(locked);
+}
+
+bool TNoteEditor::RefusedWhileLocked() {
+    if (!locked_) return false;
+    dialogs_.Inform(window(),
+                    "The text is locked. Type the password and press Enter to show it again.");
+    return true;
+}
+
 void TNoteEditor::MemoEditorChange() {
     UpdateTitle(current_file_name_);
 }
@@ -174,10 +276,12 @@ void TNoteEditor::ClearEditor() {
 }
 
 void TNoteEditor::btnNewClick() {
+    if (RefusedWhileLocked()) return;
     if (MayDiscardText()) ClearEditor();
 }
 
 void TNoteEditor::MenuCloseFileClick() {
+    if (RefusedWhileLocked()) return;
     ConfirmSaveChanges();
     ClearEditor();
 }
@@ -199,6 +303,18 @@ void TNoteEditor::ConfirmSaveChanges() {
 }
 
 bool TNoteEditor::MayDiscardText() {
+    if (locked_) {
+        // Locked text with changes is given up only when the user says so.
+        return !locked_->modified ||
+               dialogs_.Confirm(
+                   window(),
+                   {QStringLiteral("Discard Locked Text?"),
+                    QString("The locked text of %1 has changes that are not saved. "
+                            "To keep them, type the password and press Enter, then "
+                            "save.\n\nDiscarding them cannot be undone.")
+                        .arg(current_file_name_),
+                    QStringLiteral("Discard the changes"), QStringLiteral("Keep the text")});
+    }
     try {
         ConfirmSaveChanges();
         return true;
@@ -219,6 +335,7 @@ bool TNoteEditor::MaySaveOver(const QString& path) {
 }
 
 void TNoteEditor::btnOpenEditorClick() {
+    if (RefusedWhileLocked()) return;
     const QString filter = "NYX Files (*.nyx)|*.nyx|TXT Files (*.txt)|*.txt|All  Files (*.*)|*";
     const QStringList chosen =
         dialogs_.OpenFiles(window(), filter, folders_.filter_index, folders_.last_folder, true);
@@ -228,6 +345,7 @@ void TNoteEditor::btnOpenEditorClick() {
 }
 
 void TNoteEditor::OpenInEditor(const QString& path) {
+    if (RefusedWhileLocked()) return;
     const std::string bytes_path = PathBytes(path);
     // Whatever tab the user was on, the text opened is what they want to see.
     emit ShowRequested();
@@ -348,6 +466,7 @@ OpenedNote TNoteEditor::ReadNoteIntoEditor(const std::string& path, const Secret
 }
 
 void TNoteEditor::btnSaveEditorClick() {
+    if (RefusedWhileLocked()) return;
     if (!DirectoryPart(PathBytes(current_file_name_)).empty()) {
         SaveToCurrentName();
     } else {
@@ -374,6 +493,7 @@ bool TNoteEditor::SaveEditorText(const QString& path) {
 }
 
 void TNoteEditor::SaveToCurrentName() {
+    if (RefusedWhileLocked()) return;
     if (password_.PasswordMissing()) return;
     const std::string current = PathBytes(current_file_name_);
     if (!IsContainerName(current)) UpdateTitle(PathText(NoteNameFor(current)));
@@ -388,6 +508,7 @@ void TNoteEditor::SaveToCurrentName() {
 }
 
 void TNoteEditor::SaveWithDialog() {
+    if (RefusedWhileLocked()) return;
     if (MemoEditor_->toPlainText().isEmpty()) {
         log_.LogMessage("Nothing to save");
         return;
@@ -408,6 +529,7 @@ void TNoteEditor::SaveWithDialog() {
 }
 
 void TNoteEditor::MenuSaveAsClick() {
+    if (RefusedWhileLocked()) return;
     if (MemoEditor_->toPlainText().isEmpty()) {
         log_.LogMessage("Nothing to save");
         return;

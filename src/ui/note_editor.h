@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 #include <exception>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -37,6 +38,7 @@ class TNoteEditor final : public QWidget {
   public:
     TNoteEditor(IDialogs& dialogs, TPasswordPanel& password, TLogView& log, TWorkState& work,
                 TFolderMemory& folders, QWidget* parent = nullptr);
+    ~TNoteEditor() override;
 
     QPlainTextEdit& Editor() { return *MemoEditor_; }
     TFindBar& FindBar() { return *find_bar_; }
@@ -64,6 +66,16 @@ class TNoteEditor final : public QWidget {
     // stop (Cancel, or a save that did not happen).
     bool MayDiscardText();
 
+    // Takes the text off the screen and out of the editor: it is kept encrypted under password
+    // (with whether it had unsaved changes) until Unlock is given the same password. Nothing to
+    // lock, or already locked: true. False, keeping the text shown, without a password.
+    bool Lock(const Secret& password);
+    // Shows the locked text again; false (the text stays locked) for another password.
+    bool Unlock(const Secret& password);
+    bool IsLocked() const { return locked_ != nullptr; }
+    // Says that the text is locked, when it is: the commands that would replace it then wait.
+    bool RefusedWhileLocked();
+
   signals:
     // The window's title, with the file's name escaped.
     void TitleChanged(const QString& title);
@@ -71,8 +83,11 @@ class TNoteEditor final : public QWidget {
     void OpeningChanged(bool opening);
     // The tab should be shown (a note is opened).
     void ShowRequested();
+    void LockChanged(bool locked);
 
   private:
+    struct LockedText;
+    void ShowLocked(bool locked);
     void SetEditorText(const QString& text);
     void ClearEditor();
     // Asks before Save replaces a file whose text did not decrypt cleanly; false: do not save.
@@ -93,6 +108,9 @@ class TNoteEditor final : public QWidget {
     std::set<std::string> written_this_run_;
     QPlainTextEdit* MemoEditor_ = nullptr;
     TFindBar* find_bar_ = nullptr;
+    std::unique_ptr<LockedText> locked_;
+    QWidget* panel2_ = nullptr;
+    QWidget* locked_notice_ = nullptr;
     QWidget* note_opening_ = nullptr;
     QProgressBar* note_progress_ = nullptr;
 };
