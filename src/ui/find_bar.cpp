@@ -10,6 +10,8 @@
 #include <QTextCursor>
 #include <QTimer>
 
+#include "ui/status_text.h"
+
 namespace nyx {
 
 TFindBar::TFindBar(QPlainTextEdit& editor, QWidget* parent) : QWidget(parent), editor_(editor) {
@@ -34,9 +36,8 @@ TFindBar::TFindBar(QPlainTextEdit& editor, QWidget* parent) : QWidget(parent), e
     next->setObjectName("btnFindNext");
     auto* close = new QPushButton(QStringLiteral("Close"), this);
     close->setObjectName("btnFindClose");
-    status_ = new QLabel(this);
+    status_ = new TStatusText(QStringLiteral("Matches"), QAccessible::StaticText, this);
     status_->setObjectName("FindStatus");
-    status_->setAccessibleName(QStringLiteral("Matches"));
     layout->addWidget(label);
     layout->addWidget(field_, 1);
     layout->addWidget(previous);
@@ -56,7 +57,7 @@ TFindBar::TFindBar(QPlainTextEdit& editor, QWidget* parent) : QWidget(parent), e
             ++count_generation_;
             finding_ = counting_ = false;
             needle_.clear();
-            status_->clear();
+            status_->SetText(QString());
             return;
         }
         StartFind(false);
@@ -69,7 +70,7 @@ void TFindBar::Open() {
     const QString selected = editor_.textCursor().selectedText();
     if (!selected.isEmpty() && !selected.contains(QChar::ParagraphSeparator))
         field_->setText(selected);
-    status_->clear();
+    status_->SetText(QString());
     show();
     field_->setFocus();
     field_->selectAll();
@@ -143,13 +144,13 @@ void TFindBar::ContinueFind(int generation) {
         block_ = backward_ ? block_.previous() : block_.next();
         offset_ = backward_ ? (block_.isValid() ? block_.length() : 0) : 0;
         if (clock.elapsed() >= slice_ms_) {
-            status_->setText(QStringLiteral("Searching…"));
+            status_->SetText(QStringLiteral("Searching…"));
             QTimer::singleShot(0, this, [this, generation] { ContinueFind(generation); });
             return;
         }
     }
     finding_ = false;
-    status_->setText(QStringLiteral("Not found"));  // the cursor stays where it was
+    status_->SetText(QStringLiteral("Not found"));  // the cursor stays where it was
 }
 
 void TFindBar::StartCount() {
@@ -183,14 +184,14 @@ void TFindBar::ContinueCount(int generation) {
 void TFindBar::ShowCount() {
     if (finding_) return;
     if (counting_) {
-        status_->setText(QStringLiteral("Counting…"));
+        status_->SetText(QStringLiteral("Counting…"));
         return;
     }
     if (count_ == 0) {
-        status_->setText(QStringLiteral("Not found"));
+        status_->SetText(QStringLiteral("Not found"));
         return;
     }
-    status_->setText(count_ == 1 ? QStringLiteral("1 match")
+    status_->SetText(count_ == 1 ? QStringLiteral("1 match")
                                  : QStringLiteral("%L1 matches").arg(count_));
 }
 

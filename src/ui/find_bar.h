@@ -9,6 +9,8 @@ class QPlainTextEdit;
 
 namespace nyx {
 
+class TStatusText;
+
 // The editor's Find bar: Ctrl+F opens it, Enter and F3 find the next match, Shift+Enter and
 // Shift+F3 the previous one (wrapping at the ends), Escape closes it and returns to the text.
 // It never holds the window for long: a search runs in slices of a few milliseconds, with the
@@ -43,7 +45,7 @@ class TFindBar final : public QWidget {
 
     QPlainTextEdit& editor_;
     QLineEdit* field_ = nullptr;
-    QLabel* status_ = nullptr;
+    TStatusText* status_ = nullptr;
     QString needle_;
     qint64 slice_ms_ = 15;
     int generation_ = 0;  // of the newest search; older slices end when they see another

@@ -107,6 +107,7 @@ void TMainForm::BuildLayout() {
 
     PageControl1_ = new QTabWidget(central);
     PageControl1_->setObjectName("PageControl1");
+    PageControl1_->setAccessibleName("Sections");
     PageControl1_->addTab(editor_, "Edit Text");
     PageControl1_->addTab(BuildEncryptTab(), "Encrypt / Decrypt");
     PageControl1_->addTab(BuildLogTab(), "Log");
@@ -261,7 +262,7 @@ QWidget* TMainForm::BuildLogTab() {
 }
 
 void TMainForm::BuildStatusBar() {
-    StatusBar1_ = new TStatusText("Last message");
+    StatusBar1_ = new TStatusText("Last message", QAccessible::StatusBar);
     StatusBar1_->setObjectName("StatusBar1Text");
     statusBar()->setObjectName("StatusBar1");
     statusBar()->setFixedHeight(21);

@@ -1,14 +1,89 @@
 #include "ui/status_text.h"
 
-namespace nyx {
+#include <QAccessibleWidget>
 
-TStatusText::TStatusText(const QString& name, QWidget* parent) : QLabel(parent) {
+namespace nyx {
+namespace {
+
+class StatusTextAccessible final : public QAccessibleWidget, public QAccessibleTextInterface {
+  public:
+    explicit StatusTextAccessible(TStatusText* label) : QAccessibleWidget(label, label->Role()) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QString text(QAccessible::Text kind) const override {
+        switch (kind) {
+            case QAccessible::Value:
+            case QAccessible::Description:
+                return Label().Text();
+            default:
+                return QAccessibleWidget::text(kind);
+        }
+    }
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.readOnly = true;
+        state.selectableText = true;
+        return state;
+    }
+
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int start, int end) const override {
+        const QString& all = Label().Text();
+        if (end < 0 || end > all.size()) end = static_cast<int>(all.size());
+        start = std::clamp(start, 0, end);
+        return all.mid(start, end - start);
+    }
+    int characterCount() const override { return static_cast<int>(Label().Text().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int* start, int* end) const override {
+        *start = 0;
+        *end = std::max(offset, characterCount());
+        return {};
+    }
+
+  private:
+    const TStatusText& Label() const { return *static_cast<const TStatusText*>(widget()); }
+};
+
+QAccessibleInterface* StatusTextAccessibleFactory(const QString&, QObject* object) {
+    if (auto* label = qobject_cast<TStatusText*>(object)) return new StatusTextAccessible(label);
+    return nullptr;
+}
+
+}  // namespace
+
+TStatusText::TStatusText(const QString& name, QAccessible::Role role, QWidget* parent)
+    : QLabel(parent), role_(role) {
+    static const bool factory_installed = [] {
+        QAccessible::installFactory(StatusTextAccessibleFactory);
+        return true;
+    }();
+    (void)factory_installed;
     setAccessibleName(name);
+    setTextFormat(Qt::PlainText);
 }
 
 void TStatusText::SetText(const QString& text) {
+    if (text == text_) return;
+    const QString old = text_;
     text_ = text;
     setText(text);
+    // The text's change, as a screen reader follows text, and the description that carries it.
+    QAccessibleTextUpdateEvent update(this, 0, old, text_);
+    QAccessible::updateAccessibility(&update);
+    QAccessibleEvent description(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&description);
 }
 
 }  // namespace nyx
