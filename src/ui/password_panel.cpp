@@ -159,9 +159,10 @@ void TPasswordPanel::UpdateStrength() {
 
 void TPasswordPanel::Generate() {
     const Secret passphrase = GeneratePassphrase();
+    // Used only once the user has typed it from what they wrote down: that typing was the
+    // confirmation. Cancelled, the field keeps what it had.
+    if (!dialogs_.ShowPassphrase(window(), passphrase)) return;
     pwEdit_->SetPassword(passphrase);
-    // Shown once, so that it can be written down; a passphrase not typed has no typo to catch.
-    dialogs_.ShowPassphrase(window(), passphrase);
     confirmed_ = true;
 }
 

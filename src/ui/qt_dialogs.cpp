@@ -10,6 +10,7 @@
 
 #include "base/secure_wipe.h"
 #include "ui/dialogs.h"
+#include "ui/passphrase_dialog.h"
 #include "ui/password_edit.h"
 
 namespace nyx {
@@ -159,33 +160,10 @@ bool QtDialogs::RetypePassword(QWidget* parent, const QString& warning, Secret& 
     return accepted;
 }
 
-void QtDialogs::ShowPassphrase(QWidget* parent, const Secret& passphrase) {
-    QDialog dialog(parent);
-    dialog.setObjectName("PassphraseDialog");
-    dialog.setWindowTitle(QStringLiteral("New Passphrase"));
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel(
-        QStringLiteral("Your new passphrase is in the password field. Write it down and keep "
-                       "it safe: without it, nothing encrypted with it can be opened again."),
-        &dialog));
-    // Shown large and not selectable: it is for writing down, not for the clipboard.
-    QString text = QString::fromUtf8(passphrase.data(), static_cast<int>(passphrase.size()));
-    auto* words = new QLabel(text, &dialog);
-    text.fill(QChar(0));
-    words->setObjectName("PassphraseText");
-    words->setTextInteractionFlags(Qt::NoTextInteraction);
-    QFont large = words->font();
-    large.setPointSizeF(large.pointSizeF() * 1.5);
-    large.setFamily(QStringLiteral("monospace"));
-    words->setFont(large);
-    words->setAlignment(Qt::AlignCenter);
-    layout->addWidget(words);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    layout->addWidget(buttons);
+bool QtDialogs::ShowPassphrase(QWidget* parent, const Secret& passphrase) {
+    TPassphraseDialog dialog(passphrase, parent);
     WidenForTitle(dialog);
-    dialog.exec();
-    words->clear();
+    return dialog.exec() == QDialog::Accepted && dialog.Matches();
 }
 
 }  // namespace nyx

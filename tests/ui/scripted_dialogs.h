@@ -58,13 +58,15 @@ class ScriptedDialogs : public IDialogs {
     }
 
     std::deque<QStringList> open_answers;
-    void ShowPassphrase(QWidget*, const Secret& passphrase) override {
+    bool ShowPassphrase(QWidget*, const Secret& passphrase) override {
         shown_passphrases.emplace_back(passphrase.view());
+        return passphrase_typed;
     }
 
     std::deque<std::string> retyped;  // what the user types once more; none left: Cancel
     QStringList retype_warnings;
     std::vector<std::string> shown_passphrases;
+    bool passphrase_typed = true;  // the user typed the passphrase shown
     int retype_questions = 0;
     std::deque<QString> save_answers;
     bool confirm = false;  // the safe answer, as Enter gives it
