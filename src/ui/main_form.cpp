@@ -1,5 +1,6 @@
 #include "ui/main_form.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -214,6 +215,12 @@ void TMainForm::TakeFiles(const std::vector<std::string>& files) {
         }
     }
     SetGivenFiles(others);
+    if (!others.empty()) {
+        LogMessage("Note: " + std::to_string(others.size()) +
+                   (others.size() == 1 ? " file was" : " files were") +
+                   " given: they are listed on the Encrypt / Decrypt tab, where Encrypt Files, "
+                   "Decrypt Files or Secure Delete works on them.");
+    }
     if (!waiting_note_.isEmpty()) {
         // The note opens when its password has been typed and Enter pressed in the field.
         PageControl1_->setCurrentIndex(0);
@@ -383,6 +390,20 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     }
     if (!editor_->MayDiscardText()) return;
     event->accept();
+}
+
+// Return and Enter press the button that has the focus, as Space does: outside a dialog Qt's
+// buttons take only Space.
+bool TMainForm::PressesFocusedButton(QObject* watched, QKeyEvent* key) {
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+    auto* button = qobject_cast<QAbstractButton*>(watched);
+    if (button == nullptr || button->window() != this || !button->hasFocus() ||
+        !button->isEnabled()) {
+        return false;
+    }
+    button->animateClick();
+    return true;
 }
 
 void TMainForm::StopWork() {
@@ -617,6 +638,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
                 StopWork();
                 return true;
             }
+            if (PressesFocusedButton(watched, static_cast<QKeyEvent*>(event))) return true;
             return QMainWindow::eventFilter(watched, event);
         case QEvent::DragEnter:
         case QEvent::DragMove:

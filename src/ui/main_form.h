@@ -12,6 +12,7 @@
 #include "ui/work_state.h"
 
 class QAction;
+class QKeyEvent;
 class QListWidget;
 class QProgressBar;
 class QPushButton;
@@ -99,6 +100,7 @@ class TMainForm final : public QMainWindow {
     void AllWorkEnded();
     // Escape or a Stop button: a batch ends after its current file, an opening note at once.
     void StopWork();
+    bool PressesFocusedButton(QObject* watched, QKeyEvent* key);
     // The batch dialog's files; an empty list when cancelled.
     std::vector<std::string> ChooseFiles(const QString& filter, int filter_index);
     void EncryptChosenFiles(const std::vector<std::string>& files);

@@ -372,6 +372,8 @@ void TNoteEditor::OpenInEditor(const QString& path) {
     if (note.well_formed) {
         password_.MarkConfirmed();
         suspect_text_file_.clear();
+        // A warning about an earlier try (the password may be wrong) no longer holds.
+        log_.ClearStatus();
     } else {
         suspect_text_file_ = path;
     }

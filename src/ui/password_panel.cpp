@@ -173,8 +173,16 @@ void TPasswordPanel::Forget() {
 }
 
 void TPasswordPanel::SetHiddenNames(bool hidden) {
+    const bool stricter = hidden && !hidden_names_;
     hidden_names_ = hidden;
     UpdateStrength();
+    if (!stricter || !confirmed_ || pwEdit_->IsEmpty()) return;
+    // Hidden names are guessed faster: a password confirmed as good enough for containers may
+    // not be. The next encryption asks again, repeating the warning.
+    if (const auto warning = WeakPasswordWarning(Password(), true)) {
+        confirmed_ = false;
+        log_(*warning + " (with hidden names)");
+    }
 }
 
 void TPasswordPanel::SetReadOnly(bool read_only) {

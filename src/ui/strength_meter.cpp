@@ -26,26 +26,42 @@ TStrengthMeter::TStrengthMeter(QWidget* parent) : QWidget(parent), label_(new QL
     QFont small = label_->font();
     small.setPointSizeF(small.pointSizeF() * 0.9);
     label_->setFont(small);
+    // The text never asks for width: a long one (a small screen at a large scale) is shortened
+    // with an ellipsis, whole in the tooltip and for a screen reader, rather than widening the
+    // window past the screen.
+    label_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     setAccessibleName(QStringLiteral("Password strength"));
 }
 
 void TStrengthMeter::Show(const PasswordStrength& strength, bool empty) {
     if (empty) {
         fill_ = 0;
-        label_->clear();
+        text_.clear();
     } else {
         fill_ = std::clamp(strength.bits / 100.0, 0.05, 1.0);
         colour_ = ColourFor(strength.bits, strength.weak);
-        label_->setText(QString::fromUtf8(strength.word) + ": " +
-                        QString::fromStdString(DescribeGuessingTime(strength.seconds_on_a_gpu)) +
-                        " on one graphics card");
+        text_ = QString::fromUtf8(strength.word) + ": " +
+                QString::fromStdString(DescribeGuessingTime(strength.seconds_on_a_gpu)) +
+                " on one graphics card";
     }
-    setAccessibleDescription(label_->text());
+    setAccessibleDescription(text_);
+    setToolTip(text_);
+    ShowText();
     update();
 }
 
 QString TStrengthMeter::Text() const {
-    return label_->text();
+    return text_;
+}
+
+void TStrengthMeter::ShowText() {
+    label_->setText(
+        label_->fontMetrics().elidedText(text_, Qt::ElideRight, std::max(0, label_->width())));
+}
+
+void TStrengthMeter::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    ShowText();
 }
 
 void TStrengthMeter::paintEvent(QPaintEvent*) {

@@ -16,13 +16,18 @@ class TStrengthMeter final : public QWidget {
 
     // Nothing is shown for no password.
     void Show(const PasswordStrength& strength, bool empty);
-    // The text as shown, for tests.
+    // The whole text, for tests.
     QString Text() const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
+    // The text, shortened to the room there is.
+    void ShowText();
+
+    QString text_;
     double fill_ = 0;  // 0..1
     QColor colour_;
     QLabel* label_;
