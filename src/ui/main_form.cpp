@@ -55,7 +55,10 @@ std::vector<std::string> LocalFiles(const QMimeData* data) {
     if (data == nullptr || !data->hasUrls()) return files;
     for (const QUrl& url : data->urls()) {
         if (!url.isLocalFile()) return {};
-        files.push_back(PathBytes(url.toLocalFile()));
+        // The path's bytes as the URL carries them: toLocalFile() would lose those of a name
+        // that is not UTF-8.
+        files.push_back(
+            QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
     }
     return files;
 }

@@ -1,5 +1,8 @@
 #include "ui/note_editor.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -13,6 +16,8 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -58,6 +63,11 @@ void WipeText(QString& text) {
     text.clear();
 }
 
+// A file name as the user is shown it: controls and bytes of no character escaped.
+QString Shown(const QString& path) {
+    return Utf8(PrintableText(PathBytes(path)));
+}
+
 QString NormaliseLineBreaks(QString text) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QChar('\r'), QChar('\n'));
@@ -65,10 +75,14 @@ QString NormaliseLineBreaks(QString text) {
 }
 
 QString ReadTextFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw EInOutError(
-            "Cannot open file \"" + ToUtf8(path) + "\". " + ToUtf8(file.errorString()), 0);
+    // By its bytes: Qt's own file names cannot hold a name that is not UTF-8.
+    const std::string bytes = PathBytes(path);
+    const int fd = ::open(bytes.c_str(), O_RDONLY | O_CLOEXEC);
+    QFile file;
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        const int error = errno;
+        if (fd >= 0) ::close(fd);
+        throw EInOutError("Cannot open file \"" + bytes + "\". " + std::strerror(error), 0);
     }
     return DecodeTextFile(file.readAll());
 }
@@ -288,8 +302,8 @@ void TNoteEditor::MenuCloseFileClick() {
 
 void TNoteEditor::ConfirmSaveChanges() {
     if (!MemoEditor_->document()->isModified() || MemoEditor_->toPlainText().isEmpty()) return;
-    switch (
-        dialogs_.AskYesNoCancel(window(), QString("Save changes to %1?").arg(current_file_name_))) {
+    switch (dialogs_.AskYesNoCancel(
+        window(), QString("Save changes to %1?").arg(Shown(current_file_name_)))) {
         case IDialogs::Answer::Yes:
             btnSaveEditorClick();
             // Not saved after all (no password, the dialog cancelled): the text stays.
@@ -312,7 +326,7 @@ bool TNoteEditor::MayDiscardText() {
                     QString("The locked text of %1 has changes that are not saved. "
                             "To keep them, type the password and press Enter, then "
                             "save.\n\nDiscarding them cannot be undone.")
-                        .arg(current_file_name_),
+                        .arg(Shown(current_file_name_)),
                     QStringLiteral("Discard the changes"), QStringLiteral("Keep the text")});
     }
     try {
@@ -330,7 +344,7 @@ bool TNoteEditor::MaySaveOver(const QString& path) {
                    QString("The text of %1 did not decrypt cleanly when it was opened (was the "
                            "password wrong?). Replace the file with the text shown?\n\nThe note "
                            "on disk goes to the trash first.")
-                       .arg(path),
+                       .arg(Shown(path)),
                    QStringLiteral("Replace the note"), QStringLiteral("Keep the note")});
 }
 
@@ -384,7 +398,7 @@ void TNoteEditor::OpenInEditor(const QString& path) {
                               "wrong, and the text shown is not the note's.\n\nCheck the "
                               "password and open the note again. Saving this text would replace "
                               "the note.")
-                          .arg(path));
+                          .arg(Shown(path)));
     }
 }
 

@@ -12,6 +12,7 @@
 #include "ui/dialogs.h"
 #include "ui/passphrase_dialog.h"
 #include "ui/password_edit.h"
+#include "ui/qt_text.h"
 
 namespace nyx {
 
@@ -63,7 +64,7 @@ QStringList QtDialogs::OpenFiles(QWidget* parent, const QString& filter, int& fi
         dialog.selectNameFilter(filters[filter_index - 1]);
     if (dialog.exec() != QDialog::Accepted) return {};
     filter_index = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
-    return dialog.selectedFiles();
+    return ChosenPaths(dialog.selectedFiles());
 }
 
 QString QtDialogs::SaveFile(QWidget* parent, const QString& filter, const QString& folder,
@@ -74,7 +75,7 @@ QString QtDialogs::SaveFile(QWidget* parent, const QString& filter, const QStrin
     dialog.setNameFilters(QtNameFilters(filter));
     dialog.selectFile(proposed_name);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().first();
+    return ChosenPaths({dialog.selectedFiles().first()}).first();
 }
 
 void QtDialogs::Inform(QWidget* parent, const QString& text) {
