@@ -68,6 +68,21 @@ QString Shown(const QString& path) {
     return Utf8(PrintableText(PathBytes(path)));
 }
 
+// Appends count characters to text; when text must grow, its old buffer is wiped, not left
+// behind with plaintext in it.
+template <typename Size>
+void AppendWiping(QString& text, const QChar* what, Size count) {
+    const auto needed = text.size() + count;
+    if (needed > text.capacity()) {
+        QString grown;
+        grown.reserve(std::max<decltype(needed)>(needed, text.capacity() * 2));
+        grown.append(text);
+        WipeText(text);
+        text.swap(grown);
+    }
+    text.append(what, static_cast<int>(count));
+}
+
 QString NormaliseLineBreaks(QString text) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QChar('\r'), QChar('\n'));
@@ -358,6 +373,21 @@ void TNoteEditor::btnOpenEditorClick() {
     OpenInEditor(chosen.first());
 }
 
+bool TNoteEditor::MayOpenLarge(const QString& path) {
+    const std::int64_t size = FileSizeOf(PathBytes(path));
+    if (size <= kLargeNoteBytes) return true;
+    const auto mib = [](std::int64_t bytes) { return QString::number(bytes >> 20); };
+    return dialogs_.Confirm(
+        window(), {QStringLiteral("Open Large Note?"),
+                   QString("%1 is %2 MiB, more than the %3 MiB the window opens without asking. "
+                           "Opening it takes several times that in memory and a while; Escape "
+                           "or Cancel beside the progress stops it, and the text shown now "
+                           "comes back.\n\nnyxpad-cli open prints a large note's text without "
+                           "holding it on screen.")
+                       .arg(Shown(path), mib(size), mib(kLargeNoteBytes)),
+                   QStringLiteral("Open it"), QStringLiteral("Don't open it")});
+}
+
 void TNoteEditor::OpenInEditor(const QString& path) {
     if (RefusedWhileLocked()) return;
     const std::string bytes_path = PathBytes(path);
@@ -371,6 +401,7 @@ void TNoteEditor::OpenInEditor(const QString& path) {
     }
     if (password_.PasswordMissing()) return;
     if (!IsContainerName(bytes_path)) return;
+    if (!MayOpenLarge(path)) return;
     const Secret password = password_.Password();
     OpenedNote note;
     try {
@@ -442,8 +473,14 @@ OpenedNote TNoteEditor::ReadNoteIntoEditor(const std::string& path, const Secret
     QTextCursor cursor(document);
     std::int64_t done = 0;
     bool pending_cr = false;  // a carriage return at the end of a slice
+    QString unfinished_line;  // the text after the last line break so far
+    struct WipeLine {
+        QString& line;
+        ~WipeLine() { WipeText(line); }
+    } wipe_line{unfinished_line};
     QElapsedTimer clock;
     clock.start();
+    int slices_since_events = 0;
     constexpr std::size_t kSlice = 1 << 14;  // a few hundred lines: some milliseconds
     const OpenedNote note = OpenNote(
         path, password,
@@ -458,10 +495,25 @@ OpenedNote TNoteEditor::ReadNoteIntoEditor(const std::string& path, const Secret
                 if (pending_cr) text.chop(1);
                 text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
                 text.replace(QChar('\r'), QChar('\n'));
-                cursor.insertText(text);
+                // Whole lines only: inserting into a line the editor has laid out lays it out
+                // again, which for one very long line would take time growing with the square
+                // of its length. The start of an unfinished line waits (a copy wiped once used).
+                const auto line_end = text.lastIndexOf(QChar('\n'));
+                if (line_end < 0) {
+                    AppendWiping(unfinished_line, text.constData(), text.size());
+                } else {
+                    AppendWiping(unfinished_line, text.constData(), line_end + 1);
+                    cursor.insertText(unfinished_line);
+                    WipeText(unfinished_line);
+                    AppendWiping(unfinished_line, text.constData() + line_end + 1,
+                                 text.size() - line_end - 1);
+                }
                 WipeText(text);
                 done += static_cast<std::int64_t>(slice.size());
-                if (clock.elapsed() >= 20) {
+                // Every 20 ms, and at least every million characters: a fast machine still
+                // hears Escape, Cancel and the window's close early on.
+                if (clock.elapsed() >= 20 || ++slices_since_events >= 64) {
+                    slices_since_events = 0;
                     note_progress_->setValue(static_cast<int>(done * 100 / total_units));
                     QApplication::processEvents();
                     if (work_.StopRequested()) throw EOperationStopped();
@@ -471,7 +523,8 @@ OpenedNote TNoteEditor::ReadNoteIntoEditor(const std::string& path, const Secret
         },
         log_);
     if (note.empty) return note;  // the editor keeps what it had
-    if (pending_cr) cursor.insertText(QStringLiteral("\n"));
+    if (pending_cr) AppendWiping(unfinished_line, QStringLiteral("\n").constData(), 1);
+    cursor.insertText(unfinished_line);
     document->setUndoRedoEnabled(true);
     document->setModified(false);
     MemoEditor_->moveCursor(QTextCursor::Start);

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <set>
@@ -73,6 +74,9 @@ class TNoteEditor final : public QWidget {
     // Shows the locked text again; false (the text stays locked) for another password.
     bool Unlock(const Secret& password);
     bool IsLocked() const { return locked_ != nullptr; }
+    // Notes larger than this are opened only when the user says so.
+    static constexpr std::int64_t kLargeNoteBytes = std::int64_t{512} << 20;
+
     // Says that the text is locked, when it is: the commands that would replace it then wait.
     bool RefusedWhileLocked();
 
@@ -92,6 +96,8 @@ class TNoteEditor final : public QWidget {
     void ClearEditor();
     // Asks before Save replaces a file whose text did not decrypt cleanly; false: do not save.
     bool MaySaveOver(const QString& path);
+    // Asks before a note larger than kLargeNoteBytes is read; false: do not open it.
+    bool MayOpenLarge(const QString& path);
     OpenedNote ReadNoteIntoEditor(const std::string& path, const Secret& password);
     // Encrypts the editor text and saves it; false for an empty text.
     bool SaveEditorText(const QString& path);

@@ -92,5 +92,21 @@ TEST_F(WindowStopTest, OpeningANoteCanBeCancelled) {
     }
 }
 
+// A note larger than the bound is not read before the user says so; a sparse file of that size
+// stands in for one.
+TEST_F(WindowStopTest, ALargeNoteIsOpenedOnlyWhenTheUserSaysSo) {
+    const std::string path = dir / "huge.nyx";
+    test::WriteFile(path, test::Bytes{});
+    std::filesystem::resize_file(path, TNoteEditor::kLargeNoteBytes + 2);
+    Editor()->setPlainText("kept");
+    TypePassword("pw");
+    dialogs.confirm = false;
+    form.OpenInEditor(QString::fromStdString(path));
+    ASSERT_EQ(dialogs.confirmations.size(), 1u);
+    EXPECT_EQ(dialogs.confirmations[0].title, "Open Large Note?");
+    EXPECT_TRUE(dialogs.confirmations[0].text.contains("512 MiB")) << "the bound is said";
+    EXPECT_EQ(Editor()->toPlainText(), "kept");
+}
+
 }  // namespace
 }  // namespace nyx
