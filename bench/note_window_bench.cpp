@@ -40,6 +40,7 @@ class QuietDialogs final : public nyx::IDialogs {
     bool ShowError(QWidget*, const QString&) override { return false; }
     bool RetypePassword(QWidget*, const QString&, nyx::Secret&) override { return false; }
     bool ShowPassphrase(QWidget*, const nyx::Secret&) override { return false; }
+    bool AskLineNumber(QWidget*, int, int, int&) override { return false; }
 };
 
 // Kibibytes of /proc/self/status's field (VmRSS, VmHWM).

@@ -48,6 +48,8 @@ class IDialogs {
     // Shows a generated passphrase so that it can be written down (not copied), and has the
     // user type it once; true when they did, and it may be used.
     virtual bool ShowPassphrase(QWidget* parent, const Secret& passphrase) = 0;
+    // Go to Line: a line number from 1 to last, proposing current; false when cancelled.
+    virtual bool AskLineNumber(QWidget* parent, int current, int last, int& chosen) = 0;
 };
 
 class QtDialogs final : public IDialogs {
@@ -63,6 +65,7 @@ class QtDialogs final : public IDialogs {
     bool ShowError(QWidget* parent, const QString& message) override;
     bool RetypePassword(QWidget* parent, const QString& warning, Secret& typed) override;
     bool ShowPassphrase(QWidget* parent, const Secret& passphrase) override;
+    bool AskLineNumber(QWidget* parent, int current, int last, int& chosen) override;
 };
 
 // Makes a dialog at least wide enough to show its whole title next to the window manager's

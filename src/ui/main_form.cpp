@@ -107,6 +107,7 @@ void TMainForm::BuildLayout() {
         menuBar()->setEnabled(!opening);
     });
     AcceptDropsOn(editor_->Editor().viewport());
+    statusBar()->addPermanentWidget(&editor_->CursorPosition());
     statusBar()->addPermanentWidget(&editor_->NoteOpening());
 
     PageControl1_ = new QTabWidget(central);
@@ -279,6 +280,60 @@ void TMainForm::BuildStatusBar() {
     statusBar()->addWidget(StatusBar1_, 1);
 }
 
+// The Edit menu: the editor's own commands, word wrap, zoom, Go to Line, Find and Replace.
+void TMainForm::BuildEditMenu() {
+    QMenu* edit = menuBar()->addMenu("&Edit");
+    edit->setObjectName("mnuEdit");
+    QPlainTextEdit& text = editor_->Editor();
+    const auto add = [this, edit](const char* name, const QString& caption, QKeySequence keys,
+                                  auto handler) {
+        QAction* action = edit->addAction(caption);
+        action->setObjectName(name);
+        action->setShortcut(keys);
+        // The editor takes its own keys; the menu's shortcuts serve where it has no focus.
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    QAction* undo = add("mnuUndo", "&Undo", QKeySequence::Undo, [&text] { text.undo(); });
+    QAction* redo = add("mnuRedo", "&Redo", QKeySequence::Redo, [&text] { text.redo(); });
+    edit->addSeparator();
+    QAction* cut = add("mnuCut", "Cu&t", QKeySequence::Cut, [&text] { text.cut(); });
+    QAction* copy = add("mnuCopy", "&Copy", QKeySequence::Copy, [&text] { text.copy(); });
+    add("mnuPaste", "&Paste", QKeySequence::Paste, [&text] { text.paste(); });
+    add("mnuSelectAll", "Select &All", QKeySequence::SelectAll, [&text] { text.selectAll(); });
+    undo->setEnabled(false);
+    redo->setEnabled(false);
+    cut->setEnabled(false);
+    copy->setEnabled(false);
+    connect(&text, &QPlainTextEdit::undoAvailable, undo, &QAction::setEnabled);
+    connect(&text, &QPlainTextEdit::redoAvailable, redo, &QAction::setEnabled);
+    connect(&text, &QPlainTextEdit::copyAvailable, cut, &QAction::setEnabled);
+    connect(&text, &QPlainTextEdit::copyAvailable, copy, &QAction::setEnabled);
+    edit->addSeparator();
+    add("mnuFind", "&Find", QKeySequence::Find, [this] {
+        PageControl1_->setCurrentIndex(0);
+        editor_->FindBar().Open();
+    });
+    add("mnuReplace", "R&eplace", QKeySequence(QStringLiteral("Ctrl+H")), [this] {
+        PageControl1_->setCurrentIndex(0);
+        editor_->FindBar().OpenReplace();
+    });
+    add("mnuGoToLine", "&Go to Line", QKeySequence(QStringLiteral("Ctrl+G")), [this] {
+        PageControl1_->setCurrentIndex(0);
+        editor_->GoToLineClick();
+    });
+    edit->addSeparator();
+    QAction* wrap = edit->addAction("&Word Wrap");
+    wrap->setObjectName("mnuWordWrap");
+    wrap->setCheckable(true);  // off at start, as the editor always was; kept nowhere
+    connect(wrap, &QAction::toggled, editor_, &TNoteEditor::SetWordWrap);
+    add("mnuZoomIn", "Zoom &In", QKeySequence::ZoomIn, [this] { editor_->ZoomIn(); });
+    add("mnuZoomOut", "Zoom &Out", QKeySequence::ZoomOut, [this] { editor_->ZoomOut(); });
+    add("mnuZoomReset", "Reset &Zoom", QKeySequence(QStringLiteral("Ctrl+0")),
+        [this] { editor_->ZoomReset(); });
+}
+
 void TMainForm::BuildMenu() {
     auto add = [this](QMenu* menu, const char* name, const QString& text, auto handler,
                       QKeySequence shortcut = {}) {
@@ -307,6 +362,8 @@ void TMainForm::BuildMenu() {
             QKeySequence(QStringLiteral("Ctrl+Shift+Del")));
     file->addSeparator()->setObjectName("Separator3");
     add(file, "mnuClose", "E&xit", &QWidget::close, QKeySequence(QStringLiteral("Ctrl+Q")));
+
+    BuildEditMenu();
 
     QMenu* options = menuBar()->addMenu("&Options");
     options->setObjectName("mnuOptions");
@@ -361,11 +418,6 @@ void TMainForm::BuildMenu() {
             }
         });
     }
-    auto* find = new QShortcut(QKeySequence(QStringLiteral("Ctrl+F")), this);
-    connect(find, &QShortcut::activated, this, [this] {
-        PageControl1_->setCurrentIndex(0);
-        editor_->FindBar().Open();
-    });
 }
 
 void TMainForm::showEvent(QShowEvent* event) {

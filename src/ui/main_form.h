@@ -116,6 +116,7 @@ class TMainForm final : public QMainWindow {
     bool TakeGivenFiles(std::vector<std::string>& files);
     void BuildStatusBar();
     void BuildMenu();
+    void BuildEditMenu();
 
     IDialogs& dialogs_;
     TAboutForm* about_ = nullptr;

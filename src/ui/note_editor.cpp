@@ -13,8 +13,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -149,6 +151,14 @@ TNoteEditor::TNoteEditor(IDialogs& dialogs, TPasswordPanel& password, TLogView& 
     MemoEditor_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     MemoEditor_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     connect(MemoEditor_, &QPlainTextEdit::textChanged, this, &TNoteEditor::MemoEditorChange);
+    // Ctrl+wheel zooms, as in other editors (Qt's editor only scrolls faster).
+    MemoEditor_->viewport()->installEventFilter(this);
+    cursor_position_ = new QLabel;
+    cursor_position_->setObjectName("CursorPosition");
+    cursor_position_->setAccessibleName("Cursor position");
+    connect(MemoEditor_, &QPlainTextEdit::cursorPositionChanged, this,
+            &TNoteEditor::ShowCursorPosition);
+    ShowCursorPosition();
     find_bar_ = new TFindBar(*MemoEditor_, this);
     auto* escape =
         new QShortcut(Qt::Key_Escape, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
@@ -287,6 +297,64 @@ bool TNoteEditor::RefusedWhileLocked() {
     dialogs_.Inform(window(),
                     "The text is locked. Type the password and press Enter to show it again.");
     return true;
+}
+
+void TNoteEditor::ShowCursorPosition() {
+    const QTextCursor cursor = MemoEditor_->textCursor();
+    cursor_position_->setText(QString("Line %L1, Column %L2")
+                                  .arg(cursor.blockNumber() + 1)
+                                  .arg(cursor.positionInBlock() + 1));
+}
+
+void TNoteEditor::SetWordWrap(bool wrap) {
+    MemoEditor_->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+}
+
+void TNoteEditor::ZoomIn() {
+    if (zoom_ >= 20) return;
+    ++zoom_;
+    MemoEditor_->zoomIn(1);
+}
+
+void TNoteEditor::ZoomOut() {
+    // Never below a size that can still be read.
+    if (MemoEditor_->font().pointSizeF() <= 4) return;
+    --zoom_;
+    MemoEditor_->zoomOut(1);
+}
+
+void TNoteEditor::ZoomReset() {
+    MemoEditor_->zoomOut(zoom_);
+    zoom_ = 0;
+}
+
+void TNoteEditor::GoToLineClick() {
+    if (RefusedWhileLocked()) return;
+    const QTextCursor now = MemoEditor_->textCursor();
+    int line = 0;
+    if (!dialogs_.AskLineNumber(window(), now.blockNumber() + 1,
+                                MemoEditor_->document()->blockCount(), line)) {
+        return;
+    }
+    const QTextBlock block = MemoEditor_->document()->findBlockByNumber(line - 1);
+    if (!block.isValid()) return;
+    QTextCursor cursor(block);
+    MemoEditor_->setTextCursor(cursor);
+    MemoEditor_->centerCursor();
+    MemoEditor_->setFocus();
+}
+
+bool TNoteEditor::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == MemoEditor_->viewport() && event->type() == QEvent::Wheel) {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        if (wheel->modifiers() & Qt::ControlModifier) {
+            const int steps = wheel->angleDelta().y();
+            if (steps > 0) ZoomIn();
+            if (steps < 0) ZoomOut();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TNoteEditor::MemoEditorChange() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLabel>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "base/secret.h"
 #include "fileops/note_file.h"
 
+class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -46,6 +48,16 @@ class TNoteEditor final : public QWidget {
     // In the status bar while a note opens: its progress and a Cancel button.
     QWidget& NoteOpening() { return *note_opening_; }
     const QString& CurrentFileName() const { return current_file_name_; }
+    // "Line 3, Column 14", in the status bar.
+    QLabel& CursorPosition() { return *cursor_position_; }
+
+    // What the Edit menu does; none of it is kept beyond the run.
+    void SetWordWrap(bool wrap);
+    void ZoomIn();
+    void ZoomOut();
+    void ZoomReset();
+    int Zoom() const { return zoom_; }
+    void GoToLineClick();
 
     // The title for name (Untitled, or a path) and the modified flag; an empty name keeps the
     // current one.
@@ -89,7 +101,11 @@ class TNoteEditor final : public QWidget {
     void ShowRequested();
     void LockChanged(bool locked);
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
+    void ShowCursorPosition();
     struct LockedText;
     void ShowLocked(bool locked);
     void SetEditorText(const QString& text);
@@ -118,6 +134,8 @@ class TNoteEditor final : public QWidget {
     QWidget* panel2_ = nullptr;
     QWidget* locked_notice_ = nullptr;
     QWidget* note_opening_ = nullptr;
+    QLabel* cursor_position_ = nullptr;
+    int zoom_ = 0;  // steps above (or below) the usual size
     QProgressBar* note_progress_ = nullptr;
 };
 

@@ -222,6 +222,23 @@ void TPasswordEdit::PasteFromClipboard() {
     Wipe(text);
 }
 
+bool TPasswordEdit::event(QEvent* event) {
+    // The editing keys are the field's own while it has the focus (it ignores most of them):
+    // the Edit menu's shortcuts would otherwise act on the editor's text.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        for (const QKeySequence::StandardKey standard :
+             {QKeySequence::Undo, QKeySequence::Redo, QKeySequence::Cut, QKeySequence::Copy,
+              QKeySequence::Paste, QKeySequence::SelectAll}) {
+            if (key->matches(standard)) {
+                event->accept();
+                return true;
+            }
+        }
+    }
+    return QWidget::event(event);
+}
+
 void TPasswordEdit::keyPressEvent(QKeyEvent* event) {
     const bool shortcut = (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) != 0;
     if (event == QKeySequence::SelectAll) {

@@ -1,6 +1,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -159,6 +160,15 @@ bool QtDialogs::RetypePassword(QWidget* parent, const QString& warning, Secret& 
     if (accepted) typed = field->Password();
     field->Clear();
     return accepted;
+}
+
+bool QtDialogs::AskLineNumber(QWidget* parent, int current, int last, int& chosen) {
+    bool ok = false;
+    const int line = QInputDialog::getInt(parent, QStringLiteral("Go to Line"),
+                                          QStringLiteral("Line (1 to %L1):").arg(last), current, 1,
+                                          last, 1, &ok);
+    if (ok) chosen = line;
+    return ok;
 }
 
 bool QtDialogs::ShowPassphrase(QWidget* parent, const Secret& passphrase) {
