@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "ui/log_view.h"
+#include "ui/qt_text.h"
 #include "ui/work_state.h"
 
 namespace nyx {
@@ -48,7 +49,7 @@ void TBatchRunner::SecureDelete(const std::vector<std::string>& files) {
 void TBatchRunner::Stop() {
     if (!running_ || stop_after_file_) return;
     stop_after_file_ = true;
-    log_.LogMessage("Stopping: the batch ends when the current file is done.");
+    log_.LogMessage(ToUtf8(tr("Stopping: the batch ends when the current file is done.")));
 }
 
 void TBatchRunner::ShowProgress(int index, int last_index) {

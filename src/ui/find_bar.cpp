@@ -20,29 +20,29 @@ TFindBar::TFindBar(QPlainTextEdit& editor, QWidget* parent) : QWidget(parent), e
     setObjectName("FindBar");
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
-    auto* label = new QLabel(QStringLiteral("Find:"), this);
+    auto* label = new QLabel(tr("Find:"), this);
     field_ = new QLineEdit(this);
     field_->setObjectName("FindEdit");
-    field_->setAccessibleName(QStringLiteral("Text to find"));
+    field_->setAccessibleName(tr("Text to find"));
     field_->setClearButtonEnabled(true);
     // The clear button is a tool button the line edit makes: it gets a name to be read out.
     for (QObject* child : field_->children()) {
         if (auto* clear = qobject_cast<QWidget*>(child)) {
-            clear->setAccessibleName(QStringLiteral("Clear the text to find"));
+            clear->setAccessibleName(tr("Clear the text to find"));
         }
     }
     label->setBuddy(field_);
-    auto* previous = new QPushButton(QStringLiteral("Previous"), this);
+    auto* previous = new QPushButton(tr("Previous"), this);
     previous->setObjectName("btnFindPrevious");
-    auto* next = new QPushButton(QStringLiteral("Next"), this);
+    auto* next = new QPushButton(tr("Next"), this);
     next->setObjectName("btnFindNext");
-    auto* close = new QPushButton(QStringLiteral("Close"), this);
+    auto* close = new QPushButton(tr("Close"), this);
     close->setObjectName("btnFindClose");
-    status_ = new TStatusText(QStringLiteral("Matches"), QAccessible::StaticText, this);
+    status_ = new TStatusText(tr("Matches"), QAccessible::StaticText, this);
     status_->setObjectName("FindStatus");
-    match_case_ = new QCheckBox(QStringLiteral("Match &case"), this);
+    match_case_ = new QCheckBox(tr("Match &case"), this);
     match_case_->setObjectName("chkMatchCase");
-    whole_words_ = new QCheckBox(QStringLiteral("&Whole words"), this);
+    whole_words_ = new QCheckBox(tr("&Whole words"), this);
     whole_words_->setObjectName("chkWholeWords");
     layout->addWidget(label, 0, 0);
     layout->addWidget(field_, 0, 1);
@@ -54,14 +54,14 @@ TFindBar::TFindBar(QPlainTextEdit& editor, QWidget* parent) : QWidget(parent), e
     layout->addWidget(close, 0, 7);
     layout->setColumnStretch(1, 1);
     // The replace row, shown by OpenReplace (Ctrl+H).
-    replace_label_ = new QLabel(QStringLiteral("Replace &with:"), this);
+    replace_label_ = new QLabel(tr("Replace &with:"), this);
     replace_field_ = new QLineEdit(this);
     replace_field_->setObjectName("ReplaceEdit");
-    replace_field_->setAccessibleName(QStringLiteral("Replacement text"));
+    replace_field_->setAccessibleName(tr("Replacement text"));
     replace_label_->setBuddy(replace_field_);
-    replace_ = new QPushButton(QStringLiteral("&Replace"), this);
+    replace_ = new QPushButton(tr("&Replace"), this);
     replace_->setObjectName("btnReplace");
-    replace_all_ = new QPushButton(QStringLiteral("Replace &All"), this);
+    replace_all_ = new QPushButton(tr("Replace &All"), this);
     replace_all_->setObjectName("btnReplaceAll");
     layout->addWidget(replace_label_, 1, 0);
     layout->addWidget(replace_field_, 1, 1);
@@ -188,8 +188,7 @@ void TFindBar::ReplaceAll() {
     }
     edit.endEditBlock();
     needle_.clear();
-    status_->SetText(replaced == 1 ? QStringLiteral("1 replaced")
-                                   : QStringLiteral("%L1 replaced").arg(replaced));
+    status_->SetText(replaced == 1 ? tr("1 replaced") : tr("%L1 replaced").arg(replaced));
 }
 
 void TFindBar::Open() {
@@ -269,13 +268,13 @@ void TFindBar::ContinueFind(int generation) {
         block_ = backward_ ? block_.previous() : block_.next();
         offset_ = backward_ ? (block_.isValid() ? block_.length() : 0) : 0;
         if (clock.elapsed() >= slice_ms_) {
-            status_->SetText(QStringLiteral("Searching…"));
+            status_->SetText(tr("Searching…"));
             QTimer::singleShot(0, this, [this, generation] { ContinueFind(generation); });
             return;
         }
     }
     finding_ = false;
-    status_->SetText(QStringLiteral("Not found"));  // the cursor stays where it was
+    status_->SetText(tr("Not found"));  // the cursor stays where it was
 }
 
 void TFindBar::StartCount() {
@@ -309,15 +308,14 @@ void TFindBar::ContinueCount(int generation) {
 void TFindBar::ShowCount() {
     if (finding_) return;
     if (counting_) {
-        status_->SetText(QStringLiteral("Counting…"));
+        status_->SetText(tr("Counting…"));
         return;
     }
     if (count_ == 0) {
-        status_->SetText(QStringLiteral("Not found"));
+        status_->SetText(tr("Not found"));
         return;
     }
-    status_->SetText(count_ == 1 ? QStringLiteral("1 match")
-                                 : QStringLiteral("%L1 matches").arg(count_));
+    status_->SetText(count_ == 1 ? tr("1 match") : tr("%L1 matches").arg(count_));
 }
 
 bool TFindBar::eventFilter(QObject* watched, QEvent* event) {

@@ -19,6 +19,8 @@ class TStatusText;
 // window's events between them, and a newer search (another key typed) replaces an older one.
 // Beside the field it shows how many matches the text holds, counted the same way.
 class TFindBar final : public QWidget {
+    Q_OBJECT
+
   public:
     TFindBar(QPlainTextEdit& editor, QWidget* parent);
 

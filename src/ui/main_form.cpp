@@ -21,6 +21,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "base/utf8.h"
 #include "fileops/note_file.h"
 #include "fileops/option_notes.h"
 #include "os/path_helpers.h"
@@ -112,10 +113,10 @@ void TMainForm::BuildLayout() {
 
     PageControl1_ = new QTabWidget(central);
     PageControl1_->setObjectName("PageControl1");
-    PageControl1_->setAccessibleName("Sections");
-    PageControl1_->addTab(editor_, "Edit Text");
-    PageControl1_->addTab(BuildEncryptTab(), "Encrypt / Decrypt");
-    PageControl1_->addTab(BuildLogTab(), "Log");
+    PageControl1_->setAccessibleName(tr("Sections"));
+    PageControl1_->addTab(editor_, tr("Edit Text"));
+    PageControl1_->addTab(BuildEncryptTab(), tr("Encrypt / Decrypt"));
+    PageControl1_->addTab(BuildLogTab(), tr("Log"));
     connect(editor_, &TNoteEditor::ShowRequested, this,
             [this] { PageControl1_->setCurrentWidget(editor_); });
     layout->addWidget(PageControl1_);
@@ -131,12 +132,12 @@ void TMainForm::BuildLayout() {
 QWidget* TMainForm::BuildEncryptTab() {
     auto* encrypt_tab = new QWidget;
     encrypt_tab->setObjectName("TabSheetEncrypt");
-    auto* btnEncrypt = PictureButton(encrypt_tab, "btnEncrypt", "Encrypt\nFiles",
-                                     Picture::ClosedLock, "Encrypt files");
-    auto* btnDecrypt = PictureButton(encrypt_tab, "btnDecryptFiles", "Decrypt\nFiles",
-                                     Picture::OpenLock, "Decrypt files");
-    auto* btnShred = PictureButton(encrypt_tab, "btnSecureDelete", "Secure\nDelete", Picture::Shred,
-                                   "Securely delete files");
+    auto* btnEncrypt = PictureButton(encrypt_tab, "btnEncrypt", tr("Encrypt\nFiles"),
+                                     Picture::ClosedLock, tr("Encrypt files"));
+    auto* btnDecrypt = PictureButton(encrypt_tab, "btnDecryptFiles", tr("Decrypt\nFiles"),
+                                     Picture::OpenLock, tr("Decrypt files"));
+    auto* btnShred = PictureButton(encrypt_tab, "btnSecureDelete", tr("Secure\nDelete"),
+                                   Picture::Shred, tr("Securely delete files"));
     // A layout, not fixed places, so that a right-to-left language mirrors the row.
     auto* row = new QHBoxLayout;
     row->setContentsMargins(8, 8, 8, 8);
@@ -147,10 +148,10 @@ QWidget* TMainForm::BuildEncryptTab() {
         AcceptDropsOn(b);  // files dropped on a button are processed as if chosen
     }
     // Ends a batch once the file in hand is done (Escape does the same); the window stays.
-    btnStop_ = new QPushButton("&Stop", encrypt_tab);
+    btnStop_ = new QPushButton(tr("&Stop"), encrypt_tab);
     btnStop_->setObjectName("btnStop");
-    btnStop_->setAccessibleName("Stop the batch");
-    btnStop_->setToolTip("Stop after the current file (Escape)");
+    btnStop_->setAccessibleName(tr("Stop the batch"));
+    btnStop_->setToolTip(tr("Stop after the current file (Escape)"));
     btnStop_->setFixedHeight(71);
     btnStop_->setEnabled(false);
     row->addWidget(btnStop_);
@@ -169,7 +170,7 @@ QWidget* TMainForm::BuildEncryptTab() {
     encrypt_layout->addStretch();
     ProgressBar1_ = new QProgressBar(encrypt_tab);
     ProgressBar1_->setObjectName("ProgressBar1");
-    ProgressBar1_->setAccessibleName("Progress");
+    ProgressBar1_->setAccessibleName(tr("Progress"));
     ProgressBar1_->setRange(0, 100);
     ProgressBar1_->setValue(0);
     ProgressBar1_->setFixedHeight(20);
@@ -185,14 +186,14 @@ QWidget* TMainForm::BuildGivenFilesPanel(QWidget* parent) {
     auto* layout = new QGridLayout(given_files_panel_);
     layout->setContentsMargins(8, 0, 8, 0);
     auto* label = new QLabel(
-        "Files given to Nyxpad L. Encrypt Files, Decrypt Files or Secure Delete works on them:",
+        tr("Files given to Nyxpad L. Encrypt Files, Decrypt Files or Secure Delete works on them:"),
         given_files_panel_);
     label->setWordWrap(true);
     given_files_ = new QListWidget(given_files_panel_);
     given_files_->setObjectName("GivenFiles");
-    given_files_->setAccessibleName("Files given to Nyxpad L");
+    given_files_->setAccessibleName(tr("Files given to Nyxpad L"));
     label->setBuddy(given_files_);
-    auto* clear = new QPushButton("C&lear List", given_files_panel_);
+    auto* clear = new QPushButton(tr("C&lear List"), given_files_panel_);
     clear->setObjectName("btnClearGivenFiles");
     connect(clear, &QPushButton::clicked, this, [this] { SetGivenFiles({}); });
     layout->addWidget(label, 0, 0, 1, 2);
@@ -220,17 +221,21 @@ void TMainForm::TakeFiles(const std::vector<std::string>& files) {
     }
     SetGivenFiles(others);
     if (!others.empty()) {
-        LogMessage("Note: " + std::to_string(others.size()) +
-                   (others.size() == 1 ? " file was" : " files were") +
-                   " given: they are listed on the Encrypt / Decrypt tab, where Encrypt Files, "
-                   "Decrypt Files or Secure Delete works on them.");
+        LogMessage(ToUtf8(
+            others.size() == 1
+                ? tr("Note: 1 file was given: it is listed on the Encrypt / Decrypt tab, where "
+                     "Encrypt Files, Decrypt Files or Secure Delete works on it.")
+                : tr("Note: %1 files were given: they are listed on the Encrypt / Decrypt tab, "
+                     "where Encrypt Files, Decrypt Files or Secure Delete works on them.")
+                      .arg(others.size())));
     }
     if (!waiting_note_.isEmpty()) {
         // The note opens when its password has been typed and Enter pressed in the field.
         PageControl1_->setCurrentIndex(0);
         password_->Field().setFocus();
-        LogMessage("Note: [" + FileNamePart(PathBytes(waiting_note_)) +
-                   "] waits for its password: type it above and press Enter.");
+        LogMessage(WithBytes(tr("Note: [%1] waits for its password: type it above and press "
+                                "Enter."),
+                             FileNamePart(PathBytes(waiting_note_))));
     } else if (!others.empty()) {
         PageControl1_->setCurrentIndex(1);
     }
@@ -240,9 +245,9 @@ void TMainForm::pwEditReturned() {
     if (editor_->IsLocked()) {
         if (PasswordMissing()) return;
         if (editor_->Unlock(Password())) {
-            MemoLog_->SetStatus("The text is shown again.");
+            MemoLog_->SetStatus(tr("The text is shown again."));
         } else {
-            dialogs_.Inform(this, "This is not the password the text was locked with.");
+            dialogs_.Inform(this, tr("This is not the password the text was locked with."));
         }
         return;
     }
@@ -273,7 +278,7 @@ QWidget* TMainForm::BuildLogTab() {
 }
 
 void TMainForm::BuildStatusBar() {
-    StatusBar1_ = new TStatusText("Last message", QAccessible::StatusBar);
+    StatusBar1_ = new TStatusText(tr("Last message"), QAccessible::StatusBar);
     StatusBar1_->setObjectName("StatusBar1Text");
     statusBar()->setObjectName("StatusBar1");
     statusBar()->setFixedHeight(21);
@@ -282,7 +287,7 @@ void TMainForm::BuildStatusBar() {
 
 // The Edit menu: the editor's own commands, word wrap, zoom, Go to Line, Find and Replace.
 void TMainForm::BuildEditMenu() {
-    QMenu* edit = menuBar()->addMenu("&Edit");
+    QMenu* edit = menuBar()->addMenu(tr("&Edit"));
     edit->setObjectName("mnuEdit");
     QPlainTextEdit& text = editor_->Editor();
     const auto add = [this, edit](const char* name, const QString& caption, QKeySequence keys,
@@ -295,13 +300,13 @@ void TMainForm::BuildEditMenu() {
         connect(action, &QAction::triggered, this, handler);
         return action;
     };
-    QAction* undo = add("mnuUndo", "&Undo", QKeySequence::Undo, [&text] { text.undo(); });
-    QAction* redo = add("mnuRedo", "&Redo", QKeySequence::Redo, [&text] { text.redo(); });
+    QAction* undo = add("mnuUndo", tr("&Undo"), QKeySequence::Undo, [&text] { text.undo(); });
+    QAction* redo = add("mnuRedo", tr("&Redo"), QKeySequence::Redo, [&text] { text.redo(); });
     edit->addSeparator();
-    QAction* cut = add("mnuCut", "Cu&t", QKeySequence::Cut, [&text] { text.cut(); });
-    QAction* copy = add("mnuCopy", "&Copy", QKeySequence::Copy, [&text] { text.copy(); });
-    add("mnuPaste", "&Paste", QKeySequence::Paste, [&text] { text.paste(); });
-    add("mnuSelectAll", "Select &All", QKeySequence::SelectAll, [&text] { text.selectAll(); });
+    QAction* cut = add("mnuCut", tr("Cu&t"), QKeySequence::Cut, [&text] { text.cut(); });
+    QAction* copy = add("mnuCopy", tr("&Copy"), QKeySequence::Copy, [&text] { text.copy(); });
+    add("mnuPaste", tr("&Paste"), QKeySequence::Paste, [&text] { text.paste(); });
+    add("mnuSelectAll", tr("Select &All"), QKeySequence::SelectAll, [&text] { text.selectAll(); });
     undo->setEnabled(false);
     redo->setEnabled(false);
     cut->setEnabled(false);
@@ -311,26 +316,26 @@ void TMainForm::BuildEditMenu() {
     connect(&text, &QPlainTextEdit::copyAvailable, cut, &QAction::setEnabled);
     connect(&text, &QPlainTextEdit::copyAvailable, copy, &QAction::setEnabled);
     edit->addSeparator();
-    add("mnuFind", "&Find", QKeySequence::Find, [this] {
+    add("mnuFind", tr("&Find"), QKeySequence::Find, [this] {
         PageControl1_->setCurrentIndex(0);
         editor_->FindBar().Open();
     });
-    add("mnuReplace", "R&eplace", QKeySequence(QStringLiteral("Ctrl+H")), [this] {
+    add("mnuReplace", tr("R&eplace"), QKeySequence(QStringLiteral("Ctrl+H")), [this] {
         PageControl1_->setCurrentIndex(0);
         editor_->FindBar().OpenReplace();
     });
-    add("mnuGoToLine", "&Go to Line", QKeySequence(QStringLiteral("Ctrl+G")), [this] {
+    add("mnuGoToLine", tr("&Go to Line"), QKeySequence(QStringLiteral("Ctrl+G")), [this] {
         PageControl1_->setCurrentIndex(0);
         editor_->GoToLineClick();
     });
     edit->addSeparator();
-    QAction* wrap = edit->addAction("&Word Wrap");
+    QAction* wrap = edit->addAction(tr("&Word Wrap"));
     wrap->setObjectName("mnuWordWrap");
     wrap->setCheckable(true);  // off at start, as the editor always was; kept nowhere
     connect(wrap, &QAction::toggled, editor_, &TNoteEditor::SetWordWrap);
-    add("mnuZoomIn", "Zoom &In", QKeySequence::ZoomIn, [this] { editor_->ZoomIn(); });
-    add("mnuZoomOut", "Zoom &Out", QKeySequence::ZoomOut, [this] { editor_->ZoomOut(); });
-    add("mnuZoomReset", "Reset &Zoom", QKeySequence(QStringLiteral("Ctrl+0")),
+    add("mnuZoomIn", tr("Zoom &In"), QKeySequence::ZoomIn, [this] { editor_->ZoomIn(); });
+    add("mnuZoomOut", tr("Zoom &Out"), QKeySequence::ZoomOut, [this] { editor_->ZoomOut(); });
+    add("mnuZoomReset", tr("Reset &Zoom"), QKeySequence(QStringLiteral("Ctrl+0")),
         [this] { editor_->ZoomReset(); });
 }
 
@@ -345,51 +350,52 @@ void TMainForm::BuildMenu() {
     };
     // Every menu and entry has a mnemonic (the letter after "&"), so Alt+letter opens a menu
     // instead of typing into the password field or the editor.
-    QMenu* file = menuBar()->addMenu("&File");
+    QMenu* file = menuBar()->addMenu(tr("&File"));
     file->setObjectName("mnuFile");
-    add(file, "MenuNew", "&New", &TMainForm::btnNewClick, QKeySequence::New);
-    add(file, "MenuOpen", "&Open Encrypted Text File", &TMainForm::btnOpenEditorClick,
+    add(file, "MenuNew", tr("&New"), &TMainForm::btnNewClick, QKeySequence::New);
+    add(file, "MenuOpen", tr("&Open Encrypted Text File"), &TMainForm::btnOpenEditorClick,
         QKeySequence::Open);
-    add(file, "MenuSaveFile", "&Save", &TMainForm::btnSaveEditorClick, QKeySequence::Save);
-    add(file, "MenuSaveAs", "Save &As", &TMainForm::MenuSaveAsClick, QKeySequence::SaveAs);
-    add(file, "MenuCloseFile", "&Close File", &TMainForm::MenuCloseFileClick);
+    add(file, "MenuSaveFile", tr("&Save"), &TMainForm::btnSaveEditorClick, QKeySequence::Save);
+    add(file, "MenuSaveAs", tr("Save &As"), &TMainForm::MenuSaveAsClick, QKeySequence::SaveAs);
+    add(file, "MenuCloseFile", tr("&Close File"), &TMainForm::MenuCloseFileClick);
     file->addSeparator()->setObjectName("Separator1");
-    MenuEncryptFile_ = add(file, "MenuEncryptFile", "&Encrypt File", &TMainForm::btnEncryptClick);
+    MenuEncryptFile_ =
+        add(file, "MenuEncryptFile", tr("&Encrypt File"), &TMainForm::btnEncryptClick);
     MenuDecryptFile_ =
-        add(file, "MenuDecryptFile", "&Decrypt File", &TMainForm::btnDecryptFilesClick);
+        add(file, "MenuDecryptFile", tr("&Decrypt File"), &TMainForm::btnDecryptFilesClick);
     MenuSecureDelete_ =
-        add(file, "MenuSecureDelete", "Secure De&lete", &TMainForm::btnSecureDeleteClick,
+        add(file, "MenuSecureDelete", tr("Secure De&lete"), &TMainForm::btnSecureDeleteClick,
             QKeySequence(QStringLiteral("Ctrl+Shift+Del")));
     file->addSeparator()->setObjectName("Separator3");
-    add(file, "mnuClose", "E&xit", &QWidget::close, QKeySequence(QStringLiteral("Ctrl+Q")));
+    add(file, "mnuClose", tr("E&xit"), &QWidget::close, QKeySequence(QStringLiteral("Ctrl+Q")));
 
     BuildEditMenu();
 
-    QMenu* options = menuBar()->addMenu("&Options");
+    QMenu* options = menuBar()->addMenu(tr("&Options"));
     options->setObjectName("mnuOptions");
-    mnuEncryptFileNames_ = options->addAction("Encrypt File &Names");
+    mnuEncryptFileNames_ = options->addAction(tr("Encrypt File &Names"));
     mnuEncryptFileNames_->setObjectName("mnuEncryptFileNames");
     mnuEncryptFileNames_->setCheckable(true);  // Qt toggles the mark before triggered() fires
     connect(mnuEncryptFileNames_, &QAction::triggered, this, &TMainForm::mnuEncryptFileNamesClick);
     options->addSeparator()->setObjectName("Separator4");
-    add(options, "mnuGenerate", "&Generate Passphrase", &TMainForm::GeneratePassphraseClick);
-    add(options, "mnuForgetPassword", "&Forget Password", &TMainForm::ForgetPassword);
+    add(options, "mnuGenerate", tr("&Generate Passphrase"), &TMainForm::GeneratePassphraseClick);
+    add(options, "mnuForgetPassword", tr("&Forget Password"), &TMainForm::ForgetPassword);
     // The idle time after which the password is forgotten and the text locked: off at start,
     // chosen for this run only.
-    QMenu* idle = options->addMenu("&Lock When Idle");
+    QMenu* idle = options->addMenu(tr("&Lock When Idle"));
     idle->setObjectName("mnuLockWhenIdle");
     auto* idle_choices = new QActionGroup(idle);
     const struct {
         const char* name;
         const char* text;
         int minutes;
-    } choices[] = {{"mnuIdleOff", "&Never", 0},
-                   {"mnuIdle1", "After &1 Minute", 1},
-                   {"mnuIdle5", "After &5 Minutes", 5},
-                   {"mnuForgetWhenIdle", "After 1&0 Minutes", 10},
-                   {"mnuIdle30", "After &30 Minutes", 30}};
+    } choices[] = {{"mnuIdleOff", QT_TR_NOOP("&Never"), 0},
+                   {"mnuIdle1", QT_TR_NOOP("After &1 Minute"), 1},
+                   {"mnuIdle5", QT_TR_NOOP("After &5 Minutes"), 5},
+                   {"mnuForgetWhenIdle", QT_TR_NOOP("After 1&0 Minutes"), 10},
+                   {"mnuIdle30", QT_TR_NOOP("After &30 Minutes"), 30}};
     for (const auto& choice : choices) {
-        QAction* action = idle->addAction(choice.text);
+        QAction* action = idle->addAction(tr(choice.text));
         action->setObjectName(choice.name);
         action->setCheckable(true);
         action->setChecked(choice.minutes == 0);
@@ -404,7 +410,7 @@ void TMainForm::BuildMenu() {
         if (minutes == 10) mnuForgetWhenIdle_ = action;
     }
     options->addSeparator()->setObjectName("Separator2");
-    add(options, "mnuAbout", "&About", &TMainForm::mnuAboutClick);
+    add(options, "mnuAbout", tr("&About"), &TMainForm::mnuAboutClick);
 
     // The Find bar: Ctrl+F, F3 and Shift+F3.
     for (const bool backward : {false, true}) {
@@ -421,7 +427,7 @@ void TMainForm::BuildMenu() {
 }
 
 void TMainForm::showEvent(QShowEvent* event) {
-    // FormShow: the "Edit Text" tab, on the first show only; restoring a minimised window keeps
+    // FormShow: the tr("Edit Text") tab, on the first show only; restoring a minimised window keeps
     // the tab the user was on.
     if (!shown_before_) {
         shown_before_ = true;
@@ -440,7 +446,8 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         // closes once it has.
         close_after_work_ = true;
         work_.RequestStop();
-        LogMessage("Stopping: the window closes when the current file has been given up.");
+        LogMessage(
+            ToUtf8(tr("Stopping: the window closes when the current file has been given up.")));
         return;
     }
     if (!editor_->MayDiscardText()) return;
@@ -572,14 +579,14 @@ void TMainForm::ForgetPassword() {
     password_->Forget();
     if (!locked) {
         MemoLog_->SetStatus(
-            "The password was forgotten; the text stays shown (it has no "
-            "password to be locked with).");
+            tr("The password was forgotten; the text stays shown (it has no "
+               "password to be locked with)."));
     } else if (had_text || editor_->IsLocked()) {
         MemoLog_->SetStatus(
-            "The password was forgotten and the text locked: type the password "
-            "and press Enter to show it again.");
+            tr("The password was forgotten and the text locked: type the password "
+               "and press Enter to show it again."));
     } else {
-        MemoLog_->SetStatus("The password was forgotten.");
+        MemoLog_->SetStatus(tr("The password was forgotten."));
     }
 }
 
@@ -611,7 +618,7 @@ void TMainForm::SetBatchControlsEnabled(bool enabled) {
 void TMainForm::btnEncryptClick() {
     if (work_.Running() || PasswordMissing() || !ConfirmPassword()) return;
     std::vector<std::string> files;
-    if (!TakeGivenFiles(files)) files = ChooseFiles("All Files (*.*)|*", 1);
+    if (!TakeGivenFiles(files)) files = ChooseFiles(tr("All Files (*.*)|*"), 1);
     if (!files.empty()) EncryptChosenFiles(files);
 }
 
@@ -621,7 +628,7 @@ void TMainForm::btnDecryptFilesClick() {
     std::vector<std::string> files;
     // Hidden names carry no ".nyx", so with the option on the dialog opens on all files.
     if (!TakeGivenFiles(files)) {
-        files = ChooseFiles("Encrypted Files (*.nyx)|*.nyx|All Files (*.*)|*",
+        files = ChooseFiles(tr("Encrypted Files (*.nyx)|*.nyx|All Files (*.*)|*"),
                             EncryptFileNames() ? 2 : 1);
     }
     if (!files.empty()) DecryptChosenFiles(files);
@@ -631,7 +638,7 @@ void TMainForm::btnSecureDeleteClick() {
     if (work_.Running()) return;
     ProgressBar1_->setVisible(true);
     std::vector<std::string> files;
-    if (!TakeGivenFiles(files)) files = ChooseFiles("All Files (*.*)|*", 0);
+    if (!TakeGivenFiles(files)) files = ChooseFiles(tr("All Files (*.*)|*"), 0);
     if (!files.empty()) SecureDeleteChosenFiles(files);
 }
 
@@ -664,15 +671,16 @@ void TMainForm::DecryptChosenFiles(const std::vector<std::string>& files) {
 
 void TMainForm::SecureDeleteChosenFiles(const std::vector<std::string>& files) {
     const std::size_t n = files.size();
-    QString question = "Do you realy want to delete " + PathText(FileNamePart(files.front()));
-    if (n >= 2) question += " plus " + QString::number(n - 1) + " other files";
+    QString question =
+        tr("Do you realy want to delete %1").arg(Utf8(PrintableText(FileNamePart(files.front()))));
+    if (n >= 2) question += tr(" plus %1 other files").arg(n - 1);
     // The question's text is the Part's; what the buttons do, and that it cannot be undone,
     // is said beside it. Enter keeps the files.
-    if (!dialogs_.Confirm(this, {QStringLiteral("Delete Permanently?"),
-                                 question + QStringLiteral("\n\nThe files are overwritten and "
-                                                           "removed. This cannot be undone."),
-                                 QStringLiteral("Delete permanently"), QStringLiteral("Cancel")})) {
-        LogMessage("secure delete canceled");
+    if (!dialogs_.Confirm(this, {tr("Delete Permanently?"),
+                                 question + tr("\n\nThe files are overwritten and removed. This "
+                                               "cannot be undone."),
+                                 tr("Delete permanently"), tr("Cancel")})) {
+        LogMessage(ToUtf8(tr("secure delete canceled")));
         return;
     }
     runner_->SecureDelete(files);

@@ -33,6 +33,8 @@ class TStatusText;
 // may run when: one long operation at a time, and a close or a lock asked for meanwhile waits
 // for it to end.
 class TMainForm final : public QMainWindow {
+    Q_OBJECT
+
   public:
     explicit TMainForm(IDialogs& dialogs, QWidget* parent = nullptr);
     ~TMainForm() override;

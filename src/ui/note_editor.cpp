@@ -131,10 +131,10 @@ TNoteEditor::TNoteEditor(IDialogs& dialogs, TPasswordPanel& password, TLogView& 
     panel2->setFixedHeight(40);
     auto* buttons = new QHBoxLayout(panel2);
     buttons->setContentsMargins(1, 1, 1, 1);
-    auto* btnNew = PictureButton(panel2, "btnNew", "New", Picture::NewPage, "New text");
-    auto* btnOpen = PictureButton(panel2, "btnOpenEditor", "Open", Picture::OpenArrow,
-                                  "Open encrypted text file");
-    auto* btnSave = PictureButton(panel2, "btnSaveEditor", "Save", Picture::Floppy, "Save");
+    auto* btnNew = PictureButton(panel2, "btnNew", tr("New"), Picture::NewPage, tr("New text"));
+    auto* btnOpen = PictureButton(panel2, "btnOpenEditor", tr("Open"), Picture::OpenArrow,
+                                  tr("Open encrypted text file"));
+    auto* btnSave = PictureButton(panel2, "btnSaveEditor", tr("Save"), Picture::Floppy, tr("Save"));
     for (auto* b : {btnNew, btnOpen, btnSave}) {
         b->setFixedSize(95, 38);
         buttons->addWidget(b);
@@ -145,7 +145,7 @@ TNoteEditor::TNoteEditor(IDialogs& dialogs, TPasswordPanel& password, TLogView& 
     connect(btnSave, &QPushButton::clicked, this, &TNoteEditor::btnSaveEditorClick);
     MemoEditor_ = new QPlainTextEdit(this);
     MemoEditor_->setObjectName("MemoEditor");
-    MemoEditor_->setAccessibleName("Text editor");
+    MemoEditor_->setAccessibleName(tr("Text editor"));
     // Long lines stay whole; the scroll bars reach what lies beyond the edges.
     MemoEditor_->setLineWrapMode(QPlainTextEdit::NoWrap);
     MemoEditor_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -155,7 +155,7 @@ TNoteEditor::TNoteEditor(IDialogs& dialogs, TPasswordPanel& password, TLogView& 
     MemoEditor_->viewport()->installEventFilter(this);
     cursor_position_ = new QLabel;
     cursor_position_->setObjectName("CursorPosition");
-    cursor_position_->setAccessibleName("Cursor position");
+    cursor_position_->setAccessibleName(tr("Cursor position"));
     connect(MemoEditor_, &QPlainTextEdit::cursorPositionChanged, this,
             &TNoteEditor::ShowCursorPosition);
     ShowCursorPosition();
@@ -164,7 +164,7 @@ TNoteEditor::TNoteEditor(IDialogs& dialogs, TPasswordPanel& password, TLogView& 
         new QShortcut(Qt::Key_Escape, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, find_bar_, &TFindBar::Close);
     auto* notice = new QLabel(
-        "The text is locked. Type the password above and press Enter to show it again.", this);
+        tr("The text is locked. Type the password above and press Enter to show it again."), this);
     notice->setObjectName("LockedNotice");
     notice->setWordWrap(true);
     notice->setAlignment(Qt::AlignCenter);
@@ -185,12 +185,12 @@ TNoteEditor::TNoteEditor(IDialogs& dialogs, TPasswordPanel& password, TLogView& 
     opening->setContentsMargins(0, 0, 0, 0);
     note_progress_ = new QProgressBar(note_opening_);
     note_progress_->setObjectName("NoteProgress");
-    note_progress_->setAccessibleName("Opening the note");
+    note_progress_->setAccessibleName(tr("Opening the note"));
     note_progress_->setRange(0, 100);
     note_progress_->setMaximumWidth(160);
-    auto* cancel = new QPushButton("Cancel", note_opening_);
+    auto* cancel = new QPushButton(tr("Cancel"), note_opening_);
     cancel->setObjectName("btnCancelOpen");
-    cancel->setAccessibleName("Cancel opening the note");
+    cancel->setAccessibleName(tr("Cancel opening the note"));
     connect(cancel, &QPushButton::clicked, this, [this] { work_.RequestStop(); });
     opening->addWidget(note_progress_);
     opening->addWidget(cancel);
@@ -295,15 +295,14 @@ void TNoteEditor::ShowLocked(bool locked) {
 bool TNoteEditor::RefusedWhileLocked() {
     if (!locked_) return false;
     dialogs_.Inform(window(),
-                    "The text is locked. Type the password and press Enter to show it again.");
+                    tr("The text is locked. Type the password and press Enter to show it again."));
     return true;
 }
 
 void TNoteEditor::ShowCursorPosition() {
     const QTextCursor cursor = MemoEditor_->textCursor();
-    cursor_position_->setText(QString("Line %L1, Column %L2")
-                                  .arg(cursor.blockNumber() + 1)
-                                  .arg(cursor.positionInBlock() + 1));
+    cursor_position_->setText(
+        tr("Line %L1, Column %L2").arg(cursor.blockNumber() + 1).arg(cursor.positionInBlock() + 1));
 }
 
 void TNoteEditor::SetWordWrap(bool wrap) {
@@ -385,8 +384,8 @@ void TNoteEditor::MenuCloseFileClick() {
 
 void TNoteEditor::ConfirmSaveChanges() {
     if (!MemoEditor_->document()->isModified() || MemoEditor_->toPlainText().isEmpty()) return;
-    switch (dialogs_.AskYesNoCancel(
-        window(), QString("Save changes to %1?").arg(Shown(current_file_name_)))) {
+    switch (dialogs_.AskYesNoCancel(window(),
+                                    tr("Save changes to %1?").arg(Shown(current_file_name_)))) {
         case IDialogs::Answer::Yes:
             btnSaveEditorClick();
             // Not saved after all (no password, the dialog cancelled): the text stays.
@@ -403,14 +402,13 @@ bool TNoteEditor::MayDiscardText() {
     if (locked_) {
         // Locked text with changes is given up only when the user says so.
         return !locked_->modified ||
-               dialogs_.Confirm(
-                   window(),
-                   {QStringLiteral("Discard Locked Text?"),
-                    QString("The locked text of %1 has changes that are not saved. "
-                            "To keep them, type the password and press Enter, then "
-                            "save.\n\nDiscarding them cannot be undone.")
-                        .arg(Shown(current_file_name_)),
-                    QStringLiteral("Discard the changes"), QStringLiteral("Keep the text")});
+               dialogs_.Confirm(window(),
+                                {tr("Discard Locked Text?"),
+                                 tr("The locked text of %1 has changes that are not saved. "
+                                    "To keep them, type the password and press Enter, then "
+                                    "save.\n\nDiscarding them cannot be undone.")
+                                     .arg(Shown(current_file_name_)),
+                                 tr("Discard the changes"), tr("Keep the text")});
     }
     try {
         ConfirmSaveChanges();
@@ -423,17 +421,17 @@ bool TNoteEditor::MayDiscardText() {
 bool TNoteEditor::MaySaveOver(const QString& path) {
     if (suspect_text_file_.isEmpty() || path != suspect_text_file_) return true;
     return dialogs_.Confirm(
-        window(), {QStringLiteral("Replace Note?"),
-                   QString("The text of %1 did not decrypt cleanly when it was opened (was the "
-                           "password wrong?). Replace the file with the text shown?\n\nThe note "
-                           "on disk goes to the trash first.")
+        window(), {tr("Replace Note?"),
+                   tr("The text of %1 did not decrypt cleanly when it was opened (was the "
+                      "password wrong?). Replace the file with the text shown?\n\nThe note "
+                      "on disk goes to the trash first.")
                        .arg(Shown(path)),
-                   QStringLiteral("Replace the note"), QStringLiteral("Keep the note")});
+                   tr("Replace the note"), tr("Keep the note")});
 }
 
 void TNoteEditor::btnOpenEditorClick() {
     if (RefusedWhileLocked()) return;
-    const QString filter = "NYX Files (*.nyx)|*.nyx|TXT Files (*.txt)|*.txt|All  Files (*.*)|*";
+    const QString filter = tr("NYX Files (*.nyx)|*.nyx|TXT Files (*.txt)|*.txt|All  Files (*.*)|*");
     const QStringList chosen =
         dialogs_.OpenFiles(window(), filter, folders_.filter_index, folders_.last_folder, true);
     folders_.Remember(chosen);
@@ -446,14 +444,14 @@ bool TNoteEditor::MayOpenLarge(const QString& path) {
     if (size <= kLargeNoteBytes) return true;
     const auto mib = [](std::int64_t bytes) { return QString::number(bytes >> 20); };
     return dialogs_.Confirm(
-        window(), {QStringLiteral("Open Large Note?"),
-                   QString("%1 is %2 MiB, more than the %3 MiB the window opens without asking. "
-                           "Opening it takes several times that in memory and a while; Escape "
-                           "or Cancel beside the progress stops it, and the text shown now "
-                           "comes back.\n\nnyxpad-cli open prints a large note's text without "
-                           "holding it on screen.")
+        window(), {tr("Open Large Note?"),
+                   tr("%1 is %2 MiB, more than the %3 MiB the window opens without asking. "
+                      "Opening it takes several times that in memory and a while; Escape "
+                      "or Cancel beside the progress stops it, and the text shown now "
+                      "comes back.\n\nnyxpad-cli open prints a large note's text without "
+                      "holding it on screen.")
                        .arg(Shown(path), mib(size), mib(kLargeNoteBytes)),
-                   QStringLiteral("Open it"), QStringLiteral("Don't open it")});
+                   tr("Open it"), tr("Don't open it")});
 }
 
 void TNoteEditor::OpenInEditor(const QString& path) {
@@ -475,7 +473,8 @@ void TNoteEditor::OpenInEditor(const QString& path) {
     try {
         note = ReadNoteIntoEditor(bytes_path, password);
     } catch (const EOperationStopped&) {
-        log_.LogMessage("Opening " + bytes_path + " was stopped; the editor keeps its text.");
+        log_.LogMessage(
+            WithBytes(tr("Opening %1 was stopped; the editor keeps its text."), bytes_path));
         return;
     }
     if (note.empty) return;
@@ -492,11 +491,11 @@ void TNoteEditor::OpenInEditor(const QString& path) {
     }
     UpdateTitle(path);
     if (!note.well_formed) {
-        dialogs_.Warn(window(), QStringLiteral("Wrong Password?"),
-                      QString("The text of %1 did not decrypt cleanly: the password is probably "
-                              "wrong, and the text shown is not the note's.\n\nCheck the "
-                              "password and open the note again. Saving this text would replace "
-                              "the note.")
+        dialogs_.Warn(window(), tr("Wrong Password?"),
+                      tr("The text of %1 did not decrypt cleanly: the password is probably "
+                         "wrong, and the text shown is not the note's.\n\nCheck the "
+                         "password and open the note again. Saving this text would replace "
+                         "the note.")
                           .arg(Shown(path)));
     }
 }
@@ -636,10 +635,10 @@ void TNoteEditor::SaveToCurrentName() {
     if (!IsContainerName(current)) UpdateTitle(PathText(NoteNameFor(current)));
     if (!MaySaveOver(current_file_name_) || !password_.ConfirmPassword()) return;
     if (!SaveEditorText(current_file_name_)) {
-        log_.LogMessage("Error with encryption. File not saved");
+        log_.LogMessage(ToUtf8(tr("Error with encryption. File not saved")));
         return;
     }
-    log_.LogMessage("File saved as " + PathBytes(current_file_name_));
+    log_.LogMessage(WithBytes(tr("File saved as %1"), PathBytes(current_file_name_)));
     MemoEditor_->document()->setModified(false);
     UpdateTitle(current_file_name_);
 }
@@ -647,7 +646,7 @@ void TNoteEditor::SaveToCurrentName() {
 void TNoteEditor::SaveWithDialog() {
     if (RefusedWhileLocked()) return;
     if (MemoEditor_->toPlainText().isEmpty()) {
-        log_.LogMessage("Nothing to save");
+        log_.LogMessage(ToUtf8(tr("Nothing to save")));
         return;
     }
     if (password_.PasswordMissing() || !password_.ConfirmPassword()) return;
@@ -656,7 +655,7 @@ void TNoteEditor::SaveWithDialog() {
     const std::string proposed =
         ext == ".txt" || ext.empty() ? FileNamePart(NoteNameFor(current)) : FileNamePart(current);
     const QString chosen = dialogs_.SaveFile(
-        window(), "Encrypted File (*.nyx)|*.nyx",
+        window(), tr("Encrypted File (*.nyx)|*.nyx"),
         DirectoryPart(current).empty() ? folders_.last_folder : PathText(DirectoryPart(current)),
         PathText(proposed));
     if (chosen.isEmpty()) return;
@@ -668,7 +667,7 @@ void TNoteEditor::SaveWithDialog() {
 void TNoteEditor::MenuSaveAsClick() {
     if (RefusedWhileLocked()) return;
     if (MemoEditor_->toPlainText().isEmpty()) {
-        log_.LogMessage("Nothing to save");
+        log_.LogMessage(ToUtf8(tr("Nothing to save")));
         return;
     }
     if (password_.PasswordMissing() || !password_.ConfirmPassword()) return;
@@ -678,13 +677,13 @@ void TNoteEditor::MenuSaveAsClick() {
         current_file_name_ = PathText(current);
     }
     const QString chosen = dialogs_.SaveFile(
-        window(), "Encrypted File (*.nyx)|*.nyx",
+        window(), tr("Encrypted File (*.nyx)|*.nyx"),
         DirectoryPart(current).empty() ? folders_.last_folder : PathText(DirectoryPart(current)),
         PathText(FileNamePart(current)));
     folders_.Remember({chosen});
     if (chosen.isEmpty() || !MaySaveOver(chosen)) return;
     if (MemoEditor_->toPlainText().isEmpty() || !SaveEditorText(chosen)) return;
-    log_.LogMessage("File saved as " + PathBytes(chosen));
+    log_.LogMessage(WithBytes(tr("File saved as %1"), PathBytes(chosen)));
     MemoEditor_->document()->setModified(false);
     UpdateTitle(chosen);
 }

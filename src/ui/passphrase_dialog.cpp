@@ -14,12 +14,11 @@ namespace nyx {
 TPassphraseDialog::TPassphraseDialog(const Secret& passphrase, QWidget* parent)
     : QDialog(parent), passphrase_(passphrase.Clone()) {
     setObjectName("PassphraseDialog");
-    setWindowTitle(QStringLiteral("New Passphrase"));
+    setWindowTitle(tr("New Passphrase"));
     auto* layout = new QVBoxLayout(this);
-    auto* intro = new QLabel(
-        QStringLiteral("Write this passphrase down and keep it safe: without it, nothing "
-                       "encrypted with it can be opened again."),
-        this);
+    auto* intro = new QLabel(tr("Write this passphrase down and keep it safe: without it, nothing "
+                                "encrypted with it can be opened again."),
+                             this);
     intro->setObjectName("PassphraseIntro");
     intro->setWordWrap(true);
     layout->addWidget(intro);
@@ -29,7 +28,7 @@ TPassphraseDialog::TPassphraseDialog(const Secret& passphrase, QWidget* parent)
     phrase_ = new QLabel(text, this);
     text.fill(QChar(0));
     phrase_->setObjectName("PassphraseText");
-    phrase_->setAccessibleName(QStringLiteral("New passphrase"));
+    phrase_->setAccessibleName(tr("New passphrase"));
     phrase_->setTextFormat(Qt::PlainText);
     phrase_->setWordWrap(true);
     phrase_->setTextInteractionFlags(Qt::TextSelectableByKeyboard);
@@ -44,15 +43,15 @@ TPassphraseDialog::TPassphraseDialog(const Secret& passphrase, QWidget* parent)
     phrase_->setMargin(8);
     layout->addWidget(phrase_);
 
-    auto* ask = new QLabel(QStringLiteral("Type it from what you wrote down, to be sure it is "
-                                          "right. It is used once it matches:"),
+    auto* ask = new QLabel(tr("Type it from what you wrote down, to be sure it is "
+                              "right. It is used once it matches:"),
                            this);
     ask->setObjectName("PassphraseAsk");
     ask->setWordWrap(true);
     layout->addWidget(ask);
     typed_ = new TPasswordEdit(this);
     typed_->setObjectName("PassphraseTyped");
-    typed_->setAccessibleName(QStringLiteral("The passphrase, typed"));
+    typed_->setAccessibleName(tr("The passphrase, typed"));
     typed_->SetShown(true);  // a typo is found by looking
     ask->setBuddy(typed_);
     layout->addWidget(typed_);
@@ -63,7 +62,7 @@ TPassphraseDialog::TPassphraseDialog(const Secret& passphrase, QWidget* parent)
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     ok_ = buttons->button(QDialogButtonBox::Ok);
-    ok_->setText(QStringLiteral("&Use This Passphrase"));
+    ok_->setText(tr("&Use This Passphrase"));
     ok_->setEnabled(false);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -100,8 +99,8 @@ void TPassphraseDialog::Check() {
     if (typed_->IsEmpty()) {
         verdict_->clear();
     } else {
-        verdict_->setText(matches ? QStringLiteral("It matches.")
-                                  : QStringLiteral("Not yet the same as the passphrase above."));
+        verdict_->setText(matches ? tr("It matches.")
+                                  : tr("Not yet the same as the passphrase above."));
     }
 }
 

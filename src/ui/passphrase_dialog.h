@@ -18,6 +18,8 @@ class TPasswordEdit;
 // and moved through with the keyboard (and a screen reader), but not selected with the mouse:
 // that would hand it to the X selection, where any program may read it.
 class TPassphraseDialog final : public QDialog {
+    Q_OBJECT
+
   public:
     TPassphraseDialog(const Secret& passphrase, QWidget* parent = nullptr);
     ~TPassphraseDialog() override;

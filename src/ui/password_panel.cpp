@@ -60,14 +60,14 @@ TPasswordPanel::TPasswordPanel(IDialogs& dialogs, Log log, QWidget* parent)
     grid->setVerticalSpacing(0);
     pwEdit_ = new TPasswordEdit(this);
     pwEdit_->setObjectName("pwEdit");
-    pwEdit_->setToolTip("Password");
-    pwEdit_->setAccessibleName("Password");
-    pwEdit_->SetPlaceholderText("password or passphrase");
+    pwEdit_->setToolTip(tr("Password"));
+    pwEdit_->setAccessibleName(tr("Password"));
+    pwEdit_->SetPlaceholderText(tr("password or passphrase"));
     pwEdit_->setMinimumWidth(140);  // room for the window on a small screen at a large scale
     pwEdit_->setMaximumWidth(320);
     connect(pwEdit_, &TPasswordEdit::Changed, this, &TPasswordPanel::Changed);
     connect(pwEdit_, &TPasswordEdit::Returned, this, &TPasswordPanel::Returned);
-    auto* label = new QLabel("&Password:", this);
+    auto* label = new QLabel(tr("&Password:"), this);
     label->setObjectName("lblPassword");
     label->setBuddy(pwEdit_);
     // A typo in the password cannot be detected later, so the user may look at it; the two
@@ -80,7 +80,7 @@ TPasswordPanel::TPasswordPanel(IDialogs& dialogs, Log log, QWidget* parent)
     const auto show_state = [this](bool shown) {
         pwEdit_->SetShown(shown);
         reveal_->setIcon(ButtonIcon(shown ? Picture::EyeCrossed : Picture::Eye, palette()));
-        const QString what = shown ? "Hide password" : "Show password";
+        const QString what = shown ? tr("Hide password") : tr("Show password");
         reveal_->setToolTip(what);
         reveal_->setAccessibleName(what);
     };
@@ -88,16 +88,16 @@ TPasswordPanel::TPasswordPanel(IDialogs& dialogs, Log log, QWidget* parent)
     connect(reveal_, &QToolButton::toggled, this, show_state);
     auto* generate = new QToolButton(this);
     generate->setObjectName("btnGenerate");
-    generate->setText("&Generate");
-    generate->setToolTip("Fill in a new random passphrase of six words");
-    generate->setAccessibleName("Generate a passphrase");
+    generate->setText(tr("&Generate"));
+    generate->setToolTip(tr("Fill in a new random passphrase of six words"));
+    generate->setAccessibleName(tr("Generate a passphrase"));
     // The window decides whether a passphrase may be made now (not during a batch).
     connect(generate, &QToolButton::clicked, this, &TPasswordPanel::GenerateClicked);
     strength_meter_ = new TStrengthMeter(this);
-    auto* btnExit = new QPushButton(ButtonIcon(Picture::Cross, palette()), "Close", this);
+    auto* btnExit = new QPushButton(ButtonIcon(Picture::Cross, palette()), tr("Close"), this);
     btnExit->setObjectName("btnExit");
     btnExit->setIconSize(ButtonPictureSize(Picture::Cross));
-    btnExit->setAccessibleName("Close");
+    btnExit->setAccessibleName(tr("Close"));
     btnExit->setFixedSize(99, 48);
     connect(btnExit, &QPushButton::clicked, this, &TPasswordPanel::CloseClicked);
     grid->addWidget(label, 0, 0);
@@ -122,7 +122,7 @@ bool TPasswordPanel::IsEmpty() const {
 
 bool TPasswordPanel::PasswordMissing() {
     if (!IsBlankPassword(Password().view())) return false;
-    dialogs_.Inform(window(), "Please enter a password");
+    dialogs_.Inform(window(), tr("Please enter a password"));
     if (pwEdit_->isEnabled()) pwEdit_->setFocus();
     return true;
 }
@@ -137,7 +137,7 @@ bool TPasswordPanel::ConfirmPassword() {
         return false;
     }
     if (!(typed == Password())) {
-        dialogs_.Inform(window(), "The passwords do not match.");
+        dialogs_.Inform(window(), tr("The passwords do not match."));
         return false;
     }
     confirmed_ = true;

@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -104,12 +105,14 @@ bool QtDialogs::Confirm(QWidget* parent, const Question& question) {
 }
 
 IDialogs::Answer QtDialogs::AskYesNoCancel(QWidget* parent, const QString& question) {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Unsaved Changes"), question,
+    QMessageBox box(QMessageBox::Question,
+                    QCoreApplication::translate("nyx::QtDialogs", "Unsaved Changes"), question,
                     QMessageBox::NoButton, parent);
     box.setObjectName("SaveChangesBox");
-    QPushButton* save = box.addButton(QStringLiteral("&Save"), QMessageBox::AcceptRole);
-    QPushButton* discard =
-        box.addButton(QStringLiteral("&Don't Save"), QMessageBox::DestructiveRole);
+    QPushButton* save = box.addButton(QCoreApplication::translate("nyx::QtDialogs", "&Save"),
+                                      QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(
+        QCoreApplication::translate("nyx::QtDialogs", "&Don't Save"), QMessageBox::DestructiveRole);
     QPushButton* cancel = box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(save);  // nothing is lost by Enter
     box.setEscapeButton(cancel);
@@ -123,8 +126,10 @@ IDialogs::Answer QtDialogs::AskYesNoCancel(QWidget* parent, const QString& quest
 bool QtDialogs::ShowError(QWidget* parent, const QString& message) {
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Nyxpad L"), message,
                     QMessageBox::NoButton, parent);
-    box.addButton(QStringLiteral("Continue"), QMessageBox::AcceptRole);
-    QPushButton* quit = box.addButton(QStringLiteral("End Program"), QMessageBox::DestructiveRole);
+    box.addButton(QCoreApplication::translate("nyx::QtDialogs", "Continue"),
+                  QMessageBox::AcceptRole);
+    QPushButton* quit = box.addButton(QCoreApplication::translate("nyx::QtDialogs", "End Program"),
+                                      QMessageBox::DestructiveRole);
     box.exec();
     return box.clickedButton() == quit;
 }
@@ -132,12 +137,13 @@ bool QtDialogs::ShowError(QWidget* parent, const QString& message) {
 bool QtDialogs::RetypePassword(QWidget* parent, const QString& warning, Secret& typed) {
     QDialog dialog(parent);
     dialog.setObjectName("ConfirmPasswordDialog");
-    dialog.setWindowTitle(QStringLiteral("Confirm Password"));
+    dialog.setWindowTitle(QCoreApplication::translate("nyx::QtDialogs", "Confirm Password"));
     auto* layout = new QVBoxLayout(&dialog);
-    auto* label = new QLabel(QStringLiteral("Type the password once more:"), &dialog);
+    auto* label = new QLabel(
+        QCoreApplication::translate("nyx::QtDialogs", "Type the password once more:"), &dialog);
     auto* field = new TPasswordEdit(&dialog);
     field->setObjectName("ConfirmPasswordEdit");
-    field->setAccessibleName(QStringLiteral("Password, once more"));
+    field->setAccessibleName(QCoreApplication::translate("nyx::QtDialogs", "Password, once more"));
     label->setBuddy(field);
     if (!warning.isEmpty()) {
         auto* caution = new QLabel(warning, &dialog);
@@ -164,9 +170,10 @@ bool QtDialogs::RetypePassword(QWidget* parent, const QString& warning, Secret& 
 
 bool QtDialogs::AskLineNumber(QWidget* parent, int current, int last, int& chosen) {
     bool ok = false;
-    const int line = QInputDialog::getInt(parent, QStringLiteral("Go to Line"),
-                                          QStringLiteral("Line (1 to %L1):").arg(last), current, 1,
-                                          last, 1, &ok);
+    const int line = QInputDialog::getInt(
+        parent, QCoreApplication::translate("nyx::QtDialogs", "Go to Line"),
+        QCoreApplication::translate("nyx::QtDialogs", "Line (1 to %L1):").arg(last), current, 1,
+        last, 1, &ok);
     if (ok) chosen = line;
     return ok;
 }

@@ -66,6 +66,13 @@ std::string PathBytes(const QString& path) {
     return bytes;
 }
 
+std::string WithBytes(const QString& pattern, const std::string& bytes) {
+    const std::string text = ToUtf8(pattern);
+    const auto at = text.find("%1");
+    if (at == std::string::npos) return text;
+    return text.substr(0, at) + bytes + text.substr(at + 2);
+}
+
 std::string ChosenPathBytes(const QString& path) {
     std::string bytes = PathBytes(path);
     struct stat status {};

@@ -21,6 +21,9 @@ inline std::string ToUtf8(const QString& text) {
 QString PathText(const std::string& path);
 std::string PathBytes(const QString& path);
 
+// A translated text (UTF-8) with a name's bytes, unchanged, in place of its "%1".
+std::string WithBytes(const QString& pattern, const std::string& bytes);
+
 // A path a Qt file dialog chose. Qt reads names that are not UTF-8 with U+FFFD in place of their
 // bad bytes, which names no file; where exactly one entry of the folder reads that way, that
 // entry (with its bytes) is meant.

@@ -30,7 +30,7 @@ TStrengthMeter::TStrengthMeter(QWidget* parent) : QWidget(parent), label_(new QL
     // with an ellipsis, whole in the tooltip and for a screen reader, rather than widening the
     // window past the screen.
     label_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    setAccessibleName(QStringLiteral("Password strength"));
+    setAccessibleName(tr("Password strength"));
 }
 
 void TStrengthMeter::Show(const PasswordStrength& strength, bool empty) {
@@ -42,7 +42,7 @@ void TStrengthMeter::Show(const PasswordStrength& strength, bool empty) {
         colour_ = ColourFor(strength.bits, strength.weak);
         text_ = QString::fromUtf8(strength.word) + ": " +
                 QString::fromStdString(DescribeGuessingTime(strength.seconds_on_a_gpu)) +
-                " on one graphics card";
+                tr(" on one graphics card");
     }
     setAccessibleDescription(text_);
     setToolTip(text_);

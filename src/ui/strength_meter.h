@@ -11,6 +11,8 @@ namespace nyx {
 // Under the password field: a bar, a word and the estimated time to guess the password on one
 // graphics card ("weak: about 3 hours on one graphics card"), coloured from red to green.
 class TStrengthMeter final : public QWidget {
+    Q_OBJECT
+
   public:
     explicit TStrengthMeter(QWidget* parent = nullptr);
 
