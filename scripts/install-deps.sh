@@ -5,7 +5,10 @@
 #   install-deps.sh --ci     and the second compiler, Qt 6 and the packaging checks that CI runs
 set -euo pipefail
 # file: cpack -G DEB looks at the programs with it to find their library dependencies.
-packages=(build-essential cmake qtbase5-dev libzxcvbn-dev file)
+# qttools5-dev(-tools): LinguistTools builds the window's catalogues; qttranslations5-l10n:
+# Qt's own texts in the user's language.
+packages=(build-essential cmake qtbase5-dev libzxcvbn-dev file qttools5-dev qttools5-dev-tools
+          qttranslations5-l10n)
 case "${1:-}" in
     "") ;;
     --test | --ci)
@@ -16,7 +19,8 @@ case "${1:-}" in
         if [ "$1" = --ci ]; then
             # qt6-base-dev brings Qt 6's Test module and platform plugins for the Qt 6 build.
             packages+=(clang libclang-rt-14-dev clang-format groff man-db appstream desktop-file-utils
-                       dpkg-dev lintian qt6-base-dev)
+                       dpkg-dev lintian qt6-base-dev qt6-tools-dev qt6-l10n-tools
+                       qt6-translations-l10n)
         fi
         ;;
     *)

@@ -3,6 +3,7 @@
 #include <malloc.h>
 
 #include <QIcon>
+#include <QLocale>
 #include <cstdio>
 #include <cstdlib>
 
@@ -15,6 +16,7 @@
 #include "ui/main_form.h"
 #include "ui/nyx_application.h"
 #include "ui/session_bus.h"
+#include "ui/translations.h"
 #include "ui/window_arguments.h"
 
 namespace {
@@ -73,6 +75,8 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(nyx::kAppId);
     QApplication::setWindowIcon(
         QIcon::fromTheme(nyx::kAppId, QIcon(nyx::ButtonPicture(nyx::Picture::AppIcon))));
+    // The user's language, before the first window is made.
+    nyx::InstallTranslations(app, QLocale::system(), nyx::TranslationFolders());
     nyx::QtDialogs dialogs;
     app.SetDialogs(&dialogs);
     nyx::TMainForm main_form(dialogs);
