@@ -3,6 +3,7 @@
 #include <QBitmap>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 
 namespace nyx {
 namespace {
@@ -161,6 +162,15 @@ QIcon ButtonIcon(Picture picture, const QPalette& palette) {
             return drawn;  // no common theme name says this
     }
     return QIcon::fromTheme(QString::fromLatin1(theme_name), drawn);
+}
+
+QPushButton* PictureButton(QWidget* parent, const char* name, const QString& text, Picture picture,
+                           const QString& accessible) {
+    auto* button = new QPushButton(ButtonIcon(picture, parent->palette()), text, parent);
+    button->setObjectName(name);
+    button->setIconSize(ButtonPictureSize(picture));
+    button->setAccessibleName(accessible);
+    return button;
 }
 
 }  // namespace nyx

@@ -41,15 +41,6 @@
 namespace nyx {
 namespace {
 
-QPushButton* PictureButton(QWidget* parent, const char* name, const QString& text, Picture picture,
-                           const QString& accessible) {
-    auto* button = new QPushButton(ButtonIcon(picture, parent->palette()), text, parent);
-    button->setObjectName(name);
-    button->setIconSize(ButtonPictureSize(picture));
-    button->setAccessibleName(accessible);
-    return button;
-}
-
 // The local files a drag carries, as file-system paths.
 std::vector<std::string> LocalFiles(const QMimeData* data) {
     std::vector<std::string> files;

@@ -23,18 +23,14 @@
 #include <memory>
 #include <optional>
 
-#include "base/memory_stream.h"
 #include "base/secure_wipe.h"
 #include "base/stream.h"
 #include "base/utf8.h"
 #include "base/version.h"
-#include "container/editor_container.h"
-#include "container/key_derivation.h"
+#include "fileops/locked_text.h"
 #include "fileops/note_file.h"
 #include "fileops/reporter.h"
-#include "hashing/converters.h"
 #include "os/path_helpers.h"
-#include "os/random_bytes.h"
 #include "ui/button_pictures.h"
 #include "ui/dialogs.h"
 #include "ui/find_bar.h"
@@ -102,15 +98,6 @@ QString ReadTextFile(const QString& path) {
         throw EInOutError("Cannot open file \"" + bytes + "\". " + std::strerror(error), 0);
     }
     return DecodeTextFile(file.readAll());
-}
-
-QPushButton* PictureButton(QWidget* parent, const char* name, const QString& text, Picture picture,
-                           const QString& accessible) {
-    auto* button = new QPushButton(ButtonIcon(picture, parent->palette()), text, parent);
-    button->setObjectName(name);
-    button->setIconSize(ButtonPictureSize(picture));
-    button->setAccessibleName(accessible);
-    return button;
 }
 
 }  // namespace
@@ -211,13 +198,9 @@ void TNoteEditor::UpdateTitle(const QString& name) {
                       Utf8(PrintableText(PathBytes(name))) + suffix);
 }
 
-// What a lock keeps of the editor: its text encrypted as a note is, a check of the password it
-// was locked with (PBKDF2 over a salt of its own, no easier to guess from than the text), and
-// the editor's state around the text.
+// What a lock keeps of the editor: its text, locked, and the editor's state around the text.
 struct TNoteEditor::LockedText {
-    TMemoryStream container;
-    std::string check_salt;
-    Secret check;
+    std::unique_ptr<nyx::LockedText> text;
     bool modified = false;
     int cursor = 0;
     QString suspect_text_file;
@@ -225,27 +208,17 @@ struct TNoteEditor::LockedText {
 
 TNoteEditor::~TNoteEditor() = default;
 
-namespace {
-
-Secret PasswordCheck(const Secret& password, const std::string& salt) {
-    return DeriveKeyBytes(password, salt, 1000);
-}
-
-}  // namespace
-
 bool TNoteEditor::Lock(const Secret& password) {
     if (locked_ || MemoEditor_->document()->isEmpty()) return true;
     if (password.empty()) return false;
     auto locked = std::make_unique<LockedText>();
     QString text = MemoEditor_->toPlainText();
-    const bool encrypted =
-        EncryptEditorText(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                              static_cast<std::size_t>(text.size())),
-                          locked->container, password);
+    locked->text =
+        nyx::LockedText::Lock(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                                  static_cast<std::size_t>(text.size())),
+                              password);
     WipeText(text);
-    if (!encrypted) return false;
-    locked->check_salt = BytesToHexString(RandomBytes(16), false);
-    locked->check = PasswordCheck(password, locked->check_salt);
+    if (!locked->text) return false;
     locked->modified = MemoEditor_->document()->isModified();
     locked->cursor = MemoEditor_->textCursor().position();
     locked->suspect_text_file = suspect_text_file_;
@@ -259,15 +232,8 @@ bool TNoteEditor::Lock(const Secret& password) {
 
 bool TNoteEditor::Unlock(const Secret& password) {
     if (!locked_) return true;
-    const Secret check = PasswordCheck(password, locked_->check_salt);
-    if (check.size() != locked_->check.size() ||
-        !ConstantTimeEqual(check.data(), locked_->check.data(), check.size())) {
-        return false;
-    }
     std::u16string text;
-    locked_->container.Seek(0, SeekOrigin::Begin);
-    DecryptEditorStream(locked_->container, password,
-                        [&text](std::u16string_view piece) { text.append(piece); });
+    if (!locked_->text->Unlock(password, text)) return false;
     QString shown(reinterpret_cast<const QChar*>(text.data()), static_cast<int>(text.size()));
     SecureWipe(text.data(), text.size() * sizeof(char16_t));
     SetEditorText(shown);
