@@ -5,8 +5,9 @@ Run inside a private session bus and an X display (accessibility_test.sh sets th
 accessibility_test.py NYXPAD FOLDER. It checks that the password fields are password texts
 (role, editable state, bullets only, insertions and caret moves announced), that every
 control the keyboard reaches has a name and a role, that a save is announced by the status
-bar with its text, and that the screen saver's lock signal empties the password field and
-takes the text off the screen.
+bar with its text, that the screen saver's lock signal empties the password field and takes
+the text off the screen, and (with NYX_EXPECT_GERMAN=1, where the catalogue was built) that
+LANGUAGE=de gives a German window.
 """
 import os
 import subprocess
@@ -195,5 +196,27 @@ finally:
         app_process.wait(10)
     except subprocess.TimeoutExpired:
         app_process.kill()
+
+# Under LANGUAGE=de the window speaks German (where the build made its catalogue).
+catalogue = os.environ.get("NYX_EXPECT_GERMAN") == "1"
+if catalogue:
+    german = subprocess.Popen([program], env=dict(os.environ, LANGUAGE="de", LANG="de_DE.UTF-8"))
+    try:
+        app = None
+        for _ in range(200):
+            for i in range(desktop.get_child_count()):
+                child = desktop.get_child_at_index(i)
+                if child is not None and child.get_name() == "nyxpad":
+                    app = child
+            if app is not None:
+                break
+            pump(0.1)
+        field = find(app, Atspi.Role.PASSWORD_TEXT, "Passwort") if app else None
+        check(field is not None, "under LANGUAGE=de the password field is named Passwort")
+        check(app is not None and find(app, Atspi.Role.PAGE_TAB, "Text bearbeiten") is not None,
+              "and the first tab reads Text bearbeiten")
+    finally:
+        german.terminate()
+        german.wait(10)
 
 sys.exit(1 if failures else 0)
