@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <string>
 
 #include "fileops/password_strength.h"
 
@@ -26,6 +27,8 @@ class TStrengthMeter final : public QWidget {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    static QString StrengthWord(const char* word);
+    static QString GuessingTime(const std::string& english);
     // The text, shortened to the room there is.
     void ShowText();
 

@@ -29,7 +29,11 @@ bool InstallTranslations(QCoreApplication& app, const QLocale& locale, const QSt
             break;
         }
     }
-    if (!found) delete own;
+    if (found) {
+        QLocale::setDefault(locale);  // numbers as the language writes them (12.000 in German)
+    } else {
+        delete own;
+    }
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
     const QString qt_folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
 #else

@@ -13,7 +13,9 @@
 
 #include "support/temp_dir.h"
 #include "ui/main_form.h"
+#include "ui/password_edit.h"
 #include "ui/scripted_dialogs.h"
+#include "ui/strength_meter.h"
 #include "ui/translations.h"
 
 namespace nyx {
@@ -28,6 +30,7 @@ struct Translated {
             QCoreApplication::removeTranslator(translator);
             delete translator;
         }
+        QLocale::setDefault(QLocale::system());
     }
     bool found;
 };
@@ -45,6 +48,15 @@ TEST(Translations, TheWindowIsInGermanUnderAGermanLocale) {
     EXPECT_EQ(form.findChild<QAction*>("MenuSaveFile")->text(), "&Speichern");
     EXPECT_EQ(form.findChild<QPushButton*>("btnEncrypt")->text(), "Dateien\nverschlüsseln");
     EXPECT_EQ(form.findChild<QLabel*>("lblPassword")->text(), "&Passwort:");
+    // The meter speaks German too, numbers as German writes them.
+    auto* field = form.findChild<TPasswordEdit*>("pwEdit");
+    field->SetPassword(Secret("a"));
+    auto* meter = form.findChild<TStrengthMeter*>("StrengthMeter");
+    EXPECT_EQ(meter->Text(), "sehr schwach: weniger als eine Sekunde auf einer Grafikkarte");
+    field->SetPassword(Secret("crane amused hazard monsoon thrift"));
+    EXPECT_TRUE(meter->Text().startsWith("mittel: etwa ")) << meter->Text().toStdString();
+    EXPECT_TRUE(meter->Text().endsWith(" Jahre auf einer Grafikkarte"))
+        << meter->Text().toStdString();
     // Qt's own buttons come from Qt's catalogue.
     QDialogButtonBox buttons(QDialogButtonBox::Cancel);
     EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), "Abbrechen");
