@@ -120,7 +120,7 @@ TEST(ButtonPictures, BluePicturesStandOutOnDarkAndLightStyles) {
         Picture picture;
         QPoint at;  // a point of the blue
     } blues[] = {{Picture::Floppy, {4, 11}}, {Picture::OpenArrow, {19, 8}}};
-    for (const QColor window : {QColor(35, 35, 38), QColor(239, 239, 239)}) {
+    for (const QColor& window : {QColor(35, 35, 38), QColor(239, 239, 239)}) {
         const bool dark = window.lightness() < 128;
         for (const auto& blue : blues) {
             const QImage image = ButtonPicture(blue.picture, 1.0, dark).toImage();
