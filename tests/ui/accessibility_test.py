@@ -84,6 +84,22 @@ def xdotool(*args):
     subprocess.run(["xdotool", *args], check=False)
 
 
+def wait_for_app(pid, seconds=20):
+    """The accessible application of process pid, once it is on the bus (None if it never
+    comes); one that has just ended may still be listed for a moment."""
+    end = time.time() + seconds
+    while time.time() < end:
+        for i in range(desktop.get_child_count()):
+            child = desktop.get_child_at_index(i)
+            try:
+                if child is not None and child.get_process_id() == pid:
+                    return child
+            except GLib.Error:
+                continue
+        pump(0.1)
+    return None
+
+
 def click(node):
     """Clicks the middle of node, as a user would; the click also makes its window active."""
     box = Atspi.Component.get_extents(node, Atspi.CoordType.SCREEN)
@@ -97,6 +113,7 @@ def type_keys(text):
 
 
 Atspi.init()
+desktop = Atspi.get_desktop(0)
 listener = Atspi.EventListener.new(on_event)
 for kind in ("object:text-changed", "object:text-caret-moved",
              "object:property-change:accessible-description"):
@@ -104,16 +121,7 @@ for kind in ("object:text-changed", "object:text-caret-moved",
 
 app_process = subprocess.Popen([program], env=os.environ)
 try:
-    desktop = Atspi.get_desktop(0)
-    app = None
-    for _ in range(200):
-        for i in range(desktop.get_child_count()):
-            child = desktop.get_child_at_index(i)
-            if child is not None and child.get_name() == "nyxpad":
-                app = child
-        if app is not None:
-            break
-        pump(0.1)
+    app = wait_for_app(app_process.pid)
     check(app is not None, "the window is on the accessibility bus")
     if app is None:
         sys.exit(1)
@@ -202,15 +210,7 @@ catalogue = os.environ.get("NYX_EXPECT_GERMAN") == "1"
 if catalogue:
     german = subprocess.Popen([program], env=dict(os.environ, LANGUAGE="de", LANG="de_DE.UTF-8"))
     try:
-        app = None
-        for _ in range(200):
-            for i in range(desktop.get_child_count()):
-                child = desktop.get_child_at_index(i)
-                if child is not None and child.get_name() == "nyxpad":
-                    app = child
-            if app is not None:
-                break
-            pump(0.1)
+        app = wait_for_app(german.pid)
         field = find(app, Atspi.Role.PASSWORD_TEXT, "Passwort") if app else None
         check(field is not None, "under LANGUAGE=de the password field is named Passwort")
         check(app is not None and find(app, Atspi.Role.PAGE_TAB, "Text bearbeiten") is not None,
