@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "base/secure_wipe.h"
+#include "ui/accessible_text.h"
 
 namespace nyx {
 namespace {
@@ -32,7 +33,7 @@ void Wipe(QString& text) {
 
 // What a screen reader learns of the field: an editable password text (AT-SPI's password-text
 // role), its length, the cursor and the selection, with every character a bullet.
-class PasswordEditAccessible final : public QAccessibleWidget, public QAccessibleTextInterface {
+class PasswordEditAccessible final : public QAccessibleWidget, public TReadOnlyTextParts {
   public:
     explicit PasswordEditAccessible(TPasswordEdit* field)
         : QAccessibleWidget(field, QAccessible::EditableText) {}
@@ -61,23 +62,12 @@ class PasswordEditAccessible final : public QAccessibleWidget, public QAccessibl
         if (index == 0 && Field().IsAllMarked()) *end = Length();
     }
     int selectionCount() const override { return Field().IsAllMarked() ? 1 : 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
     int cursorPosition() const override { return static_cast<int>(Field().CursorPosition()); }
     void setCursorPosition(int position) override {
         Field().SetCursorPosition(static_cast<std::size_t>(std::max(0, position)));
     }
     QString text(int start, int end) const override { return Masked(start, end); }
     int characterCount() const override { return Length(); }
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint&) const override { return -1; }
-    void scrollToSubstring(int, int) override {}
-    QString attributes(int offset, int* start, int* end) const override {
-        *start = 0;
-        *end = std::max(offset, Length());
-        return {};
-    }
 
   private:
     TPasswordEdit& Field() const { return *static_cast<TPasswordEdit*>(widget()); }

@@ -2,10 +2,12 @@
 
 #include <QAccessibleWidget>
 
+#include "ui/accessible_text.h"
+
 namespace nyx {
 namespace {
 
-class StatusTextAccessible final : public QAccessibleWidget, public QAccessibleTextInterface {
+class StatusTextAccessible final : public QAccessibleWidget, public TReadOnlyTextParts {
   public:
     explicit StatusTextAccessible(TStatusText* label) : QAccessibleWidget(label, label->Role()) {}
 
@@ -31,9 +33,6 @@ class StatusTextAccessible final : public QAccessibleWidget, public QAccessibleT
 
     void selection(int, int* start, int* end) const override { *start = *end = 0; }
     int selectionCount() const override { return 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
     int cursorPosition() const override { return 0; }
     void setCursorPosition(int) override {}
     QString text(int start, int end) const override {
@@ -43,14 +42,6 @@ class StatusTextAccessible final : public QAccessibleWidget, public QAccessibleT
         return all.mid(start, end - start);
     }
     int characterCount() const override { return static_cast<int>(Label().Text().size()); }
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint&) const override { return -1; }
-    void scrollToSubstring(int, int) override {}
-    QString attributes(int offset, int* start, int* end) const override {
-        *start = 0;
-        *end = std::max(offset, characterCount());
-        return {};
-    }
 
   private:
     const TStatusText& Label() const { return *static_cast<const TStatusText*>(widget()); }
