@@ -3,6 +3,8 @@
 // against the text's UTF-16 size.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/note_window_bench [MiB of text, 50 unless given]
+//       [one-line]
+// With one-line the same text has no line breaks: one line of MiB / 2 million characters.
 #include <malloc.h>
 #include <unistd.h>
 
@@ -37,7 +39,8 @@ class QuietDialogs final : public nyx::IDialogs {
     Answer AskYesNoCancel(QWidget*, const QString&) override { return Answer::Cancel; }
     bool ShowError(QWidget*, const QString&) override { return false; }
     bool RetypePassword(QWidget*, const QString&, nyx::Secret&) override { return false; }
-    void ShowPassphrase(QWidget*, const nyx::Secret&) override {}
+    bool ShowPassphrase(QWidget*, const nyx::Secret&) override { return false; }
+    bool AskLineNumber(QWidget*, int, int, int&) override { return false; }
 };
 
 // Kibibytes of /proc/self/status's field (VmRSS, VmHWM).
@@ -54,6 +57,7 @@ long StatusKiB(const char* field) {
 
 int main(int argc, char** argv) {
     const long mib = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 50;
+    const bool one_line = argc > 2 && std::strcmp(argv[2], "one-line") == 0;
     ::mallopt(M_MMAP_THRESHOLD, 1 << 20);  // as the program sets it
     QApplication app(argc, argv);
     QuietDialogs dialogs;
@@ -66,7 +70,8 @@ int main(int argc, char** argv) {
     std::size_t units = 0;
     {
         std::u16string text;
-        const std::u16string line = u"a line of a large note, with some words on it\n";
+        const std::u16string line = one_line ? u"a line of a large note, with some words on it "
+                                             : u"a line of a large note, with some words on it\n";
         while (text.size() * 2 < static_cast<std::size_t>(mib) << 20) text += line;
         units = text.size();
         nyx::SaveNote(path, text, password);
@@ -97,7 +102,8 @@ int main(int argc, char** argv) {
     ticker.stop();
     const long peak = StatusKiB("VmHWM:");
     const double utf16_mib = units * 2 / 1048576.0;
-    std::printf("note of %.1f MiB of UTF-16 text (%zu code units)\n", utf16_mib, units);
+    std::printf("note of %.1f MiB of UTF-16 text (%zu code units%s)\n", utf16_mib, units,
+                one_line ? ", one line" : ", lines of 47");
     std::printf("open took %.2f s; the window's events waited at most %lld ms\n", took / 1000.0,
                 static_cast<long long>(longest_wait));
     std::printf("memory: %.1f MiB before, peak %.1f MiB: %.2f x the text's UTF-16 size added\n",

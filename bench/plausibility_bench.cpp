@@ -19,8 +19,7 @@
 
 #include "base/secret.h"
 #include "container/editor_container.h"
-#include "support/memory_stream.h"
-#include "support/note_text.h"
+#include "base/memory_stream.h"
 #include "text/text_plausibility.h"
 #include "text/utf8.h"
 

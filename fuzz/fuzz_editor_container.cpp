@@ -6,7 +6,7 @@
 #include "base/stream.h"
 #include "container/container_codec.h"
 #include "container/editor_container.h"
-#include "support/memory_stream.h"
+#include "base/memory_stream.h"
 #include "text/utf8.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -7,17 +7,22 @@
 set -euo pipefail
 # file: cpack -G DEB looks at the programs with it to find their library dependencies.
 # libmagic-dev: the type check of decrypted files (libmagic1 and its database at run time).
-packages=(build-essential cmake qtbase5-dev libzxcvbn-dev file libmagic-dev)
+# qttools5-dev(-tools): LinguistTools builds the window's catalogues; qttranslations5-l10n:
+# Qt's own texts in the user's language.
+packages=(build-essential cmake qtbase5-dev libzxcvbn-dev file libmagic-dev qttools5-dev
+          qttools5-dev-tools qttranslations5-l10n)
 case "${1:-}" in
     "") ;;
     --test | --ci)
         packages+=(libgtest-dev libbenchmark-dev libssl-dev python3 openssl
                    xvfb xdotool xclip openbox imagemagick python3-xlib xfsprogs bash-completion
-                   x11-utils valgrind dbus-daemon dbus-bin)
+                   x11-utils valgrind dbus-daemon dbus-bin
+                   python3-pyatspi at-spi2-core)
         if [ "$1" = --ci ]; then
             # qt6-base-dev brings Qt 6's Test module and platform plugins for the Qt 6 build.
             packages+=(clang libclang-rt-14-dev clang-format groff man-db appstream desktop-file-utils
-                       dpkg-dev lintian qt6-base-dev)
+                       dpkg-dev lintian qt6-base-dev qt6-tools-dev qt6-l10n-tools
+                       qt6-translations-l10n)
             # debhelper builds the Debian package (scripts/package.sh); unicode-data, diceware,
             # python3-zxcvbn and scowl are the generators' inputs (scripts/regenerate.py --check).
             packages+=(debhelper unicode-data diceware python3-zxcvbn scowl)

@@ -4,6 +4,7 @@
 
 #include <QIcon>
 #include <QTimer>
+#include <QLocale>
 #include <cstdio>
 #include <cstdlib>
 
@@ -16,6 +17,7 @@
 #include "ui/main_form.h"
 #include "ui/nyx_application.h"
 #include "ui/session_bus.h"
+#include "ui/translations.h"
 #include "ui/window_arguments.h"
 
 namespace {
@@ -74,6 +76,8 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(nyx::kAppId);
     QApplication::setWindowIcon(
         QIcon::fromTheme(nyx::kAppId, QIcon(nyx::ButtonPicture(nyx::Picture::AppIcon))));
+    // The user's language, before the first window is made.
+    nyx::InstallTranslations(app, QLocale::system(), nyx::TranslationFolders());
     nyx::QtDialogs dialogs;
     app.SetDialogs(&dialogs);
     nyx::TMainForm main_form(dialogs);

@@ -92,6 +92,14 @@ void NoteWriter::Finish() {
     out_.Write(encryptor_.Salt().data(), encryptor_.Salt().size());
 }
 
+bool EncryptEditorText(std::u16string_view text, TStream& out, const Secret& password) {
+    if (text.empty()) return false;
+    NoteWriter writer(out, password);
+    writer.Append(text);
+    writer.Finish();
+    return true;
+}
+
 bool DecryptEditorStream(TStream& container, const Secret& password, const TextSink& sink) {
     const std::optional<ContainerLayout> layout =
         ReadContainerLayout(container, password, TrailerRule::kNone);

@@ -39,6 +39,9 @@ class NoteWriter {
     std::int64_t units_ = 0;
 };
 
+// The whole text at once; false, writing nothing, for an empty text.
+bool EncryptEditorText(std::u16string_view text, TStream& out, const Secret& password);
+
 // Decrypts the note in container and hands its text to sink in pieces of whole code units.
 // Raises "Stream read error", before anything is decrypted, for a container shorter than its
 // salt. Returns false when the plaintext's length is odd (it cannot be UTF-16 text: a foreign

@@ -184,6 +184,7 @@ BatchResult FileOperations::RunBatch(const std::vector<std::string>& files, Word
             if (own) operations.folders_.reset();
         }
     } release{*this, own_folders};
+    serial_.BeginBatch();
     if (jobs_ > 1 && files.size() > 1) return RunPooled(files, words, per_file);
     BatchResult result;
     result.refused = std::exchange(refused_, 0);
@@ -201,7 +202,7 @@ BatchResult FileOperations::RunBatch(const std::vector<std::string>& files, Word
     int i = 0;
     try {
         for (; i <= last; ++i) {
-            if (reporter_.StopRequested()) throw EOperationStopped();
+            if (reporter_.StopBeforeNextFile()) throw EOperationStopped();
             if (keys_) keys_->ReachedFile(static_cast<std::size_t>(i));
             const std::string& path = files[static_cast<std::size_t>(i)];
             const std::int64_t size = SizeOfEntry(path);

@@ -31,6 +31,7 @@ class HoldingReporter final : public IReporter {
     bool DecryptDespiteType(const std::string& path, const std::string& type) override {
         return out_.DecryptDespiteType(path, type);
     }
+    bool StopBeforeNextFile() override { return out_.StopBeforeNextFile(); }
 
   private:
     enum class Kind { kMessage, kStarting, kFinished };

@@ -58,6 +58,9 @@ class IReporter {
         (void)type;
         return false;
     }
+    // Asked before each file of a batch: true ends the batch there, with the files before it
+    // done whole. A front end may stop here without giving up the file in hand.
+    virtual bool StopBeforeNextFile() { return StopRequested(); }
 
     void Error(std::string line) { Report({Severity::kError, {std::move(line)}}); }
     void Warning(std::string line) { Report({Severity::kWarning, {std::move(line)}}); }

@@ -153,14 +153,21 @@ void SerialReporter::AnswerQuestions() {
 }
 
 bool SerialReporter::StopRequested() {
-    if (t_file < 0) return PollStop();
-    return stop_.load();
+    if (t_file < 0) PollStop();
+    return stop_.load();  // give up the file in hand
+}
+
+bool SerialReporter::StopBeforeNextFile() {
+    if (t_file < 0) PollStop();
+    return StopSeen();
 }
 
 bool SerialReporter::PollStop() {
     AnswerQuestions();
     if (out_.StopRequested()) stop_.store(true);
-    return stop_.load();
+    // A stop before the next file lets the files in hand finish; no more begin.
+    if (out_.StopBeforeNextFile()) stop_next_.store(true);
+    return StopSeen();
 }
 
 void SerialReporter::PassOn(int index) {

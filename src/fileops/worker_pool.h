@@ -75,6 +75,7 @@ class SerialReporter final : public IReporter {
     void FileProgress(int percent) override;
     void KeepResponsive() override;
     bool StopRequested() override;
+    bool StopBeforeNextFile() override;
     // A worker's question waits for the batch's thread, which puts it to the front end (a
     // window asks only on its own thread) when it next polls.
     bool DecryptDespiteType(const std::string& path, const std::string& type) override;
@@ -85,8 +86,13 @@ class SerialReporter final : public IReporter {
     // Forgets what file index said (a file given up before its turn).
     void Drop(int index);
     bool PollStop();  // also answers the workers' questions
+    // A new batch: no stop seen yet.
+    void BeginBatch() {
+        stop_.store(false);
+        stop_next_.store(false);
+    }
     // From any thread: a stop was asked for, as the batch's thread last saw it.
-    bool StopSeen() const { return stop_.load(); }
+    bool StopSeen() const { return stop_.load() || stop_next_.load(); }
 
   private:
     enum class Kind { kMessage, kStarting, kFinished, kProgress };
@@ -111,7 +117,8 @@ class SerialReporter final : public IReporter {
     std::condition_variable answered_;
     std::deque<Question*> questions_;
     std::map<int, std::vector<Event>> kept_;
-    std::atomic<bool> stop_{false};
+    std::atomic<bool> stop_{false};       // give up the files in hand
+    std::atomic<bool> stop_next_{false};  // begin no more files
 };
 
 }  // namespace nyx

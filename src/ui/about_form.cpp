@@ -60,7 +60,7 @@ QLabel* Label(QWidget* parent, const char* name, const QString& text, QRect wher
 
 TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
     setObjectName("TAboutForm");
-    setWindowTitle("About Nyxpad L");
+    setWindowTitle(tr("About Nyxpad L"));
     setModal(false);
     // The window's contents keep their places on a page of their own, which scrolls when the
     // screen cannot show all of it (a small screen at a large scale).
@@ -74,11 +74,11 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
     layout->addWidget(scroll);
     const QList<QLabel*> labels = {
         Label(page, "Label1", QStringLiteral("Nyxpad L v") + kVersion, QRect(80, 8, 160, 17), true),
-        Label(page, "Label2", "Compatible with Nyxpad V4.02 Windows", QRect(30, 40, 260, 17)),
-        Label(page, "Label3", "Developed with", QRect(100, 72, 120, 17)),
-        Label(page, "Label4", QStringLiteral("C++20 and Qt %1").arg(QT_VERSION_MAJOR),
-              QRect(80, 166, 160, 17)),
-        Label(page, "Label5", "Copyright (c) the Nyxpad L developers", QRect(20, 192, 280, 17))};
+        Label(page, "Label2", tr("Compatible with Nyxpad V4.02 Windows"), QRect(30, 40, 260, 17)),
+        Label(page, "Label3", tr("Developed with"), QRect(100, 72, 120, 17)),
+        Label(page, "Label4", tr("C++20 and Qt %1").arg(QT_VERSION_MAJOR), QRect(80, 166, 160, 17)),
+        Label(page, "Label5", tr("Copyright (c) the Nyxpad L developers"),
+              QRect(20, 192, 280, 17))};
     auto* image = new QLabel(page);
     image->setObjectName("Image1");
     image->setPixmap(ButtonPicture(Picture::AppIcon, devicePixelRatioF(),
@@ -91,7 +91,7 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
     memo->setGeometry(32, 215, 264, 145);
     memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    auto* close_button = new QPushButton("Close", page);
+    auto* close_button = new QPushButton(tr("Close"), page);
     close_button->setObjectName("btnClose");
     close_button->setGeometry(123, 376, 75, 25);
     connect(close_button, &QPushButton::clicked, this, &TAboutForm::btnCloseClick);

@@ -7,6 +7,8 @@ namespace nyx {
 // "About Nyxpad L": created once, hidden; shown without blocking the main window. Its contents
 // scroll when the screen is too small for them, and the window can be resized.
 class TAboutForm final : public QDialog {
+    Q_OBJECT
+
   public:
     explicit TAboutForm(QWidget* parent = nullptr);
     void btnCloseClick() { close(); }

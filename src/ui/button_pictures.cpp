@@ -3,6 +3,7 @@
 #include <QBitmap>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 
 namespace nyx {
 namespace {
@@ -67,19 +68,23 @@ QPixmap ButtonPicture(Picture picture, qreal device_pixel_ratio, bool dark) {
                 p.drawLine(19, 6, 6, 19);
                 break;
             case Picture::OpenArrow: {
-                p.setPen(QPen(QColor(30, 80, 200), 3, Qt::SolidLine, Qt::RoundCap));
+                // A lighter blue on a dark style, where the usual one would hardly show.
+                const QColor blue = dark ? QColor(110, 160, 255) : QColor(30, 80, 200);
+                p.setPen(QPen(blue, 3, Qt::SolidLine, Qt::RoundCap));
                 QPainterPath curve;
                 curve.moveTo(4, 21);
                 curve.quadTo(5, 8, 17, 8);
                 p.drawPath(curve);
-                p.setBrush(QColor(30, 80, 200));
+                p.setBrush(blue);
                 p.setPen(Qt::NoPen);
                 p.drawPolygon(QPolygon({QPoint(15, 2), QPoint(23, 8), QPoint(15, 14)}));
                 break;
             }
             case Picture::Floppy:
-                p.setPen(QPen(QColor(20, 20, 60), 1));
-                p.setBrush(QColor(40, 60, 140));
+                // Navy with a dark outline on a light style; on a dark one, a lighter blue with a
+                // light outline keeps the disk apart from the background.
+                p.setPen(QPen(Outline(dark, QColor(20, 20, 60)), 1));
+                p.setBrush(dark ? QColor(90, 130, 230) : QColor(40, 60, 140));
                 p.drawRect(3, 3, 19, 19);
                 p.setBrush(QColor(220, 220, 220));
                 p.drawRect(7, 3, 11, 7);
@@ -157,6 +162,15 @@ QIcon ButtonIcon(Picture picture, const QPalette& palette) {
             return drawn;  // no common theme name says this
     }
     return QIcon::fromTheme(QString::fromLatin1(theme_name), drawn);
+}
+
+QPushButton* PictureButton(QWidget* parent, const char* name, const QString& text, Picture picture,
+                           const QString& accessible) {
+    auto* button = new QPushButton(ButtonIcon(picture, parent->palette()), text, parent);
+    button->setObjectName(name);
+    button->setIconSize(ButtonPictureSize(picture));
+    button->setAccessibleName(accessible);
+    return button;
 }
 
 }  // namespace nyx

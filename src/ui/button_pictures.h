@@ -4,6 +4,8 @@
 #include <QPalette>
 #include <QPixmap>
 
+class QPushButton;
+
 namespace nyx {
 
 // The button pictures, drawn here in 25 x 25 units (26 for Shred, 64 for the emblem) on a
@@ -31,5 +33,9 @@ QIcon ButtonIcon(Picture picture, const QPalette& palette);
 
 // The size the button shows its picture at, in device-independent pixels.
 QSize ButtonPictureSize(Picture picture);
+
+// A button with one of the pictures, its object name and its accessible name.
+QPushButton* PictureButton(QWidget* parent, const char* name, const QString& text, Picture picture,
+                           const QString& accessible);
 
 }  // namespace nyx

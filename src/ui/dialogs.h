@@ -45,8 +45,11 @@ class IDialogs {
     // Asks, masked, for the password once more, repeating a warning about it when there is one;
     // false when cancelled.
     virtual bool RetypePassword(QWidget* parent, const QString& warning, Secret& typed) = 0;
-    // Shows a generated passphrase once, so that it can be written down (not copied).
-    virtual void ShowPassphrase(QWidget* parent, const Secret& passphrase) = 0;
+    // Shows a generated passphrase so that it can be written down (not copied), and has the
+    // user type it once; true when they did, and it may be used.
+    virtual bool ShowPassphrase(QWidget* parent, const Secret& passphrase) = 0;
+    // Go to Line: a line number from 1 to last, proposing current; false when cancelled.
+    virtual bool AskLineNumber(QWidget* parent, int current, int last, int& chosen) = 0;
 };
 
 class QtDialogs final : public IDialogs {
@@ -61,7 +64,8 @@ class QtDialogs final : public IDialogs {
     Answer AskYesNoCancel(QWidget* parent, const QString& question) override;
     bool ShowError(QWidget* parent, const QString& message) override;
     bool RetypePassword(QWidget* parent, const QString& warning, Secret& typed) override;
-    void ShowPassphrase(QWidget* parent, const Secret& passphrase) override;
+    bool ShowPassphrase(QWidget* parent, const Secret& passphrase) override;
+    bool AskLineNumber(QWidget* parent, int current, int last, int& chosen) override;
 };
 
 // Makes a dialog at least wide enough to show its whole title next to the window manager's

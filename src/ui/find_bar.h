@@ -3,11 +3,15 @@
 #include <QTextBlock>
 #include <QWidget>
 
+class QCheckBox;
 class QLabel;
+class QPushButton;
 class QLineEdit;
 class QPlainTextEdit;
 
 namespace nyx {
+
+class TStatusText;
 
 // The editor's Find bar: Ctrl+F opens it, Enter and F3 find the next match, Shift+Enter and
 // Shift+F3 the previous one (wrapping at the ends), Escape closes it and returns to the text.
@@ -15,12 +19,19 @@ namespace nyx {
 // window's events between them, and a newer search (another key typed) replaces an older one.
 // Beside the field it shows how many matches the text holds, counted the same way.
 class TFindBar final : public QWidget {
+    Q_OBJECT
+
   public:
     TFindBar(QPlainTextEdit& editor, QWidget* parent);
 
     // Shows the bar with the editor's selection (one line of it) as the text to find.
     void Open();
     void Close();
+    // Opens the bar with its replace row: Replace replaces the match selected and finds the
+    // next, Replace All every match at once (one step to undo).
+    void OpenReplace();
+    void ReplaceOne();
+    void ReplaceAll();
     // Opens the bar when nothing has been searched for yet; otherwise selects the next (or the
     // previous) match, or says "Not found" and leaves the cursor where it was.
     void FindNext();
@@ -34,6 +45,12 @@ class TFindBar final : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void ShowReplaceRow(bool shown);
+    Qt::CaseSensitivity Case() const;
+    // Where needle_ is in text from from on (backward: at or before from) as the options say
+    // (case, whole words); -1 when nowhere.
+    int MatchIn(const QString& text, int from, bool backward) const;
+    bool SelectionMatches() const;
     void StartFind(bool backward);
     void ContinueFind(int generation);
     // Counts the matches of needle_ in the whole text, in slices.
@@ -43,7 +60,13 @@ class TFindBar final : public QWidget {
 
     QPlainTextEdit& editor_;
     QLineEdit* field_ = nullptr;
-    QLabel* status_ = nullptr;
+    TStatusText* status_ = nullptr;
+    QCheckBox* match_case_ = nullptr;
+    QCheckBox* whole_words_ = nullptr;
+    QLabel* replace_label_ = nullptr;
+    QLineEdit* replace_field_ = nullptr;
+    QPushButton* replace_ = nullptr;
+    QPushButton* replace_all_ = nullptr;
     QString needle_;
     qint64 slice_ms_ = 15;
     int generation_ = 0;  // of the newest search; older slices end when they see another

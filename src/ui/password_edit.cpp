@@ -1,5 +1,7 @@
 #include "ui/password_edit.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
@@ -11,6 +13,7 @@
 #include <algorithm>
 
 #include "base/secure_wipe.h"
+#include "ui/accessible_text.h"
 
 namespace nyx {
 namespace {
@@ -28,9 +31,69 @@ void Wipe(QString& text) {
     text.clear();
 }
 
+// What a screen reader learns of the field: an editable password text (AT-SPI's password-text
+// role), its length, the cursor and the selection, with every character a bullet.
+class PasswordEditAccessible final : public QAccessibleWidget, public TReadOnlyTextParts {
+  public:
+    explicit PasswordEditAccessible(TPasswordEdit* field)
+        : QAccessibleWidget(field, QAccessible::EditableText) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.passwordEdit = true;
+        state.editable = !Field().IsReadOnly();
+        state.readOnly = Field().IsReadOnly();
+        state.focusable = true;
+        state.selectableText = false;
+        return state;
+    }
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Value) return Masked(0, Length());
+        return QAccessibleWidget::text(kind);
+    }
+    void setText(QAccessible::Text, const QString&) override {}  // typed, never set from outside
+
+    void selection(int index, int* start, int* end) const override {
+        *start = *end = 0;
+        if (index == 0 && Field().IsAllMarked()) *end = Length();
+    }
+    int selectionCount() const override { return Field().IsAllMarked() ? 1 : 0; }
+    int cursorPosition() const override { return static_cast<int>(Field().CursorPosition()); }
+    void setCursorPosition(int position) override {
+        Field().SetCursorPosition(static_cast<std::size_t>(std::max(0, position)));
+    }
+    QString text(int start, int end) const override { return Masked(start, end); }
+    int characterCount() const override { return Length(); }
+
+  private:
+    TPasswordEdit& Field() const { return *static_cast<TPasswordEdit*>(widget()); }
+    int Length() const { return static_cast<int>(Field().Length()); }
+    QString Masked(int start, int end) const {
+        start = std::clamp(start, 0, Length());
+        end = std::clamp(end < 0 ? Length() : end, start, Length());
+        return QString(end - start, kBullet);
+    }
+};
+
+QAccessibleInterface* PasswordEditAccessibleFactory(const QString&, QObject* object) {
+    if (auto* field = qobject_cast<TPasswordEdit*>(object)) {
+        return new PasswordEditAccessible(field);
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 TPasswordEdit::TPasswordEdit(QWidget* parent) : QWidget(parent) {
+    static const bool factory_installed = [] {
+        QAccessible::installFactory(PasswordEditAccessibleFactory);
+        return true;
+    }();
+    (void)factory_installed;
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled, true);
     setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText |
@@ -60,10 +123,12 @@ void TPasswordEdit::Replace(std::size_t from, std::size_t to, std::string_view t
     next.Append(text.data(), text.size());
     next.Append(password_.data() + end, password_.size() - end);
     password_ = std::move(next);  // the old bytes are wiped by the move
-    cursor_ = from + static_cast<std::size_t>(std::count_if(
-                         text.begin(), text.end(), [](char c) { return !IsContinuationByte(c); }));
+    const auto inserted = static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return !IsContinuationByte(c); }));
+    cursor_ = from + inserted;
     all_marked_ = false;
     update();
+    AnnounceChange(from, to - from, inserted);
     emit Changed();
 }
 
@@ -77,19 +142,49 @@ void TPasswordEdit::Insert(std::string_view text) {
 }
 
 void TPasswordEdit::Clear() {
+    const std::size_t length = Length();
     password_.Clear();
     cursor_ = 0;
     all_marked_ = false;
     update();
+    AnnounceChange(0, length, 0);
     emit Changed();
 }
 
 void TPasswordEdit::SetPassword(const Secret& password) {
+    const std::size_t old_length = Length();
     password_ = password.Clone();
     cursor_ = Length();
     all_marked_ = false;
     update();
+    AnnounceChange(0, old_length, cursor_);
     emit Changed();
+}
+
+void TPasswordEdit::SetCursorPosition(std::size_t position) {
+    cursor_ = std::min(position, Length());
+    all_marked_ = false;
+    update();
+    AnnounceCursor();
+}
+
+void TPasswordEdit::AnnounceChange(std::size_t at, std::size_t removed, std::size_t inserted) {
+    if (removed > 0) {
+        QAccessibleTextRemoveEvent event(this, static_cast<int>(at),
+                                         QString(static_cast<int>(removed), kBullet));
+        QAccessible::updateAccessibility(&event);
+    }
+    if (inserted > 0) {
+        QAccessibleTextInsertEvent event(this, static_cast<int>(at),
+                                         QString(static_cast<int>(inserted), kBullet));
+        QAccessible::updateAccessibility(&event);
+    }
+    AnnounceCursor();
+}
+
+void TPasswordEdit::AnnounceCursor() {
+    QAccessibleTextCursorEvent event(this, static_cast<int>(cursor_));
+    QAccessible::updateAccessibility(&event);
 }
 
 void TPasswordEdit::SetShown(bool shown) {
@@ -115,6 +210,23 @@ void TPasswordEdit::PasteFromClipboard() {
     Insert(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
     SecureWipe(utf8.data(), static_cast<std::size_t>(utf8.size()));
     Wipe(text);
+}
+
+bool TPasswordEdit::event(QEvent* event) {
+    // The editing keys are the field's own while it has the focus (it ignores most of them):
+    // the Edit menu's shortcuts would otherwise act on the editor's text.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        for (const QKeySequence::StandardKey standard :
+             {QKeySequence::Undo, QKeySequence::Redo, QKeySequence::Cut, QKeySequence::Copy,
+              QKeySequence::Paste, QKeySequence::SelectAll}) {
+            if (key->matches(standard)) {
+                event->accept();
+                return true;
+            }
+        }
+    }
+    return QWidget::event(event);
 }
 
 void TPasswordEdit::keyPressEvent(QKeyEvent* event) {
@@ -159,21 +271,25 @@ void TPasswordEdit::keyPressEvent(QKeyEvent* event) {
             cursor_ = all_marked_ ? 0 : (cursor_ > 0 ? cursor_ - 1 : 0);
             all_marked_ = false;
             update();
+            AnnounceCursor();
             return;
         case Qt::Key_Right:
             cursor_ = all_marked_ ? length : std::min(cursor_ + 1, length);
             all_marked_ = false;
             update();
+            AnnounceCursor();
             return;
         case Qt::Key_Home:
             cursor_ = 0;
             all_marked_ = false;
             update();
+            AnnounceCursor();
             return;
         case Qt::Key_End:
             cursor_ = length;
             all_marked_ = false;
             update();
+            AnnounceCursor();
             return;
         default:
             break;

@@ -32,6 +32,11 @@ class TPasswordEdit final : public QWidget {
     void SetReadOnly(bool read_only);
     bool IsReadOnly() const { return read_only_; }
     void SetPlaceholderText(const QString& text);
+    // Where the cursor is, in characters, and whether Ctrl+A marked everything: what a screen
+    // reader is told besides the length (never the text).
+    std::size_t CursorPosition() const { return cursor_; }
+    void SetCursorPosition(std::size_t position);
+    bool IsAllMarked() const { return all_marked_; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -44,6 +49,7 @@ class TPasswordEdit final : public QWidget {
     void Returned();
 
   protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -60,6 +66,9 @@ class TPasswordEdit final : public QWidget {
     // Byte offset of the character at index.
     std::size_t ByteOffset(std::size_t index) const;
     QRect TextArea() const;
+    // Tells assistive technology what changed, in masked characters.
+    void AnnounceChange(std::size_t at, std::size_t removed, std::size_t inserted);
+    void AnnounceCursor();
 
     Secret password_;
     std::size_t cursor_ = 0;   // in characters

@@ -1,6 +1,8 @@
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -10,7 +12,9 @@
 
 #include "base/secure_wipe.h"
 #include "ui/dialogs.h"
+#include "ui/passphrase_dialog.h"
 #include "ui/password_edit.h"
+#include "ui/qt_text.h"
 
 namespace nyx {
 
@@ -62,7 +66,7 @@ QStringList QtDialogs::OpenFiles(QWidget* parent, const QString& filter, int& fi
         dialog.selectNameFilter(filters[filter_index - 1]);
     if (dialog.exec() != QDialog::Accepted) return {};
     filter_index = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
-    return dialog.selectedFiles();
+    return ChosenPaths(dialog.selectedFiles());
 }
 
 QString QtDialogs::SaveFile(QWidget* parent, const QString& filter, const QString& folder,
@@ -73,7 +77,7 @@ QString QtDialogs::SaveFile(QWidget* parent, const QString& filter, const QStrin
     dialog.setNameFilters(QtNameFilters(filter));
     dialog.selectFile(proposed_name);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().first();
+    return ChosenPaths({dialog.selectedFiles().first()}).first();
 }
 
 void QtDialogs::Inform(QWidget* parent, const QString& text) {
@@ -101,12 +105,14 @@ bool QtDialogs::Confirm(QWidget* parent, const Question& question) {
 }
 
 IDialogs::Answer QtDialogs::AskYesNoCancel(QWidget* parent, const QString& question) {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Unsaved Changes"), question,
+    QMessageBox box(QMessageBox::Question,
+                    QCoreApplication::translate("nyx::QtDialogs", "Unsaved Changes"), question,
                     QMessageBox::NoButton, parent);
     box.setObjectName("SaveChangesBox");
-    QPushButton* save = box.addButton(QStringLiteral("&Save"), QMessageBox::AcceptRole);
-    QPushButton* discard =
-        box.addButton(QStringLiteral("&Don't Save"), QMessageBox::DestructiveRole);
+    QPushButton* save = box.addButton(QCoreApplication::translate("nyx::QtDialogs", "&Save"),
+                                      QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(
+        QCoreApplication::translate("nyx::QtDialogs", "&Don't Save"), QMessageBox::DestructiveRole);
     QPushButton* cancel = box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(save);  // nothing is lost by Enter
     box.setEscapeButton(cancel);
@@ -120,8 +126,10 @@ IDialogs::Answer QtDialogs::AskYesNoCancel(QWidget* parent, const QString& quest
 bool QtDialogs::ShowError(QWidget* parent, const QString& message) {
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Nyxpad L"), message,
                     QMessageBox::NoButton, parent);
-    box.addButton(QStringLiteral("Continue"), QMessageBox::AcceptRole);
-    QPushButton* quit = box.addButton(QStringLiteral("End Program"), QMessageBox::DestructiveRole);
+    box.addButton(QCoreApplication::translate("nyx::QtDialogs", "Continue"),
+                  QMessageBox::AcceptRole);
+    QPushButton* quit = box.addButton(QCoreApplication::translate("nyx::QtDialogs", "End Program"),
+                                      QMessageBox::DestructiveRole);
     box.exec();
     return box.clickedButton() == quit;
 }
@@ -129,12 +137,13 @@ bool QtDialogs::ShowError(QWidget* parent, const QString& message) {
 bool QtDialogs::RetypePassword(QWidget* parent, const QString& warning, Secret& typed) {
     QDialog dialog(parent);
     dialog.setObjectName("ConfirmPasswordDialog");
-    dialog.setWindowTitle(QStringLiteral("Confirm Password"));
+    dialog.setWindowTitle(QCoreApplication::translate("nyx::QtDialogs", "Confirm Password"));
     auto* layout = new QVBoxLayout(&dialog);
-    auto* label = new QLabel(QStringLiteral("Type the password once more:"), &dialog);
+    auto* label = new QLabel(
+        QCoreApplication::translate("nyx::QtDialogs", "Type the password once more:"), &dialog);
     auto* field = new TPasswordEdit(&dialog);
     field->setObjectName("ConfirmPasswordEdit");
-    field->setAccessibleName(QStringLiteral("Password, once more"));
+    field->setAccessibleName(QCoreApplication::translate("nyx::QtDialogs", "Password, once more"));
     label->setBuddy(field);
     if (!warning.isEmpty()) {
         auto* caution = new QLabel(warning, &dialog);
@@ -159,33 +168,20 @@ bool QtDialogs::RetypePassword(QWidget* parent, const QString& warning, Secret& 
     return accepted;
 }
 
-void QtDialogs::ShowPassphrase(QWidget* parent, const Secret& passphrase) {
-    QDialog dialog(parent);
-    dialog.setObjectName("PassphraseDialog");
-    dialog.setWindowTitle(QStringLiteral("New Passphrase"));
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel(
-        QStringLiteral("Your new passphrase is in the password field. Write it down and keep "
-                       "it safe: without it, nothing encrypted with it can be opened again."),
-        &dialog));
-    // Shown large and not selectable: it is for writing down, not for the clipboard.
-    QString text = QString::fromUtf8(passphrase.data(), static_cast<int>(passphrase.size()));
-    auto* words = new QLabel(text, &dialog);
-    text.fill(QChar(0));
-    words->setObjectName("PassphraseText");
-    words->setTextInteractionFlags(Qt::NoTextInteraction);
-    QFont large = words->font();
-    large.setPointSizeF(large.pointSizeF() * 1.5);
-    large.setFamily(QStringLiteral("monospace"));
-    words->setFont(large);
-    words->setAlignment(Qt::AlignCenter);
-    layout->addWidget(words);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    layout->addWidget(buttons);
+bool QtDialogs::AskLineNumber(QWidget* parent, int current, int last, int& chosen) {
+    bool ok = false;
+    const int line = QInputDialog::getInt(
+        parent, QCoreApplication::translate("nyx::QtDialogs", "Go to Line"),
+        QCoreApplication::translate("nyx::QtDialogs", "Line (1 to %L1):").arg(last), current, 1,
+        last, 1, &ok);
+    if (ok) chosen = line;
+    return ok;
+}
+
+bool QtDialogs::ShowPassphrase(QWidget* parent, const Secret& passphrase) {
+    TPassphraseDialog dialog(passphrase, parent);
     WidenForTitle(dialog);
-    dialog.exec();
-    words->clear();
+    return dialog.exec() == QDialog::Accepted && dialog.Matches();
 }
 
 }  // namespace nyx

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "support/memory_stream.h"
+#include "base/memory_stream.h"
 
 namespace nyx {
 namespace {

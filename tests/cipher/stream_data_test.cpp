@@ -2,7 +2,7 @@
 
 #include "cipher/nx_rijndael.h"
 #include "cipher/nx_sha256.h"
-#include "support/memory_stream.h"
+#include "base/memory_stream.h"
 #include "support/test_vectors.h"
 
 namespace nyx {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "container/file_names.h"
-#include "support/memory_stream.h"
+#include "base/memory_stream.h"
 #include "support/openssl_reference.h"
 #include "support/test_vectors.h"
 

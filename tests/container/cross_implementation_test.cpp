@@ -13,8 +13,7 @@
 #include "hashing/encoding.h"
 #include "os/path_helpers.h"
 #include "support/independent_container.h"
-#include "support/memory_stream.h"
-#include "support/note_text.h"
+#include "base/memory_stream.h"
 #include "support/temp_dir.h"
 
 namespace nyx {

@@ -3,8 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "hashing/converters.h"
-#include "support/memory_stream.h"
-#include "support/note_text.h"
+#include "base/memory_stream.h"
 #include "support/openssl_reference.h"
 #include "support/test_vectors.h"
 #include "text/utf8.h"

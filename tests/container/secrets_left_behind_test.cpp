@@ -16,7 +16,7 @@
 #include "base/secret.h"
 #include "cipher/cpu_features.h"
 #include "container/container_codec.h"
-#include "support/memory_stream.h"
+#include "base/memory_stream.h"
 #include "support/openssl_reference.h"
 #include "support/sanitizers.h"
 

@@ -13,7 +13,7 @@
 #include "fileops/option_notes.h"
 #include "fileops/progress_reader.h"
 #include "os/path_helpers.h"
-#include "support/memory_stream.h"
+#include "base/memory_stream.h"
 
 namespace nyx {
 namespace {

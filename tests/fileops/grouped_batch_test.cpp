@@ -17,7 +17,7 @@
 #include "container/key_ahead.h"
 #include "fileops/fileops_fixture.h"
 #include "os/flush_group.h"
-#include "support/memory_stream.h"
+#include "base/memory_stream.h"
 #include "support/openssl_reference.h"
 
 namespace nyx {

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <random>
 
-#include "support/memory_stream.h"
+#include "base/memory_stream.h"
 #include "support/openssl_reference.h"
 #include "support/temp_dir.h"
 #include "support/test_vectors.h"

@@ -11,8 +11,7 @@
 #include <vector>
 
 #include "container/editor_container.h"
-#include "support/memory_stream.h"
-#include "support/note_text.h"
+#include "base/memory_stream.h"
 #include "text/utf8.h"
 
 #ifndef NYX_PLAUSIBILITY_CORPUS

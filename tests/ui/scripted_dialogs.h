@@ -58,13 +58,23 @@ class ScriptedDialogs : public IDialogs {
     }
 
     std::deque<QStringList> open_answers;
-    void ShowPassphrase(QWidget*, const Secret& passphrase) override {
+    bool ShowPassphrase(QWidget*, const Secret& passphrase) override {
         shown_passphrases.emplace_back(passphrase.view());
+        return passphrase_typed;
     }
 
     std::deque<std::string> retyped;  // what the user types once more; none left: Cancel
     QStringList retype_warnings;
+    bool AskLineNumber(QWidget*, int current, int last, int& chosen) override {
+        line_questions.push_back({current, last});
+        if (line_answer <= 0) return false;
+        chosen = line_answer;
+        return true;
+    }
+    int line_answer = 0;  // none: Cancel
+    std::vector<std::pair<int, int>> line_questions;
     std::vector<std::string> shown_passphrases;
+    bool passphrase_typed = true;  // the user typed the passphrase shown
     int retype_questions = 0;
     std::deque<QString> save_answers;
     bool confirm = false;  // the safe answer, as Enter gives it

@@ -12,7 +12,8 @@
 #     from a session bus started for a program that found none);
 #   - with a session bus, the window connects to it;
 #   - at QT_SCALE_FACTOR=2, under a window manager (openbox), the window opens within the screen,
-#     and on a 1024x768 screen so do the window and the About window, title bars included;
+#     and on a 1024x768 screen so do the window (with the strength meter's longest text), the
+#     new-passphrase dialog and the About window, title bars included;
 #   - a large note opens and the Find bar searches it while the window keeps answering.
 set -u
 program=$1
@@ -338,6 +339,19 @@ app=$!
 window=$(window_named "Nyxpad L V1.0 - Untitled (not modified) ") || fail "no window on the small screen"
 sleep 1
 within_screen "$window" "the window" 1024 768
+# The meter's longest text (a weak password) widens nothing, and the new passphrase is shown in
+# a dialog that fits the screen too.
+xdotool key alt+p
+xdotool type --delay 20 "a"
+sleep 0.5
+within_screen "$window" "the window with the meter's longest text" 1024 768
+xdotool key alt+g
+passphrase=$(window_named "New Passphrase") || fail "no passphrase dialog on the small screen"
+sleep 0.5
+shot small-screen-passphrase
+within_screen "$passphrase" "the passphrase dialog" 1024 768
+xdotool key Escape
+for _ in $(seq 50); do xdotool getwindowname "$passphrase" >/dev/null 2>&1 || break; sleep 0.1; done
 xdotool key --window "$window" alt+o
 sleep 0.5
 xdotool key a

@@ -63,10 +63,10 @@ TEST_F(WindowTest, AltLettersOpenMenusAndNeverTypeIntoThePasswordOrTheEditor) {
     const std::map<QString, QStringList> captions = {
         {"mnuFile",
          {"New", "Open Encrypted Text File", "Save", "Save As", "Close File", "", "Encrypt File",
-          "Decrypt File", "", "Exit"}},
+          "Decrypt File", "Secure Delete", "", "Exit"}},
         {"mnuOptions",
-         {"Encrypt File Names", "", "Generate Passphrase", "Forget Password",
-          "Forget Password After 10 Minutes Idle", "", "About"}}};
+         {"Encrypt File Names", "", "Generate Passphrase", "Forget Password", "Lock When Idle", "",
+          "About"}}};
     std::set<QChar> bar_keys;
     for (const auto& [name, expected] : captions) {
         QMenu* menu = Find<QMenu>(name.toLatin1().constData());

@@ -1,4 +1,4 @@
-#include "support/memory_stream.h"
+#include "base/memory_stream.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,0 +1,51 @@
+#include "ui/translations.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+namespace nyx {
+
+QStringList TranslationFolders() {
+    const QString here = QCoreApplication::applicationDirPath();
+    QStringList folders{QDir(here).filePath(QStringLiteral("../share/nyxpad/translations"))};
+#ifdef NYX_TRANSLATIONS_INSTALL_DIR
+    folders << QStringLiteral(NYX_TRANSLATIONS_INSTALL_DIR);
+#endif
+#ifdef NYX_TRANSLATIONS_BUILD_DIR
+    folders << QStringLiteral(NYX_TRANSLATIONS_BUILD_DIR);
+#endif
+    return folders;
+}
+
+bool InstallTranslations(QCoreApplication& app, const QLocale& locale, const QStringList& folders) {
+    bool found = false;
+    auto* own = new QTranslator(&app);
+    for (const QString& folder : folders) {
+        if (own->load(locale, QStringLiteral("nyxpad"), QStringLiteral("_"), folder)) {
+            found = QCoreApplication::installTranslator(own);
+            break;
+        }
+    }
+    if (found) {
+        QLocale::setDefault(locale);  // numbers as the language writes them (12.000 in German)
+    } else {
+        delete own;
+    }
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    const QString qt_folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+#else
+    const QString qt_folder = QLibraryInfo::location(QLibraryInfo::TranslationsPath);
+#endif
+    auto* qt = new QTranslator(&app);
+    if (qt->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"), qt_folder)) {
+        QCoreApplication::installTranslator(qt);
+    } else {
+        delete qt;
+    }
+    return found;
+}
+
+}  // namespace nyx

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QCoreApplication;
+class QLocale;
+
+namespace nyx {
+
+// Where the program's catalogues (nyxpad_de.qm, ...) are looked for, in order: beside the
+// installed program (../share/nyxpad/translations), the folder the build installs to, and the
+// build's own folder of them.
+QStringList TranslationFolders();
+
+// Installs the catalogues for the user's language (LANGUAGE, then LC_ALL, LC_MESSAGES, LANG, as
+// Qt reads them): the program's own from folders, and Qt's own texts (its dialogs' buttons) from
+// Qt's translations. English, the source language, needs none. Returns whether the program's
+// catalogue was found. Call before the first window is made.
+bool InstallTranslations(QCoreApplication& app, const QLocale& locale, const QStringList& folders);
+
+}  // namespace nyx
