@@ -17,9 +17,9 @@
 #include <sstream>
 #include <string>
 
+#include "base/memory_stream.h"
 #include "base/secret.h"
 #include "container/editor_container.h"
-#include "base/memory_stream.h"
 #include "text/text_plausibility.h"
 #include "text/utf8.h"
 

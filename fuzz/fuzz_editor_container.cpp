@@ -3,10 +3,10 @@
 // route reads it (a name trailer recognised or not).
 #include <cstdint>
 
+#include "base/memory_stream.h"
 #include "base/stream.h"
 #include "container/container_codec.h"
 #include "container/editor_container.h"
-#include "base/memory_stream.h"
 #include "text/utf8.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -3,8 +3,8 @@
 #include <malloc.h>
 
 #include <QIcon>
-#include <QTimer>
 #include <QLocale>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 

@@ -1,11 +1,10 @@
 #include "ui/batch_runner.h"
 
-#include "os/process_guard.h"
-
 #include <QApplication>
 #include <QProgressBar>
 #include <cmath>
 
+#include "os/process_guard.h"
 #include "ui/log_view.h"
 #include "ui/qt_text.h"
 #include "ui/work_state.h"

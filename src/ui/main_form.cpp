@@ -21,10 +21,10 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "text/utf8.h"
 #include "fileops/note_file.h"
 #include "fileops/option_notes.h"
 #include "os/path_helpers.h"
+#include "text/utf8.h"
 #include "ui/about_form.h"
 #include "ui/alt_key_guard.h"
 #include "ui/batch_runner.h"

@@ -25,12 +25,12 @@
 
 #include "base/secure_wipe.h"
 #include "base/stream.h"
-#include "text/utf8.h"
 #include "base/version.h"
 #include "fileops/locked_text.h"
 #include "fileops/note_file.h"
 #include "fileops/reporter.h"
 #include "os/path_helpers.h"
+#include "text/utf8.h"
 #include "ui/button_pictures.h"
 #include "ui/dialogs.h"
 #include "ui/find_bar.h"

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "text/utf8.h"
 #include "os/path_helpers.h"
+#include "text/utf8.h"
 
 namespace nyx {
 namespace {

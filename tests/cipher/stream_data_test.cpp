@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "base/memory_stream.h"
 #include "cipher/nx_rijndael.h"
 #include "cipher/nx_sha256.h"
-#include "base/memory_stream.h"
 #include "support/test_vectors.h"
 
 namespace nyx {

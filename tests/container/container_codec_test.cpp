@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "container/file_names.h"
 #include "base/memory_stream.h"
+#include "container/file_names.h"
 #include "support/openssl_reference.h"
 #include "support/test_vectors.h"
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "base/file_stream.h"
+#include "base/memory_stream.h"
 #include "container/container_codec.h"
 #include "container/editor_container.h"
 #include "container/file_names.h"
@@ -13,7 +14,6 @@
 #include "hashing/encoding.h"
 #include "os/path_helpers.h"
 #include "support/independent_container.h"
-#include "base/memory_stream.h"
 #include "support/temp_dir.h"
 
 namespace nyx {

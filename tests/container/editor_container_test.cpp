@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "hashing/converters.h"
 #include "base/memory_stream.h"
+#include "hashing/converters.h"
 #include "support/openssl_reference.h"
 #include "support/test_vectors.h"
 #include "text/utf8.h"

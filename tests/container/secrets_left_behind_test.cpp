@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "base/memory_stream.h"
 #include "base/secret.h"
 #include "cipher/cpu_features.h"
 #include "container/container_codec.h"
-#include "base/memory_stream.h"
 #include "support/openssl_reference.h"
 #include "support/sanitizers.h"
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <regex>
 
+#include "base/memory_stream.h"
 #include "cipher/nx_rijndael.h"
 #include "cipher/nx_sha256.h"
 #include "container/file_names.h"
@@ -13,7 +14,6 @@
 #include "fileops/option_notes.h"
 #include "fileops/progress_reader.h"
 #include "os/path_helpers.h"
-#include "base/memory_stream.h"
 
 namespace nyx {
 namespace {

@@ -13,11 +13,11 @@
 #include <thread>
 
 #include "base/file_stream.h"
+#include "base/memory_stream.h"
 #include "container/container_codec.h"
 #include "container/key_ahead.h"
 #include "fileops/fileops_fixture.h"
 #include "os/flush_group.h"
-#include "base/memory_stream.h"
 #include "support/openssl_reference.h"
 
 namespace nyx {

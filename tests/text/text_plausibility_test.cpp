@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "container/editor_container.h"
 #include "base/memory_stream.h"
+#include "container/editor_container.h"
 #include "text/utf8.h"
 
 #ifndef NYX_PLAUSIBILITY_CORPUS
