@@ -12,6 +12,8 @@
 
 #include "aes_table_reference.h"
 #include "cipher/aes_portable.h"
+#include "cipher/aes_vperm.h"
+#include "cipher/cpu_features.h"
 
 namespace {
 
@@ -52,6 +54,38 @@ void ConstantTime_KeySetup(benchmark::State& state) {
         benchmark::DoNotOptimize(nyx::aes::ExpandKeyPortable(d.key.data(), 8, enc, dec));
     }
 }
+
+#if defined(NYX_VPERM_PATHS)
+void VectorPermute_CbcEncrypt(benchmark::State& state) {
+    Data d;
+    nyx::aes::RoundKeys enc, dec;
+    const auto rounds = nyx::aes::ExpandKeyVperm(d.key.data(), 8, enc, dec);
+    for (auto _ : state) {
+        nyx::aes::EncryptCbcVperm(enc, rounds, d.cv, d.in.data(), d.out.data(), kSize / 16);
+        benchmark::DoNotOptimize(d.out.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize));
+}
+
+void VectorPermute_CbcDecrypt(benchmark::State& state) {
+    Data d;
+    nyx::aes::RoundKeys enc, dec;
+    const auto rounds = nyx::aes::ExpandKeyVperm(d.key.data(), 8, enc, dec);
+    for (auto _ : state) {
+        nyx::aes::DecryptCbcVperm(dec, rounds, d.cv, d.in.data(), d.out.data(), kSize / 16);
+        benchmark::DoNotOptimize(d.out.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize));
+}
+
+void VectorPermute_KeySetup(benchmark::State& state) {
+    Data d;
+    nyx::aes::RoundKeys enc, dec;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(nyx::aes::ExpandKeyVperm(d.key.data(), 8, enc, dec));
+    }
+}
+#endif
 
 // The table code's CBC, chained as the cipher's generic code chains any block function.
 void Table_CbcEncrypt(benchmark::State& state) {
@@ -110,6 +144,11 @@ void Ossl_Cbc(benchmark::State& state, bool encrypt) {
 }  // namespace
 
 BENCHMARK(ConstantTime_CbcEncrypt);
+#if defined(NYX_VPERM_PATHS)
+BENCHMARK(VectorPermute_CbcEncrypt);
+BENCHMARK(VectorPermute_CbcDecrypt);
+BENCHMARK(VectorPermute_KeySetup);
+#endif
 BENCHMARK(Table_CbcEncrypt);
 BENCHMARK_CAPTURE(Ossl_Cbc, encrypt, true);
 BENCHMARK(ConstantTime_CbcDecrypt);

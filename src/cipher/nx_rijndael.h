@@ -36,7 +36,7 @@ class TNX_rijndael final : public TNX_blockcipher128 {
     void EncryptBlocks(const std::uint8_t* in, std::uint8_t* out, std::size_t blocks) override;
 
   public:
-    // Which code the block operations run on now: "portable", "aes-ni", "vaes-512" or
+    // Which code the block operations run on now: "portable", "vperm", "aes-ni", "vaes-512" or
     // "armv8-crypto".
     static const char* Implementation();
 
