@@ -4,8 +4,8 @@
 // inverse in GF(2^8) takes five shuffles of 16-entry tables; two more give any linear map of it,
 // so SubBytes comes out already doubled for MixColumns, or times 9, 11, 13 and 14 for
 // InvMixColumns, and already in the basis the next round needs. ShiftRows and the rotations of
-// MixColumns are shuffles with fixed indices. The round keys are moved into the state's bases
-// once per call (the S-box's constants folded in).
+// MixColumns are shuffles with fixed indices. Each round key is moved into the state's basis
+// as its round starts (the S-box's constants folded in), off the blocks' path.
 //
 // CBC encryption is a chain and runs one block at a time; decryption and independent blocks
 // interleave four, which hides the shuffles' latency.
@@ -147,42 +147,39 @@ NYX_VPERM_TARGET inline V InvMixColumns(V x) {
 }
 
 // --- Round keys in the states' bases --------------------------------------------------------
+// Each round key is moved into the state's basis as its round starts, from the schedule itself:
+// the blocks and the tables fill the registers, and a compiler keeping fifteen keys as well
+// would spill some to the stack. The empty asm hides from the compiler that the keys are the
+// same for every block, so it computes them again rather than keeping them.
+
+NYX_VPERM_TARGET inline const std::uint8_t* Opaque(const RoundKeys& k) {
+    const std::uint8_t* p = reinterpret_cast<const std::uint8_t*>(k);
+    asm("" : "+r"(p));
+    return p;
+}
+
+NYX_VPERM_TARGET inline V Row(const std::uint8_t* keys, std::uint32_t r) {
+    return Load(keys + sizeof(RoundKeys{}[0]) * r);
+}
 
 // Encryption: round key 0 in the tower's basis; the middle ones there with the S-box's 0x63
 // added (MixColumns maps a column of equal bytes to itself); the last in AES's basis with 0x63.
-struct EncryptionKeys {
-    V k[15];
-    NYX_VPERM_TARGET EncryptionKeys(const RoundKeys& keys, std::uint32_t rounds) {
-        const V c = Splat(kTower63);
-        k[0] = Map(Load(reinterpret_cast<const std::uint8_t*>(keys[0])), kToTowerLo, kToTowerHi);
-        for (std::uint32_t r = 1; r < rounds; ++r) {
-            const V key = Load(reinterpret_cast<const std::uint8_t*>(keys[r]));
-            k[r] = Xor(Map(key, kToTowerLo, kToTowerHi), c);
-        }
-        k[rounds] = Xor(Load(reinterpret_cast<const std::uint8_t*>(keys[rounds])), Splat(0x63));
-    }
-    NYX_VPERM_TARGET ~EncryptionKeys() { SecureWipe(k, sizeof k); }
-    EncryptionKeys(const EncryptionKeys&) = delete;
-    EncryptionKeys& operator=(const EncryptionKeys&) = delete;
-};
+NYX_VPERM_TARGET inline V FirstKey(const std::uint8_t* keys) {
+    return Map(Row(keys, 0), kToTowerLo, kToTowerHi);
+}
+NYX_VPERM_TARGET inline V MiddleKey(const std::uint8_t* keys, std::uint32_t r) {
+    return Xor(Map(Row(keys, r), kToTowerLo, kToTowerHi), Splat(kTower63));
+}
+NYX_VPERM_TARGET inline V LastKey(const std::uint8_t* keys, std::uint32_t r) {
+    return Xor(Row(keys, r), Splat(0x63));
+}
 
 // Decryption: the state holds the inverse affine map's linear part of each byte, in the tower's
 // basis, so that with 0x05 added it is the input of the inverse; keys Nr to 1 in that basis with
 // the 0x05 folded in, key 0 as it is.
-struct DecryptionKeys {
-    V k[15];
-    NYX_VPERM_TARGET DecryptionKeys(const RoundKeys& keys, std::uint32_t rounds) {
-        const V c = Splat(kTower05);
-        k[0] = Load(reinterpret_cast<const std::uint8_t*>(keys[0]));
-        for (std::uint32_t r = 1; r <= rounds; ++r) {
-            const V key = Load(reinterpret_cast<const std::uint8_t*>(keys[r]));
-            k[r] = Xor(Map(key, kToDecStateLo, kToDecStateHi), c);
-        }
-    }
-    NYX_VPERM_TARGET ~DecryptionKeys() { SecureWipe(k, sizeof k); }
-    DecryptionKeys(const DecryptionKeys&) = delete;
-    DecryptionKeys& operator=(const DecryptionKeys&) = delete;
-};
+NYX_VPERM_TARGET inline V DecryptionKey(const std::uint8_t* keys, std::uint32_t r) {
+    return Xor(Map(Row(keys, r), kToDecStateLo, kToDecStateHi), Splat(kTower05));
+}
 
 // --- The ciphers, on N blocks at once -------------------------------------------------------
 
@@ -200,16 +197,19 @@ NYX_VPERM_TARGET inline V EncryptLastRound(V s, V key) {
 }
 
 template <std::size_t N>
-NYX_VPERM_TARGET inline void Encrypt(const EncryptionKeys& keys, std::uint32_t rounds, V (&s)[N]) {
+NYX_VPERM_TARGET inline void Encrypt(const RoundKeys& enc, std::uint32_t rounds, V (&s)[N]) {
+    const std::uint8_t* keys = Opaque(enc);
+    const V first = FirstKey(keys);
 #pragma GCC unroll 4
-    for (std::size_t n = 0; n < N; ++n) s[n] = Xor(Map(s[n], kToTowerLo, kToTowerHi), keys.k[0]);
+    for (std::size_t n = 0; n < N; ++n) s[n] = Xor(Map(s[n], kToTowerLo, kToTowerHi), first);
     for (std::uint32_t r = 1; r < rounds; ++r) {
-        const V key = keys.k[r];
+        const V key = MiddleKey(keys, r);
 #pragma GCC unroll 4
         for (std::size_t n = 0; n < N; ++n) s[n] = EncryptRound(s[n], key);
     }
+    const V last = LastKey(keys, rounds);
 #pragma GCC unroll 4
-    for (std::size_t n = 0; n < N; ++n) s[n] = EncryptLastRound(s[n], keys.k[rounds]);
+    for (std::size_t n = 0; n < N; ++n) s[n] = EncryptLastRound(s[n], last);
 }
 
 // One middle round of the equivalent inverse cipher: InvShiftRows, InvSubBytes with its
@@ -223,19 +223,21 @@ NYX_VPERM_TARGET inline V DecryptRound(V s, V key) {
 }
 
 template <std::size_t N>
-NYX_VPERM_TARGET inline void Decrypt(const DecryptionKeys& keys, std::uint32_t rounds, V (&s)[N]) {
+NYX_VPERM_TARGET inline void Decrypt(const RoundKeys& dec, std::uint32_t rounds, V (&s)[N]) {
+    const std::uint8_t* keys = Opaque(dec);
+    const V first = DecryptionKey(keys, rounds);
 #pragma GCC unroll 4
-    for (std::size_t n = 0; n < N; ++n)
-        s[n] = Xor(Map(s[n], kToDecStateLo, kToDecStateHi), keys.k[rounds]);
+    for (std::size_t n = 0; n < N; ++n) s[n] = Xor(Map(s[n], kToDecStateLo, kToDecStateHi), first);
     for (std::uint32_t r = rounds - 1; r > 0; --r) {
-        const V key = keys.k[r];
+        const V key = DecryptionKey(keys, r);
 #pragma GCC unroll 4
         for (std::size_t n = 0; n < N; ++n) s[n] = DecryptRound(s[n], key);
     }
+    const V last = Row(keys, 0);
 #pragma GCC unroll 4
     for (std::size_t n = 0; n < N; ++n) {
         const V z = Out(Invert(Move(s[n], kInvShiftRows)), kInvSboxOutLo, kInvSboxOutHi);
-        s[n] = Xor(z, keys.k[0]);
+        s[n] = Xor(z, last);
     }
 }
 
@@ -296,9 +298,8 @@ NYX_VPERM_TARGET std::uint32_t ExpandKeyVperm(const std::uint8_t* key, int key_w
 NYX_VPERM_TARGET void EncryptBlockVperm(const RoundKeys& enc, std::uint32_t rounds,
                                         const std::uint8_t* in, std::uint8_t* out) {
     {
-        const EncryptionKeys keys(enc, rounds);
         V s[1] = {Load(in)};
-        Encrypt(keys, rounds, s);
+        Encrypt(enc, rounds, s);
         Store(out, s[0]);
     }
     ClearRegisters();
@@ -307,9 +308,8 @@ NYX_VPERM_TARGET void EncryptBlockVperm(const RoundKeys& enc, std::uint32_t roun
 NYX_VPERM_TARGET void DecryptBlockVperm(const RoundKeys& dec, std::uint32_t rounds,
                                         const std::uint8_t* in, std::uint8_t* out) {
     {
-        const DecryptionKeys keys(dec, rounds);
         V s[1] = {Load(in)};
-        Decrypt(keys, rounds, s);
+        Decrypt(dec, rounds, s);
         Store(out, s[0]);
     }
     ClearRegisters();
@@ -319,19 +319,18 @@ NYX_VPERM_TARGET void EncryptBlocksVperm(const RoundKeys& enc, std::uint32_t rou
                                          const std::uint8_t* in, std::uint8_t* out,
                                          std::size_t blocks) {
     {
-        const EncryptionKeys keys(enc, rounds);
         std::size_t i = 0;
         for (; i + kLanes <= blocks; i += kLanes) {
             V s[kLanes];
 #pragma GCC unroll 4
             for (std::size_t n = 0; n < kLanes; ++n) s[n] = Load(in + 16 * (i + n));
-            Encrypt(keys, rounds, s);
+            Encrypt(enc, rounds, s);
 #pragma GCC unroll 4
             for (std::size_t n = 0; n < kLanes; ++n) Store(out + 16 * (i + n), s[n]);
         }
         for (; i < blocks; ++i) {
             V s[1] = {Load(in + 16 * i)};
-            Encrypt(keys, rounds, s);
+            Encrypt(enc, rounds, s);
             Store(out + 16 * i, s[0]);
         }
     }
@@ -342,11 +341,10 @@ NYX_VPERM_TARGET void EncryptCbcVperm(const RoundKeys& enc, std::uint32_t rounds
                                       const std::uint8_t* in, std::uint8_t* out,
                                       std::size_t blocks) {
     {
-        const EncryptionKeys keys(enc, rounds);
         V chain = Load(cv);
         for (std::size_t i = 0; i < blocks; ++i) {
             V s[1] = {Xor(Load(in + 16 * i), chain)};
-            Encrypt(keys, rounds, s);
+            Encrypt(enc, rounds, s);
             chain = s[0];
             Store(out + 16 * i, chain);
         }
@@ -359,7 +357,6 @@ NYX_VPERM_TARGET void DecryptCbcVperm(const RoundKeys& dec, std::uint32_t rounds
                                       const std::uint8_t* in, std::uint8_t* out,
                                       std::size_t blocks) {
     {
-        const DecryptionKeys keys(dec, rounds);
         V chain = Load(cv);
         std::size_t i = 0;
         for (; i + kLanes <= blocks; i += kLanes) {
@@ -367,7 +364,7 @@ NYX_VPERM_TARGET void DecryptCbcVperm(const RoundKeys& dec, std::uint32_t rounds
             V c[kLanes], s[kLanes];
 #pragma GCC unroll 4
             for (std::size_t n = 0; n < kLanes; ++n) s[n] = c[n] = Load(in + 16 * (i + n));
-            Decrypt(keys, rounds, s);
+            Decrypt(dec, rounds, s);
             Store(out + 16 * i, Xor(s[0], chain));
 #pragma GCC unroll 4
             for (std::size_t n = 1; n < kLanes; ++n) Store(out + 16 * (i + n), Xor(s[n], c[n - 1]));
@@ -376,7 +373,7 @@ NYX_VPERM_TARGET void DecryptCbcVperm(const RoundKeys& dec, std::uint32_t rounds
         for (; i < blocks; ++i) {
             const V c = Load(in + 16 * i);
             V s[1] = {c};
-            Decrypt(keys, rounds, s);
+            Decrypt(dec, rounds, s);
             Store(out + 16 * i, Xor(s[0], chain));
             chain = c;
         }

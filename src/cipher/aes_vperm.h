@@ -10,8 +10,8 @@ namespace nyx::aes {
 // Constant-time AES with byte shuffles (SSSE3 PSHUFB on x86-64, NEON TBL on ARM): the S-box is
 // an inversion in GF((2^4)^2) whose every step is a lookup in a 16-entry table held in a vector
 // register and indexed by another, so no address depends on a key or data byte. On the same
-// round-key arrays as the portable code; the routines move the round keys into their own bases
-// as they start and wipe that copy when they end. 128- and 256-bit keys are expanded here; a
+// round-key arrays as the portable code; the routines move each round key into their own bases
+// as its round starts and keep no copy. 128- and 256-bit keys are expanded here; a
 // 192-bit key takes the portable expansion.
 std::uint32_t ExpandKeyVperm(const std::uint8_t* key, int key_words, RoundKeys& enc,
                              RoundKeys& dec);
