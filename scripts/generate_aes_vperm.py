@@ -233,11 +233,19 @@ for c in (9, 11, 13, 14):
 SHIFT_ROWS = [4 * ((n // 4 + n % 4) % 4) + n % 4 for n in range(16)]
 INV_SHIFT_ROWS = [4 * ((n // 4 - n % 4) % 4) + n % 4 for n in range(16)]
 ROWS_UP1 = [4 * (n // 4) + (n + 1) % 4 for n in range(16)]
-ROWS_UP3 = [4 * (n // 4) + (n + 3) % 4 for n in range(16)]
 add("kShiftRows", "ShiftRows: row r moves left by r columns.", SHIFT_ROWS)
+# MixColumns followed by the next round's ShiftRows, so the shuffle is off the chain's path:
+# x_r up by k rows, then ShiftRows, as one move each.
+def compose(first, then):  # then(first(x)): out[n] = x[first[then[n]]]
+    return [first[then[n]] for n in range(16)]
+
+
+for k, name in ((1, "kRowsUp1ShiftRows"), (2, "kRowsUp2ShiftRows"), (3, "kRowsUp3ShiftRows")):
+    up = [4 * (n // 4) + (n + k) % 4 for n in range(16)]
+    add(name, f"Up by {k} row{'s' if k > 1 else ''} within the column, then ShiftRows.",
+        compose(up, SHIFT_ROWS))
 add("kInvShiftRows", "InvShiftRows.", INV_SHIFT_ROWS)
 add("kRowsUp1", "Each row takes the value of the row below it, within its column.", ROWS_UP1)
-add("kRowsUp3", "Each row takes the value of the row above it.", ROWS_UP3)
 # The key schedule: word 3 broadcast, rotated (RotWord) or not; words moved up by one or two.
 add("kRotWord3", "RotWord of word 3, in all four words.", [12 + (n + 1) % 4 for n in range(16)])
 add("kWord3", "Word 3 in all four words.", [12 + n % 4 for n in range(16)])
@@ -303,15 +311,16 @@ def model():
     expected = bytes.fromhex("8ea2b7ca516745bfeafc49904b496089")
     enc = expand_256(key)
     c63 = [0x63] * 16
-    s = vec_xor(apply_pair("kToTower", plain), apply_pair("kToTower", enc[0]))
+    # The state is carried with ShiftRows already applied: MixColumns' moves include it.
+    sr = lookup("kShiftRows")
+    s = vec_shuffle(vec_xor(apply_pair("kToTower", plain), apply_pair("kToTower", enc[0])), sr)
     for r in range(1, 14):
-        x = vec_shuffle(s, lookup("kShiftRows"))
-        a, b = invert(x, "kSbox"), invert(x, "kSbox2")
-        d = vec_xor(b, vec_shuffle(a, lookup("kRowsUp1")))
-        key_r = apply_pair("kToTower", vec_xor(enc[r], c63))
-        s = vec_xor(d, vec_shuffle(d, lookup("kRowsUp1")), vec_shuffle(a, lookup("kRowsUp3")), key_r)
-    x = vec_shuffle(s, lookup("kShiftRows"))
-    out = vec_xor(invert(x, "kSboxOut"), enc[14], c63)
+        a, b = invert(s, "kSbox"), invert(s, "kSbox2")
+        key_r = vec_shuffle(apply_pair("kToTower", vec_xor(enc[r], c63)), sr)
+        s = vec_xor(vec_shuffle(b, sr), vec_shuffle(vec_xor(a, b), lookup("kRowsUp1ShiftRows")),
+                    vec_shuffle(a, lookup("kRowsUp2ShiftRows")),
+                    vec_shuffle(a, lookup("kRowsUp3ShiftRows")), key_r)
+    out = vec_xor(invert(s, "kSboxOut"), enc[14], c63)
     assert bytes(out) == expected, bytes(out).hex()
     dec = [enc[0]] + [inv_mix(enc[r]) for r in range(1, 14)] + [enc[14]]
     s = vec_xor(apply_pair("kToDecState", out), apply_pair("kToDecState", dec[14]),

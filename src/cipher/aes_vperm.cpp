@@ -167,8 +167,9 @@ NYX_VPERM_TARGET inline V Row(const std::uint8_t* keys, std::uint32_t r) {
 NYX_VPERM_TARGET inline V FirstKey(const std::uint8_t* keys) {
     return Map(Row(keys, 0), kToTowerLo, kToTowerHi);
 }
+// The middle ones with ShiftRows applied too, as the state is carried (see EncryptRound).
 NYX_VPERM_TARGET inline V MiddleKey(const std::uint8_t* keys, std::uint32_t r) {
-    return Xor(Map(Row(keys, r), kToTowerLo, kToTowerHi), Splat(kTower63));
+    return Xor(Move(Map(Row(keys, r), kToTowerLo, kToTowerHi), kShiftRows), Splat(kTower63));
 }
 NYX_VPERM_TARGET inline V LastKey(const std::uint8_t* keys, std::uint32_t r) {
     return Xor(Row(keys, r), Splat(0x63));
@@ -183,17 +184,20 @@ NYX_VPERM_TARGET inline V DecryptionKey(const std::uint8_t* keys, std::uint32_t 
 
 // --- The ciphers, on N blocks at once -------------------------------------------------------
 
-// One middle round: ShiftRows, SubBytes (a, and b = 2a), MixColumns as
-// b + up(a) + up(b + up(a)) + up3(a), which is 2a_r + 3a_r+1 + a_r+2 + a_r+3.
+// One middle round on a state carried with its ShiftRows already applied: SubBytes (a, and
+// b = 2a), MixColumns as b + up(a + b) + up2(a) + up3(a), which is 2a_r + 3a_r+1 + a_r+2 + a_r+3,
+// and the next round's ShiftRows folded into those moves (and into the key), which takes a
+// shuffle off the chain's path.
 NYX_VPERM_TARGET inline V EncryptRound(V s, V key) {
-    const Inverse v = Invert(Move(s, kShiftRows));
+    const Inverse v = Invert(s);
     const V a = Out(v, kSboxLo, kSboxHi), b = Out(v, kSbox2Lo, kSbox2Hi);
-    const V d = Xor(b, Move(a, kRowsUp1));
-    return Xor(Xor(d, Move(d, kRowsUp1)), Xor(Move(a, kRowsUp3), key));
+    const V outer = Xor(Xor(Move(b, kShiftRows), Move(a, kRowsUp2ShiftRows)),
+                        Xor(Move(a, kRowsUp3ShiftRows), key));
+    return Xor(outer, Move(Xor(a, b), kRowsUp1ShiftRows));
 }
 
 NYX_VPERM_TARGET inline V EncryptLastRound(V s, V key) {
-    return Xor(Out(Invert(Move(s, kShiftRows)), kSboxOutLo, kSboxOutHi), key);
+    return Xor(Out(Invert(s), kSboxOutLo, kSboxOutHi), key);
 }
 
 template <std::size_t N>
@@ -201,7 +205,8 @@ NYX_VPERM_TARGET inline void Encrypt(const RoundKeys& enc, std::uint32_t rounds,
     const std::uint8_t* keys = Opaque(enc);
     const V first = FirstKey(keys);
 #pragma GCC unroll 4
-    for (std::size_t n = 0; n < N; ++n) s[n] = Xor(Map(s[n], kToTowerLo, kToTowerHi), first);
+    for (std::size_t n = 0; n < N; ++n)
+        s[n] = Move(Xor(Map(s[n], kToTowerLo, kToTowerHi), first), kShiftRows);
     for (std::uint32_t r = 1; r < rounds; ++r) {
         const V key = MiddleKey(keys, r);
 #pragma GCC unroll 4
