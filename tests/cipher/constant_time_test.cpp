@@ -106,12 +106,7 @@ TEST_P(AesConstantTime, KeyExpansionBlocksAndModes) {
 
 INSTANTIATE_TEST_SUITE_P(Paths, AesConstantTime,
                          testing::Values("portable", "vperm", "aes-ni", "armv8-crypto"),
-                         [](const testing::TestParamInfo<const char*>& param) {
-                             std::string name = param.param;
-                             for (char& c : name)
-                                 if (c == '-') c = '_';
-                             return name;
-                         });
+                         test::PathTestName);
 
 }  // namespace
 }  // namespace nyx

@@ -130,12 +130,7 @@ TEST_P(KeyOnStack, NoRoundKeyIsLeftBehind) {
 
 INSTANTIATE_TEST_SUITE_P(Paths, KeyOnStack,
                          testing::Values("portable", "vperm", "aes-ni", "vaes-512", "armv8-crypto"),
-                         [](const testing::TestParamInfo<const char*>& param) {
-                             std::string name = param.param;
-                             for (char& c : name)
-                                 if (c == '-') c = '_';
-                             return name;
-                         });
+                         test::PathTestName);
 
 }  // namespace
 }  // namespace nyx
