@@ -202,19 +202,19 @@ NYX_VPERM_TARGET inline V EncryptLastRound(V s, V key) {
 
 template <std::size_t N>
 NYX_VPERM_TARGET inline void Encrypt(const RoundKeys& enc, std::uint32_t rounds, V (&s)[N]) {
-    const std::uint8_t* keys = Opaque(enc);
-    const V first = FirstKey(keys);
+    // Each lane computes its own copy of the round key right where it adds it (the compiler
+    // cannot see the copies are equal), so no key is held across the lanes, where the
+    // registers run out and it would be spilled.
 #pragma GCC unroll 4
-    for (std::size_t n = 0; n < N; ++n)
-        s[n] = Move(Xor(Map(s[n], kToTowerLo, kToTowerHi), first), kShiftRows);
-    for (std::uint32_t r = 1; r < rounds; ++r) {
-        const V key = MiddleKey(keys, r);
-#pragma GCC unroll 4
-        for (std::size_t n = 0; n < N; ++n) s[n] = EncryptRound(s[n], key);
+    for (std::size_t n = 0; n < N; ++n) {
+        s[n] = Move(Xor(Map(s[n], kToTowerLo, kToTowerHi), FirstKey(Opaque(enc))), kShiftRows);
     }
-    const V last = LastKey(keys, rounds);
+    for (std::uint32_t r = 1; r < rounds; ++r) {
 #pragma GCC unroll 4
-    for (std::size_t n = 0; n < N; ++n) s[n] = EncryptLastRound(s[n], last);
+        for (std::size_t n = 0; n < N; ++n) s[n] = EncryptRound(s[n], MiddleKey(Opaque(enc), r));
+    }
+#pragma GCC unroll 4
+    for (std::size_t n = 0; n < N; ++n) s[n] = EncryptLastRound(s[n], LastKey(Opaque(enc), rounds));
 }
 
 // One middle round of the equivalent inverse cipher: InvShiftRows, InvSubBytes with its
@@ -229,20 +229,20 @@ NYX_VPERM_TARGET inline V DecryptRound(V s, V key) {
 
 template <std::size_t N>
 NYX_VPERM_TARGET inline void Decrypt(const RoundKeys& dec, std::uint32_t rounds, V (&s)[N]) {
-    const std::uint8_t* keys = Opaque(dec);
-    const V first = DecryptionKey(keys, rounds);
+    // Each lane computes its own copy of the round key, as in Encrypt.
 #pragma GCC unroll 4
-    for (std::size_t n = 0; n < N; ++n) s[n] = Xor(Map(s[n], kToDecStateLo, kToDecStateHi), first);
-    for (std::uint32_t r = rounds - 1; r > 0; --r) {
-        const V key = DecryptionKey(keys, r);
-#pragma GCC unroll 4
-        for (std::size_t n = 0; n < N; ++n) s[n] = DecryptRound(s[n], key);
+    for (std::size_t n = 0; n < N; ++n) {
+        s[n] = Xor(Map(s[n], kToDecStateLo, kToDecStateHi), DecryptionKey(Opaque(dec), rounds));
     }
-    const V last = Row(keys, 0);
+    for (std::uint32_t r = rounds - 1; r > 0; --r) {
+#pragma GCC unroll 4
+        for (std::size_t n = 0; n < N; ++n)
+            s[n] = DecryptRound(s[n], DecryptionKey(Opaque(dec), r));
+    }
 #pragma GCC unroll 4
     for (std::size_t n = 0; n < N; ++n) {
         const V z = Out(Invert(Move(s[n], kInvShiftRows)), kInvSboxOutLo, kInvSboxOutHi);
-        s[n] = Xor(z, last);
+        s[n] = Xor(z, Row(Opaque(dec), 0));
     }
 }
 

@@ -1,7 +1,8 @@
 // No round key stays on the stack: after the cipher's routines return (key set-up, single
 // blocks, CBC, CFB-8 and CTR both ways), the stack they ran on holds no 8-byte piece of either
-// key schedule. Each AES path this processor runs is checked; a round key copied to the stack on
-// purpose is found, which shows the scan sees what it looks for.
+// key schedule, nor of the forms the vector-permute code moves the round keys into. Each AES path
+// this processor runs is checked; a round key copied to the stack on purpose is found, which shows
+// the scan sees what it looks for.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "cipher/aes_backend.h"
+#include "cipher/aes_vperm_tables.h"
 #include "cipher/nx_rijndael.h"
 #include "support/sanitizers.h"
 #include "support/test_vectors.h"
@@ -37,14 +39,39 @@ __attribute__((noinline, noclone)) std::vector<std::uint8_t> CopyStack() {
     return std::vector<std::uint8_t>(region, region + kDepth);
 }
 
-// The 8-byte pieces of both schedules' round keys.
+// A round key in one of the forms the vector-permute code makes of it: each byte through a
+// nibble table pair, plus a constant, the bytes moved by a shuffle (or in place).
+Bytes Form(const std::uint8_t* row, const std::uint8_t (&lo)[16], const std::uint8_t (&hi)[16],
+           std::uint8_t constant, const std::uint8_t* move) {
+    Bytes out(16);
+    for (std::size_t n = 0; n < 16; ++n) {
+        const std::uint8_t x = row[move == nullptr ? n : move[n]];
+        out[n] = static_cast<std::uint8_t>(lo[x & 15] ^ hi[x >> 4] ^ constant);
+    }
+    return out;
+}
+
+// The 8-byte pieces of both schedules' round keys, as they are and in the forms the
+// vector-permute code gives them.
 std::vector<Bytes> Pieces(const TNX_rijndael& cipher) {
+    using namespace aes::vperm;
+    static constexpr std::uint8_t kIdentityLo[16] = {0, 1, 2,  3,  4,  5,  6,  7,
+                                                     8, 9, 10, 11, 12, 13, 14, 15};
+    static constexpr std::uint8_t kIdentityHi[16] = {0x00, 0x10, 0x20, 0x30, 0x40, 0x50,
+                                                     0x60, 0x70, 0x80, 0x90, 0xA0, 0xB0,
+                                                     0xC0, 0xD0, 0xE0, 0xF0};
     std::vector<Bytes> pieces;
     for (const aes::RoundKeys* keys : {&cipher.EncryptionKeys(), &cipher.DecryptionKeys()}) {
         for (std::uint32_t r = 0; r <= cipher.RoundCount(); ++r) {
             const auto* row = reinterpret_cast<const std::uint8_t*>((*keys)[r]);
-            pieces.emplace_back(row, row + 8);
-            pieces.emplace_back(row + 8, row + 16);
+            for (const Bytes& form : {Form(row, kIdentityLo, kIdentityHi, 0, nullptr),
+                                      Form(row, kIdentityLo, kIdentityHi, 0x63, nullptr),
+                                      Form(row, kToTowerLo, kToTowerHi, 0, nullptr),
+                                      Form(row, kToTowerLo, kToTowerHi, kTower63, kShiftRows),
+                                      Form(row, kToDecStateLo, kToDecStateHi, kTower05, nullptr)}) {
+                pieces.emplace_back(form.begin(), form.begin() + 8);
+                pieces.emplace_back(form.begin() + 8, form.end());
+            }
         }
     }
     return pieces;
