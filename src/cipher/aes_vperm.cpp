@@ -18,7 +18,7 @@
 #include "cipher/aes_vperm_tables.h"
 #include "cipher/vector_registers.h"
 
-#if defined(NYX_X86_PATHS)
+#if defined(NYX_X86_PATHS) || defined(NYX_X86_32_PATHS)
 #include <immintrin.h>
 #define NYX_VPERM_TARGET __attribute__((target("ssse3")))
 #else
@@ -33,7 +33,7 @@ using namespace vperm;
 
 // --- The few vector operations, per instruction set ----------------------------------------
 
-#if defined(NYX_X86_PATHS)
+#if defined(NYX_X86_PATHS) || defined(NYX_X86_32_PATHS)
 using V = __m128i;
 NYX_VPERM_TARGET inline V Load(const std::uint8_t* p) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -98,6 +98,8 @@ NYX_VPERM_TARGET inline V HighNibbles(V x) {
 NYX_VPERM_TARGET inline void ClearRegisters() {
 #if defined(NYX_X86_PATHS) || defined(NYX_ARMV8_PATHS)
     ClearVectorRegisters();
+#elif defined(NYX_X86_32_PATHS)
+    ClearSseRegisters();
 #else
     ClearNeonRegisters();
 #endif

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#if defined(NYX_X86_PATHS)
+#if defined(NYX_X86_PATHS) || defined(NYX_X86_32_PATHS)
 #include <cpuid.h>
 #elif defined(NYX_ARMV8_PATHS) || defined(NYX_ARM32_PATHS)
 #include <asm/hwcap.h>
@@ -26,6 +26,10 @@ Features Probe() {
 #endif
 #if defined(NYX_ARM32_PATHS)
     f.neon = (::getauxval(AT_HWCAP) & HWCAP_NEON) != 0;
+#endif
+#if defined(NYX_X86_32_PATHS)
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (__get_cpuid(1, &a, &b, &c, &d)) f.ssse3 = (c & bit_SSSE3) != 0;
 #endif
 #if defined(NYX_X86_PATHS)
     unsigned a = 0, b = 0, c = 0, d = 0;

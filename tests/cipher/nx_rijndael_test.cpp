@@ -81,7 +81,7 @@ TEST(Rijndael, ImplementationNamesThePathThatRuns) {
     }
     EXPECT_EQ(sha256, cpu::UseArmSha2() ? "armv8-crypto" : "portable");
     EXPECT_EQ(sha1, cpu::UseArmSha1() ? "armv8-crypto" : "portable");
-#elif defined(NYX_ARM32_PATHS)
+#elif defined(NYX_ARM32_PATHS) || defined(NYX_X86_32_PATHS)
     EXPECT_EQ(aes, cpu::UseVectorPermute() && std::string(aes::LimitedPath()) != "portable"
                        ? "vperm"
                        : "portable");
