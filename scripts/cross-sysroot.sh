@@ -2,7 +2,7 @@
 # Unpacks the target's libraries that the build links against (zxcvbn, OpenSSL's libcrypto and
 # GoogleTest, from Debian's packages for ARCH) into build-cross/sysroot-ARCH. The packages are
 # only downloaded and unpacked, never installed, so the machine's own packages stay as they are.
-#   cross-sysroot.sh ARCH    ARCH: arm64, armhf, s390x or i386
+#   cross-sysroot.sh ARCH    ARCH: arm64, armhf, s390x, i386, riscv64 or ppc64el
 set -euo pipefail
 cd "$(dirname "$0")/.."
 arch=$1

@@ -16,6 +16,10 @@ case "${1:-}" in
             # qt6-base-dev brings Qt 6's Test module and platform plugins for the Qt 6 build.
             packages+=(clang libclang-rt-14-dev clang-format groff man-db appstream desktop-file-utils
                        dpkg-dev lintian qt6-base-dev)
+            # The cross builds tested under qemu-user (scripts/cross-test.sh); each compiler
+            # brings its target's C library (libc6-dev-ARCH-cross).
+            packages+=(qemu-user g++-aarch64-linux-gnu g++-s390x-linux-gnu g++-arm-linux-gnueabihf
+                       g++-i686-linux-gnu g++-riscv64-linux-gnu g++-powerpc64le-linux-gnu)
         fi
         ;;
     *)
