@@ -101,8 +101,9 @@ const char* LimitedPath() {
 
 const Backend& ActiveBackend() {
     ReadEnvironmentOnce();
-    for (int i = g_limit.load(std::memory_order_relaxed); i > 0; --i)
-        if (kPaths[i].usable()) return *kPaths[i].backend;
+    const int limit = g_limit.load(std::memory_order_relaxed);
+    for (int i = kPathCount - 1; i > 0; --i)
+        if (i <= limit && kPaths[i].usable()) return *kPaths[i].backend;
     return kPortable;
 }
 
