@@ -21,11 +21,18 @@ namespace {
 
 using test::Bytes;
 
+// The frames below must be real calls, each on its own frame (GCC could also clone them).
+#if defined(__clang__)
+#define NYX_NOT_INLINED __attribute__((noinline))
+#else
+#define NYX_NOT_INLINED __attribute__((noinline, noclone))
+#endif
+
 // Deeper than any of the routines' frames go.
 constexpr std::size_t kDepth = 64 << 10;
 
 // The stack below the caller: zeroed first, so that only what the routines leave is found.
-__attribute__((noinline, noclone)) void ClearStack() {
+NYX_NOT_INLINED void ClearStack() {
     unsigned char region[kDepth];
     std::memset(region, 0, sizeof region);
     asm volatile("" : : "r"(region) : "memory");
@@ -33,7 +40,7 @@ __attribute__((noinline, noclone)) void ClearStack() {
 
 // A copy of the same region after the routines have run there. The asm tells the compiler the
 // bytes are whatever is in memory, so it reads them.
-__attribute__((noinline, noclone)) std::vector<std::uint8_t> CopyStack() {
+NYX_NOT_INLINED std::vector<std::uint8_t> CopyStack() {
     unsigned char region[kDepth];
     asm volatile("" : : "r"(region) : "memory");
     return std::vector<std::uint8_t>(region, region + kDepth);
@@ -85,8 +92,7 @@ std::size_t PiecesFound(const std::vector<std::uint8_t>& stack, const std::vecto
 }
 
 // Everything the program does with a key, on a cipher whose object is not on the stack either.
-__attribute__((noinline, noclone)) void RunRoutines(TNX_rijndael& cipher, const Bytes& key,
-                                                    Bytes& data) {
+NYX_NOT_INLINED void RunRoutines(TNX_rijndael& cipher, const Bytes& key, Bytes& data) {
     cipher.InitKey(key.data(), 256, key.data() + 16);
     const auto size = static_cast<std::uint32_t>(data.size());
     cipher.EncryptCBC(data.data(), data.data(), size);
@@ -115,7 +121,7 @@ __attribute__((noinline)) void BelowFirstPage(F f) {
 }
 
 // The positive control: round key 13 copied into a frame, as a spilling compiler would.
-__attribute__((noinline, noclone)) void PlantRoundKey(const TNX_rijndael& cipher) {
+NYX_NOT_INLINED void PlantRoundKey(const TNX_rijndael& cipher) {
     std::uint8_t copy[16];
     std::memcpy(copy, cipher.EncryptionKeys()[13], sizeof copy);
     asm volatile("" : : "r"(copy) : "memory");
