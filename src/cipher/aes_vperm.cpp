@@ -83,8 +83,14 @@ NYX_VPERM_TARGET inline V Shuffle(V table, V index) {
 #if defined(__aarch64__)
     return vqtbl1q_u8(table, index);
 #else
-    const uint8x8x2_t t = {{vget_low_u8(table), vget_high_u8(table)}};
-    return vcombine_u8(vtbl2_u8(t, vget_low_u8(index)), vtbl2_u8(t, vget_high_u8(index)));
+    // VTBL with the table's two halves as its register pair. Through the intrinsics, GCC builds
+    // the pair (uint8x8x2_t) on the stack, which would leave round keys there.
+    V out;
+    asm("vtbl.8 %e0, {%e1, %f1}, %e2\n\t"
+        "vtbl.8 %f0, {%e1, %f1}, %f2"
+        : "=&w"(out)
+        : "w"(table), "w"(index));
+    return out;
 #endif
 }
 NYX_VPERM_TARGET inline V LowNibbles(V x) {
