@@ -26,6 +26,10 @@ case "${1:-}" in
             # debhelper builds the Debian package (scripts/package.sh); unicode-data, diceware,
             # python3-zxcvbn and scowl are the generators' inputs (scripts/regenerate.py --check).
             packages+=(debhelper unicode-data diceware python3-zxcvbn scowl)
+            # The cross builds tested under qemu-user (scripts/cross-test.sh); each compiler
+            # brings its target's C library (libc6-dev-ARCH-cross).
+            packages+=(qemu-user g++-aarch64-linux-gnu g++-s390x-linux-gnu g++-arm-linux-gnueabihf
+                       g++-i686-linux-gnu g++-riscv64-linux-gnu g++-powerpc64le-linux-gnu)
         fi
         ;;
     *)

@@ -9,6 +9,8 @@
 #include <cstdlib>
 
 #include "base/version.h"
+#include "cipher/nx_rijndael.h"
+#include "cipher/sha_compress.h"
 #include "os/process_guard.h"
 #include "text/utf8.h"
 #include "ui/about_form.h"
@@ -47,7 +49,12 @@ int main(int argc, char** argv) {
     if (arguments.help || arguments.version) {
         // Answered on the terminal, with no display needed.
         if (arguments.help) std::fputs(nyx::WindowHelpText(), stdout);
-        if (arguments.version) std::printf("nyxpad (Nyxpad L) %s\n", nyx::kBuildVersion);
+        if (arguments.version) {
+            std::printf("nyxpad (Nyxpad L) %s\n", nyx::kBuildVersion);
+            // The code the cipher and hashes run on here, for bug reports.
+            std::printf("AES: %s; SHA-256: %s; SHA-1: %s\n", nyx::TNX_rijndael::Implementation(),
+                        nyx::Sha256Implementation(), nyx::Sha1Implementation());
+        }
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
     if (!HasDisplay()) {

@@ -1,6 +1,6 @@
 # Shared part of the cross toolchain files: Debian's cross compiler for NYX_TRIPLET, its C
-# library under /usr/NYX_TRIPLET, and qemu-user to run what is built (tests, and the
-# command-line program the tests start). The libraries the tests link against (OpenSSL's
+# library under /usr/NYX_TRIPLET, and qemu-user (or NYX_EMULATOR) to run what is built (tests,
+# and the command-line program the tests start). The libraries the tests link against (OpenSSL's
 # libcrypto and GoogleTest) come from Debian's packages for the target, unpacked by
 # scripts/cross-sysroot.sh into NYX_CROSS_SYSROOT.
 set(CMAKE_SYSTEM_NAME Linux)
@@ -16,7 +16,15 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# Debian keeps some headers (OpenSSL's configuration) in a folder per architecture.
-set(CMAKE_CXX_FLAGS_INIT "-isystem ${NYX_CROSS_SYSROOT}/usr/include/${NYX_TRIPLET}")
+# Debian keeps some headers (OpenSSL's configuration) in a folder per architecture, named by
+# its multiarch tuple (the compiler's triplet except on i386).
+if(NOT NYX_MULTIARCH)
+    set(NYX_MULTIARCH ${NYX_TRIPLET})
+endif()
+set(CMAKE_CXX_FLAGS_INIT "-isystem ${NYX_CROSS_SYSROOT}/usr/include/${NYX_MULTIARCH}")
 
-set(CMAKE_CROSSCOMPILING_EMULATOR ${NYX_QEMU} -L /usr/${NYX_TRIPLET})
+# What runs the target's programs: qemu-user, unless the toolchain file names another way.
+if(NOT NYX_EMULATOR)
+    set(NYX_EMULATOR ${NYX_QEMU} -L /usr/${NYX_TRIPLET})
+endif()
+set(CMAKE_CROSSCOMPILING_EMULATOR ${NYX_EMULATOR})

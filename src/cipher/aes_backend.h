@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "cipher/aes_portable.h"
 
@@ -25,7 +26,21 @@ struct Backend {
 };
 
 // The one place the AES code is chosen: the fastest path this build has and this processor
-// offers, unless the tests have switched the hardware paths off.
+// offers, at most the one the environment variable NYXPAD_AES_PATH names (read at the first
+// choice), or LimitPath set since; the tests' --portable switches the hardware paths off.
 const Backend& ActiveBackend();
+
+inline constexpr const char* kPathVariable = "NYXPAD_AES_PATH";
+
+// Whether name is one of the paths: "portable", "vperm" (the vector-permute AES), "aes-ni",
+// "vaes-512", "armv8-crypto".
+bool KnownPath(std::string_view name);
+
+// Lowers the AES code to the path named, or to the fastest below it that this processor runs;
+// never to one above what it offers. An instruction path this build lacks (another processor
+// family's) means the vector-permute code. False, and nothing changed, for an unknown name.
+bool LimitPath(std::string_view name);
+// The name of the path the limit stands at (the fastest this build has while not lowered).
+const char* LimitedPath();
 
 }  // namespace nyx::aes

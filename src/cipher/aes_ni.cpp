@@ -119,26 +119,38 @@ NX_AES_TARGET void DecryptBlockAesNi(const RoundKeys& dec, std::uint32_t rounds,
     ClearVectorRegisters();
 }
 
+// The eight-block loops read each round key from the schedule as its round starts: eight blocks
+// and fifteen keys do not fit in sixteen registers, and a compiler keeping the keys would spill
+// some to the stack. The empty asm hides from the compiler that the keys are the same in every
+// iteration, so it loads them again rather than keeping them.
+namespace {
+NX_AES_TARGET inline const RoundKeys& Opaque(const RoundKeys& k) {
+    const RoundKeys* p = &k;
+    asm("" : "+r"(p));
+    return *p;
+}
+}  // namespace
+
 NX_AES_TARGET void EncryptBlocksAesNi(const RoundKeys& enc, std::uint32_t rounds,
                                       const std::uint8_t* in, std::uint8_t* out,
                                       std::size_t blocks) {
-    __m128i k[15];
-    for (std::uint32_t r = 0; r <= rounds; ++r) k[r] = Key(enc, r);
     std::size_t i = 0;
     for (; i + 8 <= blocks; i += 8) {
+        const RoundKeys& k = Opaque(enc);
         __m128i b[8];
+        const __m128i first = Key(k, 0);
 #pragma GCC unroll 8
         for (std::size_t j = 0; j < 8; ++j) {
             b[j] = _mm_xor_si128(
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16 * (i + j))), k[0]);
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16 * (i + j))), first);
         }
 #pragma GCC unroll 14
         for (std::uint32_t r = 1; r < rounds; ++r) {
-            const __m128i key = k[r];
+            const __m128i key = Key(k, r);
 #pragma GCC unroll 8
             for (int j = 0; j < 8; ++j) b[j] = _mm_aesenc_si128(b[j], key);
         }
-        const __m128i last = k[rounds];
+        const __m128i last = Key(k, rounds);
 #pragma GCC unroll 8
         for (std::size_t j = 0; j < 8; ++j) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * (i + j)),
@@ -146,72 +158,134 @@ NX_AES_TARGET void EncryptBlocksAesNi(const RoundKeys& enc, std::uint32_t rounds
         }
     }
     for (; i < blocks; ++i) EncryptBlockAesNi(enc, rounds, in + 16 * i, out + 16 * i);
-    SecureWipe(k, sizeof k);
     ClearVectorRegisters();
 }
 
+namespace {
+
+// CBC encryption with a 256-bit key: fourteen round keys, the chain and the block need one more
+// register than x86-64 has, and a compiler then spills a round key to the stack, where nothing
+// wipes it. Written out so that every round key stays in a register except round key 0, which is
+// read again from the schedule itself for each block's output, off the chain's path. The chain
+// is carried XORed with round key 0, which the last round adds for free (its key is folded with
+// the first): each block waits for one XOR, not two, before its rounds start.
+NX_AES_TARGET void EncryptCbc256(const RoundKeys& enc, std::uint8_t* cv, const std::uint8_t* in,
+                                 std::uint8_t* out, std::size_t blocks) {
+    const std::uint8_t* keys = reinterpret_cast<const std::uint8_t*>(enc);
+    static_assert(sizeof enc[0] == 32, "a round key row is 32 bytes");
+    asm volatile(
+        "movdqu 32(%[k]), %%xmm1\n\t"
+        "movdqu 64(%[k]), %%xmm2\n\t"
+        "movdqu 96(%[k]), %%xmm3\n\t"
+        "movdqu 128(%[k]), %%xmm4\n\t"
+        "movdqu 160(%[k]), %%xmm5\n\t"
+        "movdqu 192(%[k]), %%xmm6\n\t"
+        "movdqu 224(%[k]), %%xmm7\n\t"
+        "movdqu 256(%[k]), %%xmm8\n\t"
+        "movdqu 288(%[k]), %%xmm9\n\t"
+        "movdqu 320(%[k]), %%xmm10\n\t"
+        "movdqu 352(%[k]), %%xmm11\n\t"
+        "movdqu 384(%[k]), %%xmm12\n\t"
+        "movdqu 416(%[k]), %%xmm13\n\t"
+        "movdqu 448(%[k]), %%xmm14\n\t"  // last round key, folded with the first
+        "movdqu (%[k]), %%xmm0\n\t"
+        "pxor %%xmm0, %%xmm14\n\t"
+        "movdqu (%[cv]), %%xmm15\n\t"  // the keyed chain
+        "pxor %%xmm0, %%xmm15\n\t"
+        "1:\n\t"
+        "movdqu (%[in]), %%xmm0\n\t"
+        "pxor %%xmm0, %%xmm15\n\t"
+        "aesenc %%xmm1, %%xmm15\n\t"
+        "aesenc %%xmm2, %%xmm15\n\t"
+        "aesenc %%xmm3, %%xmm15\n\t"
+        "aesenc %%xmm4, %%xmm15\n\t"
+        "aesenc %%xmm5, %%xmm15\n\t"
+        "aesenc %%xmm6, %%xmm15\n\t"
+        "aesenc %%xmm7, %%xmm15\n\t"
+        "aesenc %%xmm8, %%xmm15\n\t"
+        "aesenc %%xmm9, %%xmm15\n\t"
+        "aesenc %%xmm10, %%xmm15\n\t"
+        "aesenc %%xmm11, %%xmm15\n\t"
+        "aesenc %%xmm12, %%xmm15\n\t"
+        "aesenc %%xmm13, %%xmm15\n\t"
+        "aesenclast %%xmm14, %%xmm15\n\t"
+        "movdqu (%[k]), %%xmm0\n\t"  // the ciphertext: the keyed chain without round key 0
+        "pxor %%xmm15, %%xmm0\n\t"
+        "movdqu %%xmm0, (%[out])\n\t"
+        "add $16, %[in]\n\t"
+        "add $16, %[out]\n\t"
+        "sub $1, %[n]\n\t"
+        "jnz 1b\n\t"
+        "movdqu %%xmm0, (%[cv])\n\t"
+        : [in] "+r"(in), [out] "+r"(out), [n] "+r"(blocks)
+        : [k] "r"(keys), [cv] "r"(cv)
+        : "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8", "xmm9", "xmm10",
+          "xmm11", "xmm12", "xmm13", "xmm14", "xmm15", "memory", "cc");
+}
+
+}  // namespace
+
 NX_AES_TARGET void EncryptCbcAesNi(const RoundKeys& enc, std::uint32_t rounds, std::uint8_t* cv,
                                    const std::uint8_t* in, std::uint8_t* out, std::size_t blocks) {
-    // Round keys in registers for the whole run; the rounds written out per key size.
-    __m128i k[15];
-    for (std::uint32_t r = 0; r <= rounds; ++r) k[r] = Key(enc, r);
-    // The chain is carried XORed with the first round key, which the last round adds for free
-    // (its key is folded with the first): each block then waits for one XOR, not two, before
-    // its rounds start. The stored ciphertext takes the first key off again, off that path.
-    const __m128i first = k[0];
-    const __m128i last_and_first = _mm_xor_si128(k[rounds], first);
+    if (blocks == 0) return;
+    if (rounds == 14) {
+        EncryptCbc256(enc, cv, in, out, blocks);
+        ClearVectorRegisters();
+        return;
+    }
+    // 128- and 192-bit keys: the round keys, the chain and the block fit in the registers.
+    const __m128i first = Key(enc, 0);
+    const __m128i last_and_first = _mm_xor_si128(Key(enc, rounds), first);
     __m128i keyed_chain =
         _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cv)), first);
+    const __m128i k1 = Key(enc, 1), k2 = Key(enc, 2), k3 = Key(enc, 3), k4 = Key(enc, 4),
+                  k5 = Key(enc, 5), k6 = Key(enc, 6), k7 = Key(enc, 7), k8 = Key(enc, 8),
+                  k9 = Key(enc, 9);
+    const __m128i k10 = Key(enc, rounds > 10 ? 10 : 0), k11 = Key(enc, rounds > 10 ? 11 : 0);
     for (std::size_t i = 0; i < blocks; ++i) {
         __m128i b = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16 * i)),
                                   keyed_chain);
-        b = _mm_aesenc_si128(b, k[1]);
-        b = _mm_aesenc_si128(b, k[2]);
-        b = _mm_aesenc_si128(b, k[3]);
-        b = _mm_aesenc_si128(b, k[4]);
-        b = _mm_aesenc_si128(b, k[5]);
-        b = _mm_aesenc_si128(b, k[6]);
-        b = _mm_aesenc_si128(b, k[7]);
-        b = _mm_aesenc_si128(b, k[8]);
-        b = _mm_aesenc_si128(b, k[9]);
+        b = _mm_aesenc_si128(b, k1);
+        b = _mm_aesenc_si128(b, k2);
+        b = _mm_aesenc_si128(b, k3);
+        b = _mm_aesenc_si128(b, k4);
+        b = _mm_aesenc_si128(b, k5);
+        b = _mm_aesenc_si128(b, k6);
+        b = _mm_aesenc_si128(b, k7);
+        b = _mm_aesenc_si128(b, k8);
+        b = _mm_aesenc_si128(b, k9);
         if (rounds > 10) {
-            b = _mm_aesenc_si128(b, k[10]);
-            b = _mm_aesenc_si128(b, k[11]);
-            if (rounds > 12) {
-                b = _mm_aesenc_si128(b, k[12]);
-                b = _mm_aesenc_si128(b, k[13]);
-            }
+            b = _mm_aesenc_si128(b, k10);
+            b = _mm_aesenc_si128(b, k11);
         }
         keyed_chain = _mm_aesenclast_si128(b, last_and_first);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * i),
                          _mm_xor_si128(keyed_chain, first));
     }
     _mm_storeu_si128(reinterpret_cast<__m128i*>(cv), _mm_xor_si128(keyed_chain, first));
-    SecureWipe(k, sizeof k);
     ClearVectorRegisters();
 }
 
 NX_AES_TARGET void DecryptCbcAesNi(const RoundKeys& dec, std::uint32_t rounds, std::uint8_t* cv,
                                    const std::uint8_t* in, std::uint8_t* out, std::size_t blocks) {
     __m128i chain = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cv));
-    __m128i k[15];
-    for (std::uint32_t r = 0; r <= rounds; ++r) k[r] = Key(dec, r);
     std::size_t i = 0;
     for (; i + 8 <= blocks; i += 8) {
+        const RoundKeys& k = Opaque(dec);
         __m128i c[8], b[8];
 #pragma GCC unroll 8
         for (std::size_t j = 0; j < 8; ++j)
             c[j] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16 * (i + j)));
-        const __m128i last = k[rounds];
+        const __m128i last = Key(k, rounds);
 #pragma GCC unroll 8
         for (int j = 0; j < 8; ++j) b[j] = _mm_xor_si128(c[j], last);
 #pragma GCC unroll 14
         for (std::uint32_t r = rounds - 1; r > 0; --r) {
-            const __m128i key = k[r];
+            const __m128i key = Key(k, r);
 #pragma GCC unroll 8
             for (int j = 0; j < 8; ++j) b[j] = _mm_aesdec_si128(b[j], key);
         }
-        const __m128i first = k[0];
+        const __m128i first = Key(k, 0);
 #pragma GCC unroll 8
         for (int j = 0; j < 8; ++j) b[j] = _mm_aesdeclast_si128(b[j], first);
         b[0] = _mm_xor_si128(b[0], chain);
@@ -225,11 +299,10 @@ NX_AES_TARGET void DecryptCbcAesNi(const RoundKeys& dec, std::uint32_t rounds, s
     for (; i < blocks; ++i) {
         const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16 * i));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * i),
-                         _mm_xor_si128(Decrypt(dec, rounds, c), chain));
+                         _mm_xor_si128(Decrypt(Opaque(dec), rounds, c), chain));
         chain = c;
     }
     _mm_storeu_si128(reinterpret_cast<__m128i*>(cv), chain);
-    SecureWipe(k, sizeof k);
     ClearVectorRegisters();
 }
 

@@ -2,9 +2,9 @@
 
 #include <atomic>
 
-#if defined(NYX_X86_PATHS)
+#if defined(NYX_X86_PATHS) || defined(NYX_X86_32_PATHS)
 #include <cpuid.h>
-#elif defined(NYX_ARMV8_PATHS)
+#elif defined(NYX_ARMV8_PATHS) || defined(NYX_ARM32_PATHS)
 #include <asm/hwcap.h>
 #include <sys/auxv.h>
 #endif
@@ -22,6 +22,14 @@ Features Probe() {
     f.arm_aes = (capabilities & HWCAP_AES) != 0;
     f.arm_sha1 = (capabilities & HWCAP_SHA1) != 0;
     f.arm_sha2 = (capabilities & HWCAP_SHA2) != 0;
+    f.neon = true;
+#endif
+#if defined(NYX_ARM32_PATHS)
+    f.neon = (::getauxval(AT_HWCAP) & HWCAP_NEON) != 0;
+#endif
+#if defined(NYX_X86_32_PATHS)
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (__get_cpuid(1, &a, &b, &c, &d)) f.ssse3 = (c & bit_SSSE3) != 0;
 #endif
 #if defined(NYX_X86_PATHS)
     unsigned a = 0, b = 0, c = 0, d = 0;
@@ -29,6 +37,7 @@ Features Probe() {
         const bool sse41 = (c & bit_SSE4_1) != 0, ssse3 = (c & bit_SSSE3) != 0;
         const bool osxsave = (c & bit_OSXSAVE) != 0;
         f.aes = (c & bit_AES) != 0 && sse41;
+        f.ssse3 = ssse3;
         if (__get_cpuid_count(7, 0, &a, &b, &c, &d)) {
             f.sha = (b & bit_SHA) != 0 && sse41 && ssse3;
             bool ymm_enabled = false, zmm_enabled = false;

@@ -7,12 +7,18 @@
 
 namespace nyx {
 
-TNX_rijndael::TNX_rijndael(TComponent* owner) : TNX_blockcipher128(owner) {}
+namespace {
+constexpr std::size_t kScheduleBytes = 2 * sizeof(aes::RoundKeys);
+}
+
+TNX_rijndael::TNX_rijndael(TComponent* owner) : TNX_blockcipher128(owner) {
+    static const std::uint8_t zeros[kScheduleBytes] = {};
+    schedule_.Assign(zeros, sizeof zeros);
+}
 
 TNX_rijndael::~TNX_rijndael() {
     if (initialized_) Wipe();
-    SecureWipe(enc_keys_, sizeof enc_keys_);
-    SecureWipe(dec_keys_, sizeof dec_keys_);
+    // The Secret wipes the schedule as it goes.
 }
 
 void TNX_rijndael::ExpandKey(const void* key, std::uint32_t key_bits) {
@@ -20,19 +26,19 @@ void TNX_rijndael::ExpandKey(const void* key, std::uint32_t key_bits) {
     std::uint8_t work[32] = {};
     std::memcpy(work, key, n < 32 ? n : 32);
     const int words = n <= 16 ? 4 : n <= 24 ? 6 : 8;
-    rounds_ = aes::ActiveBackend().expand_key(work, words, enc_keys_, dec_keys_);
+    rounds_ = aes::ActiveBackend().expand_key(work, words, enc(), dec());
     SecureWipe(work, sizeof work);
 }
 
 void TNX_rijndael::EncryptBlock(const void* in, void* out) {
     CheckInitialized();
-    aes::ActiveBackend().encrypt_block(enc_keys_, rounds_, static_cast<const std::uint8_t*>(in),
+    aes::ActiveBackend().encrypt_block(enc(), rounds_, static_cast<const std::uint8_t*>(in),
                                        static_cast<std::uint8_t*>(out));
 }
 
 void TNX_rijndael::DecryptBlock(const void* in, void* out) {
     CheckInitialized();
-    aes::ActiveBackend().decrypt_block(dec_keys_, rounds_, static_cast<const std::uint8_t*>(in),
+    aes::ActiveBackend().decrypt_block(dec(), rounds_, static_cast<const std::uint8_t*>(in),
                                        static_cast<std::uint8_t*>(out));
 }
 
@@ -43,7 +49,7 @@ void TNX_rijndael::EncryptCBC(const void* in, void* out, std::uint32_t count) {
     const auto* src = static_cast<const std::uint8_t*>(in);
     auto* dst = static_cast<std::uint8_t*>(out);
     const std::size_t blocks = count / 16;
-    backend.encrypt_cbc(enc_keys_, rounds_, cv_, src, dst, blocks);
+    backend.encrypt_cbc(enc(), rounds_, cv_, src, dst, blocks);
     if (count % 16 != 0) EncryptTail(src + 16 * blocks, dst + 16 * blocks, count % 16);
 }
 
@@ -54,7 +60,7 @@ void TNX_rijndael::DecryptCBC(const void* in, void* out, std::uint32_t count) {
     const auto* src = static_cast<const std::uint8_t*>(in);
     auto* dst = static_cast<std::uint8_t*>(out);
     const std::size_t blocks = count / 16;
-    backend.decrypt_cbc(dec_keys_, rounds_, cv_, src, dst, blocks);
+    backend.decrypt_cbc(dec(), rounds_, cv_, src, dst, blocks);
     if (count % 16 != 0) EncryptTail(src + 16 * blocks, dst + 16 * blocks, count % 16);
 }
 
@@ -62,7 +68,7 @@ void TNX_rijndael::EncryptBlocks(const std::uint8_t* in, std::uint8_t* out, std:
     const aes::Backend& backend = aes::ActiveBackend();
     if (backend.encrypt_blocks == nullptr)
         return TNX_blockcipher128::EncryptBlocks(in, out, blocks);
-    backend.encrypt_blocks(enc_keys_, rounds_, in, out, blocks);
+    backend.encrypt_blocks(enc(), rounds_, in, out, blocks);
 }
 
 const char* TNX_rijndael::Implementation() {
@@ -71,16 +77,15 @@ const char* TNX_rijndael::Implementation() {
 
 void TNX_rijndael::Wipe() {
     rounds_ = 0;
-    SecureWipe(enc_keys_, sizeof enc_keys_);
-    SecureWipe(dec_keys_, sizeof dec_keys_);
+    SecureWipe(schedule_.data(), schedule_.size());
     TNX_blockcipher128::Wipe();
 }
 
 bool TNX_rijndael::KeyScheduleIsZero() const noexcept {
     std::uint32_t acc = rounds_;
-    for (const auto& row : enc_keys_)
+    for (const auto& row : enc())
         for (auto w : row) acc |= w;
-    for (const auto& row : dec_keys_)
+    for (const auto& row : dec())
         for (auto w : row) acc |= w;
     return acc == 0;
 }

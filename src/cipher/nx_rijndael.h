@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "base/secret.h"
 #include "cipher/aes_portable.h"
 #include "cipher/nx_blockcipher128.h"
 
@@ -36,7 +37,7 @@ class TNX_rijndael final : public TNX_blockcipher128 {
     void EncryptBlocks(const std::uint8_t* in, std::uint8_t* out, std::size_t blocks) override;
 
   public:
-    // Which code the block operations run on now: "portable", "aes-ni", "vaes-512" or
+    // Which code the block operations run on now: "portable", "vperm", "aes-ni", "vaes-512" or
     // "armv8-crypto".
     static const char* Implementation();
 
@@ -44,10 +45,28 @@ class TNX_rijndael final : public TNX_blockcipher128 {
     std::uint32_t RoundCount() const noexcept { return rounds_; }
     bool KeyScheduleIsZero() const noexcept;
 
+    // The two schedules, for the tests that look for their bytes elsewhere in memory.
+    const aes::RoundKeys& EncryptionKeys() const noexcept { return enc(); }
+    const aes::RoundKeys& DecryptionKeys() const noexcept { return dec(); }
+
   private:
+    // Both schedules live in one locked, wiped buffer of their own (encryption keys, then
+    // decryption keys), never in the object or on the stack.
+    aes::RoundKeys& enc() noexcept {
+        return reinterpret_cast<aes::RoundKeys*>(schedule_.data())[0];
+    }
+    aes::RoundKeys& dec() noexcept {
+        return reinterpret_cast<aes::RoundKeys*>(schedule_.data())[1];
+    }
+    const aes::RoundKeys& enc() const noexcept {
+        return reinterpret_cast<const aes::RoundKeys*>(schedule_.data())[0];
+    }
+    const aes::RoundKeys& dec() const noexcept {
+        return reinterpret_cast<const aes::RoundKeys*>(schedule_.data())[1];
+    }
+
     std::uint32_t rounds_ = 0;
-    aes::RoundKeys enc_keys_ = {};
-    aes::RoundKeys dec_keys_ = {};
+    Secret schedule_;
 };
 
 }  // namespace nyx

@@ -111,6 +111,48 @@ inline void ClearVectorRegisters() noexcept {
           "v14", "v15", "v16", "v17", "v18", "v19", "v20", "v21", "v22", "v23", "v24", "v25", "v26",
           "v27", "v28", "v29", "v30", "v31");
 }
+#elif defined(NYX_X86_32_PATHS)
+// xmm0-7: the SSSE3 routines of 32-bit x86.
+__attribute__((target("sse2"))) inline void ClearSseRegisters() noexcept {
+    asm volatile(
+        "pxor %%xmm0, %%xmm0\n\t"
+        "pxor %%xmm1, %%xmm1\n\t"
+        "pxor %%xmm2, %%xmm2\n\t"
+        "pxor %%xmm3, %%xmm3\n\t"
+        "pxor %%xmm4, %%xmm4\n\t"
+        "pxor %%xmm5, %%xmm5\n\t"
+        "pxor %%xmm6, %%xmm6\n\t"
+        "pxor %%xmm7, %%xmm7\n\t"
+        :
+        :
+        : "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7");
+}
+#elif defined(NYX_ARM32_PATHS)
+// q0-q15 (d0-d31): the NEON routines of 32-bit ARM.
+NYX_NEON_TARGET inline void ClearNeonRegisters() noexcept {
+    asm volatile(
+        "vmov.i8 q0, #0\n\t"
+        "vmov.i8 q1, #0\n\t"
+        "vmov.i8 q2, #0\n\t"
+        "vmov.i8 q3, #0\n\t"
+        "vmov.i8 q4, #0\n\t"
+        "vmov.i8 q5, #0\n\t"
+        "vmov.i8 q6, #0\n\t"
+        "vmov.i8 q7, #0\n\t"
+        "vmov.i8 q8, #0\n\t"
+        "vmov.i8 q9, #0\n\t"
+        "vmov.i8 q10, #0\n\t"
+        "vmov.i8 q11, #0\n\t"
+        "vmov.i8 q12, #0\n\t"
+        "vmov.i8 q13, #0\n\t"
+        "vmov.i8 q14, #0\n\t"
+        "vmov.i8 q15, #0\n\t"
+        :
+        :
+        : "d0", "d1", "d2", "d3", "d4", "d5", "d6", "d7", "d8", "d9", "d10", "d11", "d12", "d13",
+          "d14", "d15", "d16", "d17", "d18", "d19", "d20", "d21", "d22", "d23", "d24", "d25", "d26",
+          "d27", "d28", "d29", "d30", "d31");
+}
 #endif
 
 }  // namespace nyx

@@ -1,11 +1,16 @@
-// The portable AES under valgrind's memcheck, with the key and the data marked undefined: memcheck
-// then reports every branch taken, and every memory address computed, from them. The portable
-// code is constant-time when it reports nothing. Run with valgrind --error-exitcode=1; outside
-// valgrind the marks do nothing and the test only checks the results.
+// The constant-time AES paths under valgrind's memcheck, with the key, the IV and the data marked
+// undefined: memcheck then reports every branch taken, and every memory address computed, from
+// them. A path is constant-time when it reports nothing. Each path runs its own routines (key
+// expansion, single blocks, several blocks at once, CBC both ways) and the modes the program
+// uses through the cipher (CBC with a partial last block, CFB-8, CTR). The portable code and
+// the vector-permute code (whose table lookups are byte shuffles inside registers) are the ones
+// this proves; the AES instruction path runs too where valgrind offers it. Run with valgrind
+// --error-exitcode=1; outside valgrind the marks do nothing and the test only checks the results.
 #include <gtest/gtest.h>
 #include <valgrind/memcheck.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "cipher/aes_backend.h"
@@ -27,17 +32,27 @@ void Public(void* data, std::size_t size) {
     (void)VALGRIND_MAKE_MEM_DEFINED(data, size);
 }
 
-class PortableAesConstantTime : public ::testing::Test {
+class AesConstantTime : public testing::TestWithParam<const char*> {
   protected:
-    void SetUp() override { cpu::SetHardwareAllowed(false); }
-    void TearDown() override { cpu::SetHardwareAllowed(true); }
+    void SetUp() override {
+        before_ = aes::LimitedPath();
+        ASSERT_TRUE(aes::LimitPath(GetParam()));
+        if (std::string(aes::ActiveBackend().name) != GetParam())
+            GTEST_SKIP() << "this processor (as valgrind shows it) has no " << GetParam();
+    }
+    void TearDown() override { aes::LimitPath(before_); }
+
+  private:
+    std::string before_;
 };
 
-TEST_F(PortableAesConstantTime, KeyExpansionBlocksAndModes) {
-    ASSERT_STREQ(aes::ActiveBackend().name, "portable");
+TEST_P(AesConstantTime, KeyExpansionBlocksAndModes) {
+    const aes::Backend& path = aes::ActiveBackend();
+    ASSERT_STREQ(path.name, GetParam());
     for (const int words : {4, 6, 8}) {
         Bytes key = test::RandomTestBytes(static_cast<std::size_t>(4 * words), 7);
-        Bytes data = test::RandomTestBytes(16 * 9 + 5, 8);  // four-block groups and a partial one
+        // Four- and eight-block groups, single blocks after them and a partial one.
+        Bytes data = test::RandomTestBytes(16 * 11 + 5, 8);
         Bytes iv = test::RandomTestBytes(16, 9);
         const Bytes key_copy = key, data_copy = data, iv_copy = iv;
         Secret(key.data(), key.size());
@@ -45,15 +60,15 @@ TEST_F(PortableAesConstantTime, KeyExpansionBlocksAndModes) {
         Secret(iv.data(), iv.size());
 
         aes::RoundKeys enc, dec;
-        const std::uint32_t rounds = aes::ActiveBackend().expand_key(key.data(), words, enc, dec);
-        Bytes block(16), back(16), cbc(16 * 9), plain(16 * 9), stream(16 * 9);
-        aes::EncryptBlockPortable(enc, rounds, data.data(), block.data());
-        aes::DecryptBlockPortable(dec, rounds, block.data(), back.data());
-        aes::EncryptBlocksPortable(enc, rounds, data.data(), stream.data(), 9);
+        const std::uint32_t rounds = path.expand_key(key.data(), words, enc, dec);
+        Bytes block(16), back(16), cbc(16 * 11), plain(16 * 11), stream(16 * 11);
+        path.encrypt_block(enc, rounds, data.data(), block.data());
+        path.decrypt_block(dec, rounds, block.data(), back.data());
+        path.encrypt_blocks(enc, rounds, data.data(), stream.data(), 11);
         Bytes chain = iv;
-        aes::EncryptCbcPortable(enc, rounds, chain.data(), data.data(), cbc.data(), 9);
+        path.encrypt_cbc(enc, rounds, chain.data(), data.data(), cbc.data(), 11);
         chain = iv;
-        aes::DecryptCbcPortable(dec, rounds, chain.data(), cbc.data(), plain.data(), 9);
+        path.decrypt_cbc(dec, rounds, chain.data(), cbc.data(), plain.data(), 11);
 
         // The modes the program uses, through the cipher: CBC with its partial last block (the
         // container), CFB-8 and CTR over whole and partial blocks.
@@ -76,16 +91,22 @@ TEST_F(PortableAesConstantTime, KeyExpansionBlocksAndModes) {
         for (Bytes* out : {&block, &back, &stream, &cbc, &plain, &modes})
             Public(out->data(), out->size());
         const Bytes head(data_copy.begin(), data_copy.begin() + 16);
-        const Bytes whole(data_copy.begin(), data_copy.begin() + 16 * 9);
+        const Bytes whole(data_copy.begin(), data_copy.begin() + 16 * 11);
+        const std::string bits = std::to_string(32 * words);
         EXPECT_EQ(block, test::OsslAesBlock(key_copy, head)) << words;
         EXPECT_EQ(back, head) << words;
-        EXPECT_EQ(cbc, test::OsslCipher("aes-" + std::to_string(32 * words) + "-cbc", key_copy,
-                                        iv_copy, whole, true))
+        EXPECT_EQ(stream, test::OsslCipher("aes-" + bits + "-ecb", key_copy, {}, whole, true))
+            << words;
+        EXPECT_EQ(cbc, test::OsslCipher("aes-" + bits + "-cbc", key_copy, iv_copy, whole, true))
             << words;
         EXPECT_EQ(plain, whole) << words;
         EXPECT_EQ(modes, data_copy) << words;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, AesConstantTime,
+                         testing::Values("portable", "vperm", "aes-ni", "armv8-crypto"),
+                         test::PathTestName);
 
 }  // namespace
 }  // namespace nyx

@@ -76,13 +76,47 @@ TEST(Rijndael, ImplementationNamesThePathThatRuns) {
 #if defined(NYX_X86_PATHS)
     for (const std::string& name : {aes, sha256, sha1}) EXPECT_NE(name, "armv8-crypto");
 #elif defined(NYX_ARMV8_PATHS)
-    EXPECT_EQ(aes, cpu::UseArmAes() ? "armv8-crypto" : "portable");
+    if (aes != "vperm") {
+        EXPECT_EQ(aes, cpu::UseArmAes() ? "armv8-crypto" : "portable");
+    }
     EXPECT_EQ(sha256, cpu::UseArmSha2() ? "armv8-crypto" : "portable");
     EXPECT_EQ(sha1, cpu::UseArmSha1() ? "armv8-crypto" : "portable");
+#elif defined(NYX_ARM32_PATHS) || defined(NYX_X86_32_PATHS)
+    EXPECT_EQ(aes, cpu::UseVectorPermute() && std::string(aes::LimitedPath()) != "portable"
+                       ? "vperm"
+                       : "portable");
+    for (const std::string& name : {sha256, sha1}) EXPECT_EQ(name, "portable");
 #else
     for (const std::string& name : {aes, sha256, sha1}) EXPECT_EQ(name, "portable");
     EXPECT_FALSE(cpu::Detected().aes || cpu::Detected().sha || cpu::Detected().arm_aes);
 #endif
+}
+
+// The path limit (NYXPAD_AES_PATH, the tests' --aes-path) lowers the AES code and never raises
+// it above what the processor runs; a name it does not know changes nothing.
+TEST(Rijndael, ThePathLimitOnlyLowers) {
+    const std::string before = aes::LimitedPath(), running = TNX_rijndael::Implementation();
+    EXPECT_FALSE(aes::LimitPath("aes-nl"));
+    EXPECT_EQ(TNX_rijndael::Implementation(), running);
+    ASSERT_TRUE(aes::LimitPath("portable"));
+    EXPECT_STREQ(TNX_rijndael::Implementation(), "portable");
+    ASSERT_TRUE(aes::LimitPath("vperm"));
+    EXPECT_STREQ(TNX_rijndael::Implementation(), cpu::UseVectorPermute() ? "vperm" : "portable");
+    // An instruction path: itself where the processor has it, else the fastest below.
+    for (const char* name : {"aes-ni", "armv8-crypto", "vaes-512"}) {
+        ASSERT_TRUE(aes::LimitPath(name));
+        const std::string now = TNX_rijndael::Implementation();
+        const bool has = (now == "aes-ni" && cpu::UseAesNi()) ||
+                         (now == "armv8-crypto" && cpu::UseArmAes()) ||
+                         (now == "vaes-512" && cpu::UseVaes512()) ||
+                         (now == "vperm" && cpu::UseVectorPermute()) || now == "portable";
+        EXPECT_TRUE(has) << name << " ran " << now;
+        if (now != name) {
+            EXPECT_TRUE(now == "vperm" || now == "portable" || now == "aes-ni") << name;
+        }
+    }
+    ASSERT_TRUE(aes::LimitPath(before));
+    EXPECT_EQ(TNX_rijndael::Implementation(), running);
 }
 
 TEST(Rijndael, OddKeySizesArePaddedWithZeroBytes) {

@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "base/version.h"
+#include "cipher/cpu_features.h"
 #include "cli/cli_runner.h"
 #include "fileops/file_operations.h"
 #include "fileops/note_file.h"
@@ -133,6 +134,28 @@ TEST_F(CliTest, ExitStatuses) {
     r = RunCli(dir.path(), {"shred", "--help"});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("--yes"), std::string::npos);
+}
+
+// NYXPAD_AES_PATH lowers the AES code, and --version names the path in use; an unknown name
+// changes nothing.
+TEST_F(CliTest, VersionNamesTheAesPathTheEnvironmentChose) {
+    const auto aes_line = [&](const char* value) {
+        if (value != nullptr) ::setenv("NYXPAD_AES_PATH", value, 1);
+        const Result r = RunCli(dir.path(), {"--version"});
+        ::unsetenv("NYXPAD_AES_PATH");
+        EXPECT_EQ(r.status, 0) << r.err;
+        const std::size_t start = r.out.find("AES: ");
+        return start == std::string::npos ? std::string()
+                                          : r.out.substr(start, r.out.find(';', start) - start);
+    };
+    const std::string fastest = aes_line(nullptr);
+    EXPECT_EQ(aes_line("portable"), "AES: portable");
+    const bool shuffles = cpu::Detected().ssse3 || cpu::Detected().neon;
+    EXPECT_EQ(aes_line("vperm"), shuffles ? "AES: vperm" : "AES: portable");
+    EXPECT_EQ(aes_line("no-such-path"), fastest);
+#if defined(NYX_X86_PATHS)
+    EXPECT_EQ(aes_line("vaes-512"), fastest) << "the top path lowers nothing";
+#endif
 }
 
 TEST_F(CliTest, PasswordFromADescriptorAndBlankRefused) {

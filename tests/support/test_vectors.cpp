@@ -67,6 +67,13 @@ void PrintTo(const VectorRecord& record, std::ostream* out) {
     *out << (record.fields.count("name") ? record.fields.at("name") : "vector");
 }
 
+std::string PathTestName(const testing::TestParamInfo<const char*>& info) {
+    std::string name = info.param;
+    for (char& c : name)
+        if (c == '-') c = '_';
+    return name;
+}
+
 std::string VectorTestName(const testing::TestParamInfo<VectorRecord>& info) {
     std::string name = std::to_string(info.index) + "_";
     for (const auto& key : {"algorithm", "name"}) {

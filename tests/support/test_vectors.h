@@ -31,6 +31,8 @@ std::vector<VectorRecord> LoadVectorsWhere(const std::string& file_name, const s
 // Test names and failure output show the record's name instead of raw bytes.
 void PrintTo(const VectorRecord& record, std::ostream* out);
 std::string VectorTestName(const testing::TestParamInfo<VectorRecord>& info);
+// The test name of a test run once per AES path: the path's name ("aes-ni" gives aes_ni).
+std::string PathTestName(const testing::TestParamInfo<const char*>& info);
 
 Bytes FromHex(const std::string& hex);
 std::string ToHex(const Bytes& bytes);
