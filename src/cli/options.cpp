@@ -31,21 +31,14 @@ int DescriptorNumber(const char* text) {
     return static_cast<int>(fd);
 }
 
-int WordCount(const char* text) {
+// A count from 1 to 64 given to option.
+int CountFrom(const char* text, const char* option) {
     char* end = nullptr;
     errno = 0;
     const long n = std::strtol(text, &end, 10);
     if (*text == '\0' || *end != '\0' || errno != 0 || n < 1 || n > 64)
-        throw UsageError("--words needs a number from 1 to 64, not '" + std::string(text) + "'");
-    return static_cast<int>(n);
-}
-
-int JobCount(const char* text) {
-    char* end = nullptr;
-    errno = 0;
-    const long n = std::strtol(text, &end, 10);
-    if (*text == '\0' || *end != '\0' || errno != 0 || n < 1 || n > 64)
-        throw UsageError("--jobs needs a number from 1 to 64, not '" + std::string(text) + "'");
+        throw UsageError(std::string(option) + " needs a number from 1 to 64, not '" +
+                         std::string(text) + "'");
     return static_cast<int>(n);
 }
 
@@ -197,10 +190,10 @@ Options ParseOptions(int argc, char** argv) {
                 o.force = true;
                 break;
             case kWords:
-                o.words = WordCount(::optarg);
+                o.words = CountFrom(::optarg, "--words");
                 break;
             case 'j':
-                o.jobs = JobCount(::optarg);
+                o.jobs = CountFrom(::optarg, "--jobs");
                 break;
             default:
                 throw UsageError(DescribeMistake(argc, argv, kLong, kShort));
