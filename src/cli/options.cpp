@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fileops/worker_pool.h"
+
 namespace nyx::cli {
 namespace {
 
@@ -31,14 +33,14 @@ int DescriptorNumber(const char* text) {
     return static_cast<int>(fd);
 }
 
-// A count from 1 to 64 given to option.
-int CountFrom(const char* text, const char* option) {
+// A count from 1 to most given to option.
+int CountFrom(const char* text, const char* option, int most) {
     char* end = nullptr;
     errno = 0;
     const long n = std::strtol(text, &end, 10);
-    if (*text == '\0' || *end != '\0' || errno != 0 || n < 1 || n > 64)
-        throw UsageError(std::string(option) + " needs a number from 1 to 64, not '" +
-                         std::string(text) + "'");
+    if (*text == '\0' || *end != '\0' || errno != 0 || n < 1 || n > most)
+        throw UsageError(std::string(option) + " needs a number from 1 to " + std::to_string(most) +
+                         ", not '" + std::string(text) + "'");
     return static_cast<int>(n);
 }
 
@@ -190,10 +192,11 @@ Options ParseOptions(int argc, char** argv) {
                 o.force = true;
                 break;
             case kWords:
-                o.words = CountFrom(::optarg, "--words");
+                o.words = CountFrom(::optarg, "--words", 64);
                 break;
             case 'j':
-                o.jobs = CountFrom(::optarg, "--jobs");
+                // More workers would not find more disk to use, and each holds buffers of its own.
+                o.jobs = CountFrom(::optarg, "--jobs", kMostJobs);
                 break;
             default:
                 throw UsageError(DescribeMistake(argc, argv, kLong, kShort));
