@@ -18,6 +18,8 @@ case "${1:-}" in
                    xvfb xdotool xclip openbox imagemagick python3-xlib xfsprogs bash-completion
                    x11-utils valgrind dbus-daemon dbus-bin
                    python3-pyatspi at-spi2-core)
+        # The programs bench/side_by_side.py measures beside ours.
+        packages+=(age ccrypt)
         if [ "$1" = --ci ]; then
             # qt6-base-dev brings Qt 6's Test module and platform plugins for the Qt 6 build.
             packages+=(clang libclang-rt-14-dev clang-format groff man-db appstream desktop-file-utils

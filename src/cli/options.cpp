@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "cli/command_table.h"
+#include "fileops/worker_pool.h"
 
 namespace nyx::cli {
 namespace {
@@ -24,21 +25,14 @@ int DescriptorNumber(const char* text) {
     return static_cast<int>(fd);
 }
 
-int WordCount(const char* text) {
+// A count from 1 to most given to option.
+int CountFrom(const char* text, const char* option, int most) {
     char* end = nullptr;
     errno = 0;
     const long n = std::strtol(text, &end, 10);
-    if (*text == '\0' || *end != '\0' || errno != 0 || n < 1 || n > 64)
-        throw UsageError("--words needs a number from 1 to 64, not '" + std::string(text) + "'");
-    return static_cast<int>(n);
-}
-
-int JobCount(const char* text) {
-    char* end = nullptr;
-    errno = 0;
-    const long n = std::strtol(text, &end, 10);
-    if (*text == '\0' || *end != '\0' || errno != 0 || n < 1 || n > 64)
-        throw UsageError("--jobs needs a number from 1 to 64, not '" + std::string(text) + "'");
+    if (*text == '\0' || *end != '\0' || errno != 0 || n < 1 || n > most)
+        throw UsageError(std::string(option) + " needs a number from 1 to " + std::to_string(most) +
+                         ", not '" + std::string(text) + "'");
     return static_cast<int>(n);
 }
 
@@ -197,13 +191,14 @@ Options ParseOptions(int argc, char** argv) {
                 o.force = true;
                 break;
             case kWords:
-                o.words = WordCount(::optarg);
+                o.words = CountFrom(::optarg, "--words", 64);
                 break;
             case kListCommands:
                 o.list_commands = true;
                 break;
             case 'j':
-                o.jobs = JobCount(::optarg);
+                // More workers would not find more disk to use, and each holds buffers of its own.
+                o.jobs = CountFrom(::optarg, "--jobs", kMostJobs);
                 break;
             default:
                 throw UsageError(DescribeMistake(argc, argv, kLong, kShort));

@@ -119,23 +119,24 @@ void FileOperations::TakeSteps(const std::vector<GroupMember*>& stepped, const G
         }
         return;
     }
+    WorkerPool* const pool = pool_;  // outlives every task it was given
     std::atomic<std::size_t> left{0};
     for (GroupMember* member : stepped) {
         if (finished[static_cast<std::size_t>(member - first)]) continue;
         left.fetch_add(1);
         // Ahead of the next files' first parts: the group's flush waits for these.
-        pool_->Post(
-            [&, member] {
+        pool->Post(
+            [&, pool, member] {
                 {
                     SerialReporter::FileScope scope(serial_, member->index);
                     step(member);
                 }
                 left.fetch_sub(1);
-                pool_->Wake();
+                pool->Wake();
             },
             true);
     }
-    pool_->Wait([&] { return left.load() == 0; }, [this] { Chores(); });
+    pool->Wait([&] { return left.load() == 0; }, [this] { Chores(); });
     for (GroupMember* member : stepped) serial_.PassOn(member->index);
 }
 

@@ -161,6 +161,9 @@ TEST_F(CliRoutesTest, UsageErrorsNameTheWordTyped) {
         {{"encrypt", "-kz", "x"}, "unknown option '-z'"},
         {{"encrypt", "--password", "x"}, "option '--password' is ambiguous"},
         {{"frobnicate", "x"}, "unknown command 'frobnicate'"},
+        {{"encrypt", "-j", "9", "x"}, "--jobs needs a number from 1 to 8, not '9'"},
+        {{"shred", "--jobs=0", "x"}, "--jobs needs a number from 1 to 8, not '0'"},
+        {{"open", "--jobs=2", "x.nyx"}, "--jobs does not go with open"},
     };
     for (const auto& [args, message] : cases) {
         const Result r = RunCli(dir.path(), args);
