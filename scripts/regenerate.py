@@ -37,6 +37,8 @@ WHOLE_FILES = {
         ["python3", "scripts/generate_password_words.py", ZXCVBN_LISTS, "/usr/share/dict/scowl",
          "{output}"],
         [(ZXCVBN_LISTS, "python3-zxcvbn"), ("/usr/share/dict/scowl/english-words.10", "scowl")]),
+    "src/cipher/aes_vperm_tables.h": (
+        ["sh", "-c", 'python3 scripts/generate_aes_vperm.py > "$0"', "{output}"], []),
     "src/password/eff_wordlist.cpp": (
         ["python3", "scripts/generate_wordlist.py", WORDLIST, "{output}"],
         [(WORDLIST, "diceware")]),
