@@ -91,8 +91,8 @@ std::string DescribeMistake(int argc, char** argv, const option* longs, const ch
                                                         std::strchr(shorts, ::optopt) != nullptr);
     if (!long_form) {
         const std::string letter = std::string("-") + static_cast<char>(::optopt);
-        const char* spec = std::strchr(shorts, ::optopt);
-        if (::optopt > 0 && ::optopt < 256 && spec != nullptr && spec[1] == ':')
+        const char* in_shorts = std::strchr(shorts, ::optopt);
+        if (::optopt > 0 && ::optopt < 256 && in_shorts != nullptr && in_shorts[1] == ':')
             return "option '" + letter + "' needs a value";
         return "unknown option '" + letter + "'";
     }
