@@ -1,6 +1,7 @@
 #include "hashing/encoding.h"
 
 #include "base/secure_wipe.h"
+#include "text/utf8.h"
 
 namespace nyx {
 namespace {
@@ -18,21 +19,26 @@ void AppendUtf16(std::u16string& out, char32_t cp) {
 }
 
 void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
+    char bytes[4];
+    out.append(bytes, static_cast<std::size_t>(PutUtf8(cp, bytes) - bytes));
+    SecureWipe(bytes, sizeof bytes);  // a piece of a password, perhaps
+}
+
+// How many bytes an ill-formed sequence at text[i] covers: its lead byte and the continuation
+// bytes that follow it, as many as the lead announces (one byte for a stray continuation or an
+// invalid lead).
+std::size_t IllFormedLength(std::string_view text, std::size_t i) {
+    const auto b0 = static_cast<unsigned char>(text[i]);
+    const std::size_t extra = (b0 & 0xE0) == 0xC0   ? 1
+                              : (b0 & 0xF0) == 0xE0 ? 2
+                              : (b0 & 0xF8) == 0xF0 ? 3
+                                                    : 0;
+    std::size_t j = 1;
+    while (j <= extra && i + j < text.size() &&
+           (static_cast<unsigned char>(text[i + j]) & 0xC0) == 0x80) {
+        ++j;
     }
+    return j;
 }
 
 bool IsHigh(char16_t u) {
@@ -92,41 +98,17 @@ const TEncoding* TEncoding::Unicode() {
 std::u16string Utf8ToUtf16(std::string_view text) {
     std::u16string out;
     out.reserve(text.size());  // never more units than bytes, so it never grows (and copies)
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto b0 = static_cast<unsigned char>(text[i]);
-        int extra = 0;
-        char32_t cp = 0;
-        char32_t min = 0;
-        if (b0 < 0x80) {
-            out += static_cast<char16_t>(b0);
-            ++i;
-            continue;
-        } else if ((b0 & 0xE0) == 0xC0) {
-            extra = 1, cp = b0 & 0x1Fu, min = 0x80;
-        } else if ((b0 & 0xF0) == 0xE0) {
-            extra = 2, cp = b0 & 0x0Fu, min = 0x800;
-        } else if ((b0 & 0xF8) == 0xF0) {
-            extra = 3, cp = b0 & 0x07u, min = 0x10000;
+    for (std::size_t i = 0; i < text.size();) {
+        std::uint32_t code = 0;
+        std::size_t length = 0;
+        if (DecodeUtf8At(text, i, code, length)) {
+            AppendUtf16(out, code);
+            i += length;
         } else {
+            // One U+FFFD for the lead byte and the continuation bytes that belonged to it.
             AppendUtf16(out, kReplacement);
-            ++i;
-            continue;
+            i += IllFormedLength(text, i);
         }
-        std::size_t j = 1;
-        for (; j <= static_cast<std::size_t>(extra) && i + j < text.size(); ++j) {
-            const auto b = static_cast<unsigned char>(text[i + j]);
-            if ((b & 0xC0) != 0x80) break;
-            cp = (cp << 6) | (b & 0x3Fu);
-        }
-        if (j != static_cast<std::size_t>(extra) + 1 || cp < min || cp > 0x10FFFF ||
-            (cp >= 0xD800 && cp <= 0xDFFF)) {
-            AppendUtf16(out, kReplacement);
-            i += j;  // skip the lead byte and the continuation bytes that belonged to it
-            continue;
-        }
-        AppendUtf16(out, cp);
-        i += j;
     }
     return out;
 }
