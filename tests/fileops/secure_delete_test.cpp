@@ -75,8 +75,9 @@ TEST_F(SecureDeleteTest, OverwritesTheWholeFileBeforeRemovingIt) {
     std::vector<Bytes> seen;
     reporter.on_keep_responsive = [&] { seen.push_back(read_observed()); };
     Shred({"big"});
-    ASSERT_EQ(seen.size(), 1u)
-        << "after the first full block only: the second is followed by the tail";
+    // Once after the first full block (the second is followed by the tail), before the group's
+    // flush; a slow flush lets the events run again while it waits, after the overwrite.
+    ASSERT_GE(seen.size(), 1u) << "the events ran between the blocks";
     const Bytes& during = seen[0];
     ASSERT_EQ(during.size(), 2500000u);
     EXPECT_NE(Bytes(during.begin(), during.begin() + 1000000),
