@@ -630,7 +630,9 @@ class Test:
                   lambda m: [self.cli("encrypt", "--hide-names", "-r", m + "/hid")],
                   lambda m, final, ctx: check_encrypted(m + "/hid", s, reader, True, final),
                   ("P", "C")),
-            Route("decrypt", lambda m: [self.cli("decrypt", "-r", m + "/dec")],
+            # The files are random bytes under typed names (report.pdf): --force, or the type
+            # check, which a real PDF passes, would rightly keep them as containers.
+            Route("decrypt", lambda m: [self.cli("decrypt", "--force", "-r", m + "/dec")],
                   lambda m, final, ctx: check_decrypted(m + "/dec", s, reader, False, final,
                                                         said(ctx, "Finished Decrypting")),
                   ("C", "P")),
