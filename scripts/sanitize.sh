@@ -18,4 +18,5 @@ CXX=$CXX cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEB
     -DNYX_SANITIZE=ON -DNYX_BUILD_TESTS=ON -DNYX_CHECK_HEADERS=ON \
     -DNYX_WERROR="${NYX_WERROR:-OFF}"
 cmake --build build-asan -j"$(nproc)"
-ctest --test-dir build-asan -j"$(nproc)" --output-on-failure
+# The power-loss images run in the ordinary test run; here they would only add minutes.
+ctest --test-dir build-asan -j"$(nproc)" --output-on-failure -LE crash_images
