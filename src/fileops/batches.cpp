@@ -21,7 +21,7 @@ std::string NameList(const std::vector<std::string>& files, std::size_t from) {
     std::string list;
     for (std::size_t i = from; i < files.size(); ++i) {
         if (!list.empty()) list += ", ";
-        list += "[" + FileNamePart(files[i]) + "]";
+        list += Bracketed(FileNamePart(files[i]));
     }
     return list;
 }
@@ -267,7 +267,7 @@ std::string NamesAt(const std::vector<std::string>& files, const std::vector<int
     std::string list;
     for (const int i : indexes) {
         if (!list.empty()) list += ", ";
-        list += "[" + FileNamePart(files[static_cast<std::size_t>(i)]) + "]";
+        list += Bracketed(FileNamePart(files[static_cast<std::size_t>(i)]));
     }
     return list;
 }

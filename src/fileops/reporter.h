@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -68,6 +69,17 @@ class IReporter {
     void Progress(std::string line) { Report({Severity::kProgress, {std::move(line)}}); }
     void Information(std::string line) { Report({Severity::kInformation, {std::move(line)}}); }
 };
+
+// "[name]", as messages name a file. Built in place: GCC 12's -Wrestrict takes the
+// concatenation of a literal and a temporary string for an overlapping copy at -O2.
+inline std::string Bracketed(std::string_view name) {
+    std::string text;
+    text.reserve(name.size() + 2);
+    text += '[';
+    text += name;
+    text += ']';
+    return text;
+}
 
 // Raised inside a long file when StopRequested(): the file is not done, and its partial output
 // is discarded like that of any other failure; the batch then ends.

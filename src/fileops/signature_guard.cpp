@@ -20,7 +20,7 @@ bool KeepsWrongTypeUndecrypted(TFileStream& container, const ContainerLayout& la
                                layout.CiphertextLength());
     }
     if (!lacks) return false;
-    const std::string name = "[" + FileNamePart(container_path) + "]";
+    const std::string name = Bracketed(FileNamePart(container_path));
     if (reporter.DecryptDespiteType(container_path, type)) {
         reporter.Warning("WARNING: " + name + " does not decrypt to a " + type +
                          " file; it is decrypted all the same, as asked.");

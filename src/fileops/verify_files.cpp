@@ -35,7 +35,7 @@ Verification VerifyNote(const std::string& path, const Secret& password) {
     struct Silent final : IReporter {
         void Report(const Message&) override {}
     } silent;
-    const std::string name = "[" + FileNamePart(path) + "]";
+    const std::string name = Bracketed(FileNamePart(path));
     OpenedNote note;
     try {
         note = OpenNote(
@@ -53,7 +53,7 @@ Verification VerifyNote(const std::string& path, const Secret& password) {
 }
 
 Verification VerifyContainer(const std::string& path, const Secret& password, bool hidden) {
-    const std::string name = "[" + FileNamePart(path) + "]";
+    const std::string name = Bracketed(FileNamePart(path));
     TFileStream file(path, FileMode::Read, {.regular_only = true});
     if (file.Size() == 0) return Say(Verdict::kRefused, "Error: " + name + " is empty.");
     std::string container_name = FileNamePart(path);
@@ -110,7 +110,7 @@ Verification VerifyContainer(const std::string& path, const Secret& password, bo
 }  // namespace
 
 Verification VerifyFile(const std::string& path, const Secret& password, bool hide_names) {
-    const std::string name = "[" + FileNamePart(path) + "]";
+    const std::string name = Bracketed(FileNamePart(path));
     struct stat entry {};
     if (::stat(path.c_str(), &entry) != 0 || !S_ISREG(entry.st_mode)) {
         return Say(Verdict::kRefused, "Error: " + name + " is not a file.");
