@@ -14,9 +14,10 @@ QStringList TranslationFolders() {
 #ifdef NYX_TRANSLATIONS_INSTALL_DIR
     folders << QStringLiteral(NYX_TRANSLATIONS_INSTALL_DIR);
 #endif
-#ifdef NYX_TRANSLATIONS_BUILD_DIR
-    folders << QStringLiteral(NYX_TRANSLATIONS_BUILD_DIR);
-#endif
+    // In the build tree the programs lie one folder below the catalogues (build/src/nyxpad,
+    // build/translations); no build folder's path is written into the program, so that it is
+    // the same bytes whichever folder it was built in.
+    folders << QDir(here).filePath(QStringLiteral("../translations"));
     return folders;
 }
 
