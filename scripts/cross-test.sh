@@ -65,7 +65,16 @@ for arch in "$@"; do
     fi
     cmake --build "$dir" -j"$jobs" "${targets[@]}" >>"$dir.log" 2>&1 ||
         { grep -E 'error|warning' "$dir.log" | head -50; exit 1; }
-    emulator=${runner[$arch]:-"${qemu[$arch]} -L /usr/${triplet[$arch]}"}
+    # The sysroot's libraries (and what they link: libmagic's zlib, bzip2 and xz) at run time.
+    multiarch=${triplet[$arch]}
+    [ "$arch" = i386 ] && multiarch=i386-linux-gnu
+    sysroot=$PWD/build-cross/sysroot-$arch
+    libs=$sysroot/lib/$multiarch:$sysroot/usr/lib/$multiarch
+    if [ -n "${runner[$arch]:-}" ]; then
+        emulator="${runner[$arch]}:$libs"
+    else
+        emulator="${qemu[$arch]} -L /usr/${triplet[$arch]} -E LD_LIBRARY_PATH=$libs"
+    fi
     echo "cipher and hash suites run on: $($emulator "$dir/tests/cipher_tests" --gtest_filter=none |
         sed -n 1p)"
     exclude='FaultTest|InterruptedRuns|TextPlausibility.WrongPasswordsAreSeenThrough|\.portable$'

@@ -23,8 +23,16 @@ if(NOT NYX_MULTIARCH)
 endif()
 set(CMAKE_CXX_FLAGS_INIT "-isystem ${NYX_CROSS_SYSROOT}/usr/include/${NYX_MULTIARCH}")
 
-# What runs the target's programs: qemu-user, unless the toolchain file names another way.
-if(NOT NYX_EMULATOR)
-    set(NYX_EMULATOR ${NYX_QEMU} -L /usr/${NYX_TRIPLET})
+# The target's libraries of the sysroot, those the build links and what they link in turn
+# (libmagic's zlib, bzip2 and xz, which Debian keeps in /lib): for the linker and at run time.
+set(_nyx_target_libs "${NYX_CROSS_SYSROOT}/lib/${NYX_MULTIARCH}:${NYX_CROSS_SYSROOT}/usr/lib/${NYX_MULTIARCH}")
+set(CMAKE_EXE_LINKER_FLAGS_INIT
+    "-Wl,-rpath-link,${NYX_CROSS_SYSROOT}/lib/${NYX_MULTIARCH}:${NYX_CROSS_SYSROOT}/usr/lib/${NYX_MULTIARCH}")
+# What runs the target's programs: the target's own loader on this kernel where the toolchain
+# file names one, else qemu-user, unless the toolchain file names another way.
+if(NYX_LOADER)
+    set(NYX_EMULATOR ${NYX_LOADER} --library-path /usr/${NYX_TRIPLET}/lib:${_nyx_target_libs})
+elseif(NOT NYX_EMULATOR)
+    set(NYX_EMULATOR ${NYX_QEMU} -L /usr/${NYX_TRIPLET} -E LD_LIBRARY_PATH=${_nyx_target_libs})
 endif()
 set(CMAKE_CROSSCOMPILING_EMULATOR ${NYX_EMULATOR})

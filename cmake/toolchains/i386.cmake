@@ -11,5 +11,5 @@ set(NYX_QEMU qemu-i386)
 # the child of clone spins once set_robust_list has failed. An x86-64 kernel runs i386 programs
 # itself (its 32-bit compatibility mode), through the cross C library's loader, which is also
 # the truer test of a 32-bit system.
-set(NYX_EMULATOR /usr/i686-linux-gnu/lib/ld-linux.so.2 --library-path /usr/i686-linux-gnu/lib)
+set(NYX_LOADER /usr/i686-linux-gnu/lib/ld-linux.so.2)
 include(${CMAKE_CURRENT_LIST_DIR}/cross-linux-gnu.cmake)
