@@ -446,6 +446,30 @@ const char* StrengthWord(double bits) {
 
 }  // namespace
 
+namespace {
+
+// How many words of the EFF list make up text joined by single hyphens, as the passphrase
+// generator writes them (a word with a hyphen of its own, "yo-yo", counts once; a word drawn
+// twice counts twice: each draw adds its bits); 0 when text is not of that form.
+int EffWordsJoinedByHyphens(std::string_view text) {
+    const RankedWords& lists = Words();
+    // most[i]: the most words that make up text[0, i) in that form, or -1.
+    std::vector<int> most(text.size() + 1, -1);
+    most[0] = 0;
+    for (std::size_t start = 0; start < text.size(); ++start) {
+        if (most[start] < 0 || (start > 0 && text[start] != '-')) continue;
+        const std::size_t word_start = start == 0 ? 0 : start + 1;
+        for (std::size_t end = word_start + 1; end <= text.size(); ++end) {
+            if (lists.IsEff(text.substr(word_start, end - word_start))) {
+                most[end] = std::max(most[end], most[start] + 1);
+            }
+        }
+    }
+    return std::max(most[text.size()], 0);
+}
+
+}  // namespace
+
 PasswordStrength EstimatePasswordStrength(const Secret& password, bool hidden_names) {
     PasswordStrength strength;
     if (password.empty()) {
@@ -458,7 +482,11 @@ PasswordStrength EstimatePasswordStrength(const Secret& password, bool hidden_na
     terminated.Append('\0');
     strength.zxcvbn_bits = std::max(ZxcvbnMatch(terminated.data(), nullptr, nullptr), 0.0);
     terminated.Clear();
-    const WordsEstimate words = EstimateFromWords(password.view());
+    WordsEstimate words = EstimateFromWords(password.view());
+    if (const int n = EffWordsJoinedByHyphens(password.view()); n >= 6) {
+        words.six_eff_words = true;
+        words.bits = std::max(words.bits, static_cast<double>(n) * kBitsPerEffWord);
+    }
     strength.words_bits = words.bits;
     // The lower of the two, except for the generator's kind of passphrase, which its list
     // rates exactly.
