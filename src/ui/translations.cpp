@@ -6,6 +6,8 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include "ui/qt_text.h"
+
 namespace nyx {
 
 QStringList TranslationFolders() {
@@ -47,6 +49,16 @@ bool InstallTranslations(QCoreApplication& app, const QLocale& locale, const QSt
         delete qt;
     }
     return found;
+}
+
+std::string Translated(const Phrase& phrase) {
+    return phrase.Rendered([](const std::string& source) {
+        return ToUtf8(QCoreApplication::translate(kPhraseContext, source.c_str()));
+    });
+}
+
+QString ErrorText(const std::exception& error) {
+    return Utf8(Translated(PhraseOf(error)));
 }
 
 }  // namespace nyx
