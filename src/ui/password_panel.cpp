@@ -151,7 +151,7 @@ void TPasswordPanel::Changed() {
     UpdateStrength();
     if (!lock_warning_given_ && SecretMemoryLockFailed()) {
         lock_warning_given_ = true;
-        log_(kSecretMemoryNotLocked);
+        log_(Translated(SecretMemoryNotLocked()));
     }
 }
 

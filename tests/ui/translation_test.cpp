@@ -81,8 +81,11 @@ TEST(Translations, FileOperationsSpeakTheWindowsLanguage) {
     test::WriteFile(dir / "r.txt", "report");
     test::WriteFile(dir / "t%1.txt", "taken");
     test::WriteFile(dir / "t%1.gkg.nyx", "an earlier container");
-    dialogs.open_answers.push_back(
-        {QString::fromStdString(dir / "r.txt"), QString::fromStdString(dir / "t%1.txt")});
+    test::WriteFile(dir / "h.txt", "linked");
+    std::filesystem::create_hard_link(dir / "h.txt", dir / "h2.txt");
+    dialogs.open_answers.push_back({QString::fromStdString(dir / "r.txt"),
+                                    QString::fromStdString(dir / "t%1.txt"),
+                                    QString::fromStdString(dir / "h.txt")});
     QTest::mouseClick(form.findChild<QPushButton*>("btnEncrypt"), Qt::LeftButton);
     QStringList lines =
         form.findChild<QPlainTextEdit*>("MemoLog")->toPlainText().split('\n', Qt::SkipEmptyParts);
@@ -91,9 +94,16 @@ TEST(Translations, FileOperationsSpeakTheWindowsLanguage) {
                          "Verschlüssele r.gkg.nyx [r.txt]",
                          "Fehler: [t%1.gkg.nyx] gibt es bereits; [t%1.txt] wurde nicht "
                          "verschlüsselt.",
-                         "1 verschlüsselt, 0 übersprungen, 1 fehlgeschlagen",
+                         // The verb is a phrase of its own, put into the sentence.
+                         "Fehler: [h.txt] hat 1 weiteren Namen (einen harten Link), der mit "
+                         "zerstört würde; die Datei wurde nicht verschlüsselt.",
+                         "1 verschlüsselt, 0 übersprungen, 2 fehlgeschlagen",
                      }));
     EXPECT_TRUE(std::filesystem::exists(dir / "t%1.txt"));
+    // The question before the batch repeated the warning about the weak password.
+    EXPECT_EQ(dialogs.retype_warnings,
+              QStringList{"WARNUNG: schwaches Passwort: Eine einzige Grafikkarte bräuchte zum "
+                          "Erraten weniger als eine Sekunde."});
 
     // A note cannot be saved over a symbolic link: the error box says so in German.
     std::filesystem::create_symlink(dir / "elsewhere.nyx", dir / "link.nyx");

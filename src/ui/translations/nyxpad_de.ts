@@ -16,6 +16,10 @@
         <translation>Der Ordner „%1“ kann nicht geöffnet werden. %2</translation>
     </message>
     <message>
+        <source>Could not lock the password&apos;s memory against swapping; it may reach the swap.</source>
+        <translation>Der Speicher des Passworts konnte nicht gegen Auslagern gesperrt werden; es kann in den Auslagerungsbereich gelangen.</translation>
+    </message>
+    <message>
         <source>Cannot flush the files written: %1</source>
         <translation>Die geschriebenen Dateien können nicht auf den Datenträger gebracht werden: %1</translation>
     </message>
