@@ -8,6 +8,15 @@ Phrase Phrase::Plain(std::string text) {
     return plain;
 }
 
+Phrase Phrase::Number(std::string english, double value, int decimals) {
+    Phrase number;
+    number.kind_ = Kind::kNumber;
+    number.text_ = std::move(english);
+    number.value_ = value;
+    number.decimals_ = decimals;
+    return number;
+}
+
 Phrase Phrase::Joined(std::vector<Phrase> parts, std::string separator) {
     Phrase joined;
     joined.kind_ = Kind::kJoined;

@@ -33,6 +33,9 @@ class Phrase {
 
     // A text shown as it is, never translated.
     static Phrase Plain(std::string text);
+    // A number as English writes it ("12,000", "1.5"), which a front end may write as the
+    // user's language does: value with decimals digits after the point.
+    static Phrase Number(std::string english, double value, int decimals);
     // parts, each translated, with separator between them: "3 encrypted, 0 skipped".
     static Phrase Joined(std::vector<Phrase> parts, std::string separator);
 
@@ -46,30 +49,44 @@ class Phrase {
 
     bool IsPlain() const { return kind_ == Kind::kPlain; }
     bool IsJoined() const { return kind_ == Kind::kJoined; }
-    // The English source (with %N), the plain text, or the separator of a joined phrase.
+    // The English source (with %N), the plain text or number, or the separator of a joined
+    // phrase.
     const std::string& Text() const { return text_; }
+    double Value() const { return value_; }
+    int Decimals() const { return decimals_; }
     const std::vector<Phrase>& Parts() const { return args_; }
 
     // The English text: every part in place, in one pass (a part holding "%2" stays as it is).
     std::string English() const;
 
     // The same with each part, and the source itself, through translate: the way a front end
-    // shows it in another language. translate(source) gives the translated pattern.
-    template <typename Translate>
-    std::string Rendered(const Translate& translate) const {
-        if (kind_ == Kind::kPlain) return text_;
+    // shows it in another language. translate(source) gives the translated pattern;
+    // number(part, translated) the text of a Number part, where translated says whether the
+    // sentence around it was translated (an English sentence keeps its English number).
+    template <typename Translate, typename WriteNumber>
+    std::string Rendered(const Translate& translate, const WriteNumber& number) const {
+        if (kind_ == Kind::kPlain || kind_ == Kind::kNumber) return text_;
+        const std::string pattern = kind_ == Kind::kSource ? translate(text_) : std::string();
+        const bool translated = kind_ == Kind::kSource && pattern != text_;
         std::vector<std::string> parts;
         parts.reserve(args_.size());
-        for (const Phrase& part : args_) parts.push_back(part.Rendered(translate));
+        for (const Phrase& part : args_) {
+            parts.push_back(part.kind_ == Kind::kNumber ? number(part, translated)
+                                                        : part.Rendered(translate, number));
+        }
         if (kind_ == Kind::kJoined) return Join(parts, text_);
-        return FillIn(translate(text_), parts);
+        return FillIn(pattern, parts);
+    }
+    template <typename Translate>
+    std::string Rendered(const Translate& translate) const {
+        return Rendered(translate, [](const Phrase& n, bool) { return n.Text(); });
     }
 
     // pattern with parts[N-1] in place of each %N (N 1..9) that has a part; one pass.
     static std::string FillIn(std::string_view pattern, const std::vector<std::string>& parts);
 
   private:
-    enum class Kind { kPlain, kSource, kJoined };
+    enum class Kind { kPlain, kSource, kJoined, kNumber };
 
     static std::string Join(const std::vector<std::string>& parts, const std::string& separator);
 
@@ -86,6 +103,8 @@ class Phrase {
     Kind kind_ = Kind::kPlain;
     std::string text_;
     std::vector<Phrase> args_;
+    double value_ = 0;  // of a number
+    int decimals_ = 0;
 };
 
 // An error whose message a front end can show in the user's language: what() stays the English

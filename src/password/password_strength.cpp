@@ -535,7 +535,8 @@ Phrase GuessingTimePhrase(double seconds) {
             }
             text = grouped;
         }
-        return (text == "1" ? unit.one : unit.many).With(text);
+        const int decimals = text.find('.') == std::string::npos ? 0 : 1;
+        return (text == "1" ? unit.one : unit.many).With(Phrase::Number(text, shown, decimals));
     }
     return Phrase("less than a second");
 }

@@ -52,9 +52,16 @@ bool InstallTranslations(QCoreApplication& app, const QLocale& locale, const QSt
 }
 
 std::string Translated(const Phrase& phrase) {
-    return phrase.Rendered([](const std::string& source) {
-        return ToUtf8(QCoreApplication::translate(kPhraseContext, source.c_str()));
-    });
+    return phrase.Rendered(
+        [](const std::string& source) {
+            return ToUtf8(QCoreApplication::translate(kPhraseContext, source.c_str()));
+        },
+        // In a translated sentence a number is written as the language writes it (12.000 in
+        // German); QLocale's default is the catalogue's language once one is installed.
+        [](const Phrase& number, bool translated) {
+            if (!translated) return number.Text();
+            return ToUtf8(QLocale().toString(number.Value(), 'f', number.Decimals()));
+        });
 }
 
 QString ErrorText(const std::exception& error) {

@@ -82,6 +82,22 @@ TEST(Phrase, JoinedPartsAndLaterParts) {
     EXPECT_EQ(Phrase("about %1 years").With("1.5").English(), "about 1.5 years");
 }
 
+// A number keeps its English text, unless the front end writes it in the language of a
+// translated sentence around it.
+TEST(Phrase, NumbersAreWrittenAsTheSentenceAroundThemIs) {
+    const Phrase time = Phrase("about %1 years").With(Phrase::Number("12,000", 12000, 0));
+    EXPECT_EQ(time.English(), "about 12,000 years");
+    const auto german = [](const Phrase& n, bool translated) {
+        return translated ? std::to_string(static_cast<int>(n.Value())) + "/" +
+                                std::to_string(n.Decimals())
+                          : n.Text();
+    };
+    EXPECT_EQ(time.Rendered(Shouted, german), "ABOUT 12000/0 YEARS");
+    const auto untranslated = [](const std::string& source) { return source; };
+    EXPECT_EQ(time.Rendered(untranslated, german), "about 12,000 years");
+    EXPECT_EQ(Phrase::Number("1.5", 1.5, 1).English(), "1.5");
+}
+
 TEST(Phrase, ErrorsCarryTheirPhraseAndKeepTheirEnglishText) {
     try {
         throw EInOutError(Phrase("Cannot open file \"%1\". %2", "a%1", "No such file"), 2);

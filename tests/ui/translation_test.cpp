@@ -61,6 +61,7 @@ TEST(Translations, TheWindowIsInGermanUnderAGermanLocale) {
     EXPECT_TRUE(meter->Text().startsWith("mittel: etwa ")) << meter->Text().toStdString();
     EXPECT_TRUE(meter->Text().endsWith(" Jahre auf einer Grafikkarte"))
         << meter->Text().toStdString();
+    EXPECT_FALSE(meter->Text().contains(QChar(0x2c))) << "12.000, not 12,000";
     // Qt's own buttons come from Qt's catalogue.
     QDialogButtonBox buttons(QDialogButtonBox::Cancel);
     EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), "Abbrechen");

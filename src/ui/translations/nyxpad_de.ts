@@ -1340,53 +1340,5 @@ Prüfen Sie das Passwort und öffnen Sie die Notiz erneut. Wird dieser Text gesp
         <source>very strong</source>
         <translation>sehr stark</translation>
     </message>
-    <message>
-        <source>less than a second</source>
-        <translation>weniger als eine Sekunde</translation>
-    </message>
-    <message>
-        <source>more than a million years</source>
-        <translation>mehr als eine Million Jahre</translation>
-    </message>
-    <message>
-        <source>about %1 year</source>
-        <translation>etwa %1 Jahr</translation>
-    </message>
-    <message>
-        <source>about %1 years</source>
-        <translation>etwa %1 Jahre</translation>
-    </message>
-    <message>
-        <source>about %1 day</source>
-        <translation>etwa %1 Tag</translation>
-    </message>
-    <message>
-        <source>about %1 days</source>
-        <translation>etwa %1 Tage</translation>
-    </message>
-    <message>
-        <source>about %1 hour</source>
-        <translation>etwa %1 Stunde</translation>
-    </message>
-    <message>
-        <source>about %1 hours</source>
-        <translation>etwa %1 Stunden</translation>
-    </message>
-    <message>
-        <source>about %1 minute</source>
-        <translation>etwa %1 Minute</translation>
-    </message>
-    <message>
-        <source>about %1 minutes</source>
-        <translation>etwa %1 Minuten</translation>
-    </message>
-    <message>
-        <source>about %1 second</source>
-        <translation>etwa %1 Sekunde</translation>
-    </message>
-    <message>
-        <source>about %1 seconds</source>
-        <translation>etwa %1 Sekunden</translation>
-    </message>
 </context>
 </TS>
