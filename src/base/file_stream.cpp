@@ -53,8 +53,10 @@ bool Creates(FileMode mode) {
 }
 
 [[noreturn]] void FailOpen(const std::string& path, FileMode mode, int error) {
-    const char* verb = Creates(mode) ? "Cannot create file \"" : "Cannot open file \"";
-    throw EInOutError(verb + path + "\". " + ErrorText(error), error);
+    if (Creates(mode)) {
+        throw EInOutError(Phrase("Cannot create file \"%1\". %2", path, ErrorText(error)), error);
+    }
+    throw EInOutError(Phrase("Cannot open file \"%1\". %2", path, ErrorText(error)), error);
 }
 
 }  // namespace
@@ -82,7 +84,7 @@ TFileStream::TFileStream(int folder_fd, const std::string& name, std::string sho
         ::close(fd_);
         fd_ = -1;
         if (error == EINVAL) {
-            throw EInOutError("Cannot open file \"" + path + "\". It is not a regular file.",
+            throw EInOutError(Phrase("Cannot open file \"%1\". It is not a regular file.", path),
                               EINVAL);
         }
         FailOpen(path, mode, error);
@@ -147,14 +149,16 @@ std::int64_t TFileStream::Seek(std::int64_t offset, SeekOrigin origin) {
                        : origin == SeekOrigin::Current ? SEEK_CUR
                                                        : SEEK_END;
     const off_t at = ::lseek(fd_, static_cast<off_t>(offset), whence);
-    if (at < 0) throw EInOutError("Seek error on \"" + path_ + "\". " + ErrorText(errno), errno);
+    if (at < 0)
+        throw EInOutError(Phrase("Seek error on \"%1\". %2", path_, ErrorText(errno)), errno);
     return at;
 }
 
 std::int64_t TFileStream::Size() {
     struct stat info {};
     if (::fstat(fd_, &info) != 0) {
-        throw EInOutError("Cannot read the size of \"" + path_ + "\". " + ErrorText(errno), errno);
+        throw EInOutError(Phrase("Cannot read the size of \"%1\". %2", path_, ErrorText(errno)),
+                          errno);
     }
     return info.st_size;
 }
@@ -170,7 +174,8 @@ void TFileStream::SetSize(std::int64_t size) {
 FileIdentity TFileStream::Identity() {
     struct stat info {};
     if (::fstat(fd_, &info) != 0) {
-        throw EInOutError("Cannot read the state of \"" + path_ + "\". " + ErrorText(errno), errno);
+        throw EInOutError(Phrase("Cannot read the state of \"%1\". %2", path_, ErrorText(errno)),
+                          errno);
     }
     return IdentityFrom(info);
 }
@@ -240,7 +245,8 @@ void SyncDirectory(int folder_fd) {
 void SyncDirectory(const std::string& directory) {
     const std::string dir = directory.empty() ? std::string(".") : directory;
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) throw EInOutError("Cannot open folder \"" + dir + "\". " + ErrorText(errno), errno);
+    if (fd < 0)
+        throw EInOutError(Phrase("Cannot open folder \"%1\". %2", dir, ErrorText(errno)), errno);
     const int rc = ::fsync(fd);
     const int error = errno;
     ::close(fd);

@@ -45,13 +45,13 @@ std::int64_t TMemoryStream::Seek(std::int64_t offset, SeekOrigin origin) {
     if (origin == SeekOrigin::Current) base = static_cast<std::int64_t>(position_);
     if (origin == SeekOrigin::End) base = static_cast<std::int64_t>(size_);
     const std::int64_t target = base + offset;
-    if (target < 0) throw EStreamError("Invalid stream position");
+    if (target < 0) throw EStreamError(Phrase("Invalid stream position"));
     position_ = static_cast<std::size_t>(target);
     return target;
 }
 
 void TMemoryStream::SetSize(std::int64_t size) {
-    if (size < 0) throw EStreamError("Invalid stream size");
+    if (size < 0) throw EStreamError(Phrase("Invalid stream size"));
     const auto n = static_cast<std::size_t>(size);
     if (n > size_) {
         Reserve(n);

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/phrase.h"
+
 namespace nyx {
 
 // A password, key text or derived key. Its bytes live in one buffer of whole pages of their
@@ -61,7 +63,8 @@ class Secret {
 bool SecretMemoryLockFailed() noexcept;
 
 // The warning the front ends give, once, when it has.
-inline constexpr const char* kSecretMemoryNotLocked =
-    "Could not lock the password's memory against swapping; it may reach the swap.";
+inline Phrase SecretMemoryNotLocked() {
+    return Phrase("Could not lock the password's memory against swapping; it may reach the swap.");
+}
 
 }  // namespace nyx

@@ -5,22 +5,28 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/phrase.h"
+
 namespace nyx {
 
-// Errors of the run-time's streams and files; the messages are shown to the user as they are.
-class EStreamError : public std::runtime_error {
+// Errors of the run-time's streams and files; the messages are shown to the user, in the
+// window in the user's language.
+class EStreamError : public std::runtime_error, public EPhrased {
   public:
-    using std::runtime_error::runtime_error;
+    explicit EStreamError(const std::string& message)
+        : std::runtime_error(message), EPhrased(Phrase::Plain(message)) {}
+    explicit EStreamError(const Phrase& message)
+        : std::runtime_error(message.English()), EPhrased(message) {}
 };
 class EReadError : public EStreamError {
   public:
-    EReadError() : EStreamError("Stream read error") {}
+    EReadError() : EStreamError(Phrase("Stream read error")) {}
 };
 // error_code is the system's reason (an errno value) when one is known, else 0.
 class EWriteError : public EStreamError {
   public:
     explicit EWriteError(int error_code = 0)
-        : EStreamError("Stream write error"), error_code_(error_code) {}
+        : EStreamError(Phrase("Stream write error")), error_code_(error_code) {}
     int ErrorCode() const noexcept { return error_code_; }
 
   private:
@@ -29,6 +35,8 @@ class EWriteError : public EStreamError {
 class EInOutError : public EStreamError {
   public:
     EInOutError(const std::string& message, int error_code)
+        : EStreamError(message), error_code_(error_code) {}
+    EInOutError(const Phrase& message, int error_code)
         : EStreamError(message), error_code_(error_code) {}
     int ErrorCode() const noexcept { return error_code_; }
 

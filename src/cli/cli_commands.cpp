@@ -55,7 +55,9 @@ std::optional<ReadPassword> UsablePassword(const Options& options, bool confirm)
         std::fputs("nyxpad-cli: Please enter a password\n", stderr);
         return std::nullopt;
     }
-    if (SecretMemoryLockFailed()) std::fprintf(stderr, "WARNING: %s\n", kSecretMemoryNotLocked);
+    if (SecretMemoryLockFailed()) {
+        std::fprintf(stderr, "WARNING: %s\n", SecretMemoryNotLocked().English().c_str());
+    }
     if (confirm) {
         if (const auto warning = WeakPasswordWarning(password.secret, options.hide_names)) {
             std::fprintf(stderr, "%s\n", warning->c_str());

@@ -142,7 +142,7 @@ NameRestore DecryptFileNameAt(const HeldFolder& folder, const std::string& name,
         MakeNameUnique(target, taken);
         if (RenameNoReplaceAt(at, name, target)) break;
         if (attempt == 100) {
-            throw EInOutError("Cannot rename \"" + result.OldPath + "\": no free name", EEXIST);
+            throw EInOutError(Phrase("Cannot rename \"%1\": no free name", result.OldPath), EEXIST);
         }
     }
     result.NewPath = folder.Shown() + target;

@@ -36,12 +36,12 @@ bool EndsTheBatch(const std::exception& error) {
 }
 
 bool FileOperations::RefusedAsPasswordFile(const std::string& path, const FileIdentity& entry,
-                                           const char* not_done) {
+                                           const Phrase& not_done) {
     if (!password_file_ || !password_file_->SameFileAs(entry)) {
         return false;
     }
-    reporter_.Error("Error: [" + FileNamePart(path) + "] holds the password in use; it was not " +
-                    not_done + ".");
+    reporter_.Error(Phrase("Error: [%1] holds the password in use; it was not %2.",
+                           FileNamePart(path), not_done));
     return true;
 }
 
@@ -105,8 +105,8 @@ void FileOperations::TakeSteps(const std::vector<GroupMember*>& stepped, const G
         try {
             finished[at] = !member->rest->NextStep(flushes);
         } catch (const std::exception& e) {
-            reporter_.Error("Error: [" + FileNamePart(member->path) + "] could not be " +
-                            words.done + ": " + e.what());
+            reporter_.Error(Phrase("Error: [%1] could not be %2: %3", FileNamePart(member->path),
+                                   words.done, PhraseOf(e)));
             member->rest->outcome = FileOutcome::Failed;
             finished[at] = true;
         }
@@ -218,8 +218,8 @@ BatchResult FileOperations::RunBatch(const std::vector<std::string>& files, Word
                 started = per_file(path, flushes);
             } catch (const std::exception& e) {
                 if (EndsTheBatch(e)) throw;
-                reporter_.Error("Error: [" + FileNamePart(path) + "] could not be " + words.done +
-                                ": " + e.what());
+                reporter_.Error(Phrase("Error: [%1] could not be %2: %3", FileNamePart(path),
+                                       words.done, PhraseOf(e)));
                 started = {FileOutcome::Failed, nullptr};
             }
             if (started.rest) {
@@ -237,15 +237,16 @@ BatchResult FileOperations::RunBatch(const std::vector<std::string>& files, Word
         // The file in hand was given up whole, so it is among those left as they were.
         finish_group();
         result.not_processed = last - i + 1;
-        reporter_.Warning(
-            "Stopped: " + std::to_string(result.not_processed) +
-            " files were left as they were: " + NameList(files, static_cast<std::size_t>(i)));
+        reporter_.Warning(Phrase("Stopped: %1 files were left as they were: %2",
+                                 result.not_processed,
+                                 NameList(files, static_cast<std::size_t>(i))));
     } catch (const std::exception& e) {
         finish_group();
         result.not_processed = last - i + 1;
-        reporter_.Report({Severity::kError,
-                          {std::string("Error: The batch ended: ") + e.what(),
-                           "Not processed: " + NameList(files, static_cast<std::size_t>(i))}});
+        reporter_.Report(
+            {Severity::kError,
+             {Phrase("Error: The batch ended: %1", PhraseOf(e)),
+              Phrase("Not processed: %1", NameList(files, static_cast<std::size_t>(i)))}});
     }
     return result;
 }
@@ -324,8 +325,8 @@ BatchResult FileOperations::RunPooled(const std::vector<std::string>& files, Wor
                     if (EndsTheBatch(e)) {
                         mine.ends_batch = std::current_exception();
                     } else {
-                        reporter_.Error("Error: [" + FileNamePart(path) + "] could not be " +
-                                        words.done + ": " + e.what());
+                        reporter_.Error(Phrase("Error: [%1] could not be %2: %3",
+                                               FileNamePart(path), words.done, PhraseOf(e)));
                         mine.started = {FileOutcome::Failed, nullptr};
                     }
                 } catch (...) {
@@ -381,7 +382,7 @@ BatchResult FileOperations::RunPooled(const std::vector<std::string>& files, Wor
     int posted = 0;
     std::vector<int> not_processed;
     bool stopped = false;
-    std::string ended;     // why the batch ended, when it ended on a failure
+    Phrase ended;          // why the batch ended, when it ended on a failure
     bool in_turn = false;  // the batch ended within file i's turn, not before it
     try {
         for (; i <= last; ++i) {
@@ -398,7 +399,7 @@ BatchResult FileOperations::RunPooled(const std::vector<std::string>& files, Wor
     } catch (const EOperationStopped&) {
         stopped = true;
     } catch (const std::exception& e) {
-        ended = e.what();
+        ended = PhraseOf(e);
     }
     if (i <= last) {
         // The batch ends at file i: no more files begin. Of those begun after it, a file
@@ -436,35 +437,34 @@ BatchResult FileOperations::RunPooled(const std::vector<std::string>& files, Wor
     pool_ = nullptr;
     result.not_processed = static_cast<int>(not_processed.size());
     if (stopped) {
-        reporter_.Warning("Stopped: " + std::to_string(result.not_processed) +
-                          " files were left as they were: " + NamesAt(files, not_processed));
+        reporter_.Warning(Phrase("Stopped: %1 files were left as they were: %2",
+                                 result.not_processed, NamesAt(files, not_processed)));
     } else if (!not_processed.empty()) {
         reporter_.Report({Severity::kError,
-                          {"Error: The batch ended: " + ended,
-                           "Not processed: " + NamesAt(files, not_processed)}});
+                          {Phrase("Error: The batch ended: %1", ended),
+                           Phrase("Not processed: %1", NamesAt(files, not_processed))}});
     }
     return result;
 }
 
 void FileOperations::SayPermissionsNotKept(const std::string& path) {
     if (said_permissions_not_kept_.exchange(true)) return;
-    reporter_.Note("Note: The file system of [" + FileNamePart(path) +
-                   "] keeps no permission bits; the new files there have its own.");
+    reporter_.Note(
+        Phrase("Note: The file system of [%1] keeps no permission bits; the new files "
+               "there have its own.",
+               FileNamePart(path)));
 }
 
 // One line after every batch: what came of it.
 void FileOperations::ReportSummary(const BatchResult& result, Words words) {
-    std::string line = std::to_string(result.done) + " " + words.done;
-    if (result.already_done > 0) {
-        line += ", " + std::to_string(result.already_done) + " " + words.already;
-    }
-    line += ", " + std::to_string(result.skipped) + " skipped, " + std::to_string(result.failed) +
-            " failed";
-    if (result.not_processed > 0) {
-        line += ", " + std::to_string(result.not_processed) + " not processed";
-    }
-    if (result.refused > 0) line += ", " + std::to_string(result.refused) + " refused";
-    reporter_.Information(line);
+    std::vector<Phrase> counts{words.done_count.With(result.done)};
+    if (result.already_done > 0) counts.push_back(words.already_count.With(result.already_done));
+    counts.push_back(Phrase("%1 skipped", result.skipped));
+    counts.push_back(Phrase("%1 failed", result.failed));
+    if (result.not_processed > 0)
+        counts.push_back(Phrase("%1 not processed", result.not_processed));
+    if (result.refused > 0) counts.push_back(Phrase("%1 refused", result.refused));
+    reporter_.Information(Phrase::Joined(std::move(counts), ", "));
 }
 
 HeldFolderPtr FileOperations::FolderOf(const std::string& path) {
@@ -479,15 +479,16 @@ FileOutcome FileOperations::PassOverPartialFile(const std::string& path) {
     const std::string name = FileNamePart(path);
     // A file the user named is the user's, whatever its name: it is only passed over.
     if (!FoundInWalk(path)) {
-        reporter_.Note("Passing over [" + name + "]: its name is that of a partial file");
+        reporter_.Note(Phrase("Passing over [%1]: its name is that of a partial file", name));
         return FileOutcome::PassedOver;
     }
     switch (RemoveIfOrphaned(*FolderOf(path), name)) {
         case PartialFile::kOrphanRemoved:
-            reporter_.Note("Removed [" + name + "], a partial file left by an interrupted run");
+            reporter_.Note(Phrase("Removed [%1], a partial file left by an interrupted run", name));
             break;
         case PartialFile::kInUse:
-            reporter_.Note("Passing over [" + name + "], a partial file another run is writing");
+            reporter_.Note(
+                Phrase("Passing over [%1], a partial file another run is writing", name));
             break;
         case PartialFile::kGone:
             break;
@@ -497,7 +498,8 @@ FileOutcome FileOperations::PassOverPartialFile(const std::string& path) {
 
 BatchResult FileOperations::EncryptFiles(const std::vector<std::string>& files,
                                          const Secret& password, BatchSettings settings) {
-    const Words words{"encrypted", "already encrypted"};
+    const Words words{Phrase("encrypted"), Phrase("already encrypted"), Phrase("%1 encrypted"),
+                      Phrase("%1 already encrypted")};
     // With several files in flight each worker derives its own file's key.
     if (jobs_ == 1) keys_ = std::make_unique<KeyAhead>(password);
     hidden_ = std::make_unique<HiddenContainers>(password);
@@ -514,7 +516,8 @@ BatchResult FileOperations::EncryptFiles(const std::vector<std::string>& files,
 
 BatchResult FileOperations::DecryptFiles(const std::vector<std::string>& files,
                                          const Secret& password, BatchSettings settings) {
-    const Words words{"decrypted", "not encrypted"};
+    const Words words{Phrase("decrypted"), Phrase("not encrypted"), Phrase("%1 decrypted"),
+                      Phrase("%1 not encrypted")};
     if (jobs_ == 1) keys_ = std::make_unique<KeyAhead>(password, files);
     const BatchResult result =
         RunBatch(files, words, [&](const std::string& path, FlushGroup& flushes) {
@@ -528,12 +531,13 @@ BatchResult FileOperations::DecryptFiles(const std::vector<std::string>& files,
 
 BatchResult FileOperations::SecureDeleteFiles(const std::vector<std::string>& files) {
     WarnWhereOverwritingFails(files);
-    const Words words{"deleted", "deleted"};
+    const Words words{Phrase("deleted"), Phrase("deleted"), Phrase("%1 deleted"),
+                      Phrase("%1 deleted")};
     const BatchResult result =
         RunBatch(files, words, [&](const std::string& path, FlushGroup& flushes) {
             return StartSecureDelete(path, flushes);
         });
-    reporter_.Information(std::to_string(result.done) + " files deleted");
+    reporter_.Information(Phrase("%1 files deleted", result.done));
     // That line counts what went; the rest is said only when something stayed.
     if (!result.AllDone()) ReportSummary(result, words);
     return result;

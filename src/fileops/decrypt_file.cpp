@@ -34,9 +34,10 @@ std::optional<NamedContainer> RestoreName(const HeldFolder& folder, const std::s
     const NameRestore restore = DecryptFileNameAt(folder, FileNamePart(path), password);
     if (restore.TrailerSize == 0) {
         const std::string n = FileNamePart(path);
-        reporter.Report({Severity::kWarning,
-                         {"WARNING: Either " + n + " is not an encrypted file.",
-                          "or the wrong password was used.", n + " has not been decrypted."}});
+        reporter.Report(
+            {Severity::kWarning,
+             {Phrase("WARNING: Either %1 is not an encrypted file.", n),
+              Phrase("or the wrong password was used."), Phrase("%1 has not been decrypted.", n)}});
         return std::nullopt;
     }
     return NamedContainer{restore.NewPath, restore.OldPath};
@@ -45,13 +46,13 @@ std::optional<NamedContainer> RestoreName(const HeldFolder& folder, const std::s
 // True for names batch decryption takes: a ".nyx" container that is not an editor note.
 bool IsBatchContainerName(const std::string& path, IReporter& reporter) {
     if (ExtensionOf(path) != ".nyx") {
-        reporter.Note("Skipping decryption of unencrypted file [" + path + "]");
+        reporter.Note(Phrase("Skipping decryption of unencrypted file [%1]", path));
         return false;
     }
     if (IsContainerName(path)) {
         reporter.Report({Severity::kNote,
-                         {"Skipping decryption of encrypted text file [" + path + "]",
-                          "Open this file in the text editor"}});
+                         {Phrase("Skipping decryption of encrypted text file [%1]", path),
+                          Phrase("Open this file in the text editor")}});
         return false;
     }
     return true;
@@ -77,8 +78,8 @@ std::function<bool(const std::string&)> TakenIn(const HeldFolder& folder) {
 void TakeFreeName(const HeldFolder& folder, std::string& target, IReporter& reporter) {
     if (MakeNameUnique(target, TakenIn(folder))) {
         reporter.Report({Severity::kNote,
-                         {"Note: Decrypted file already exists.",
-                          "Decrypted file will be renamed to " + target}});
+                         {Phrase("Note: Decrypted file already exists."),
+                          Phrase("Decrypted file will be renamed to %1", target)}});
     }
 }
 
@@ -128,18 +129,19 @@ class FileOperations::Decryption final : public GroupedFile {
             FileIdentity now;
             if (!IdentityOfEntryAt(folder_->Descriptor(), FileNamePart(path_), now) ||
                 !now.SameFileAs(decrypted)) {
-                reporter.Warning("Note: [" + FileNamePart(path_) +
-                                 "] was replaced while it was decrypted; what is there now was "
-                                 "left as it is.");
+                reporter.Warning(
+                    Phrase("Note: [%1] was replaced while it was decrypted; what is "
+                           "there now was left as it is.",
+                           FileNamePart(path_)));
             } else if (MoveToTrashAt(*folder_, FileNamePart(path_), trashed_as_)) {
                 flushes.AddFolder(folder_);
             } else {
-                reporter.Warning("Note: [" + FileNamePart(path_) +
-                                 "] could not be moved to the trash and was kept.");
+                reporter.Warning(Phrase("Note: [%1] could not be moved to the trash and was kept.",
+                                        FileNamePart(path_)));
             }
             container_.reset();
         }
-        reporter.Progress("Finished Decrypting " + shown_);
+        reporter.Progress(Phrase("Finished Decrypting %1", shown_));
         return false;
     }
 
@@ -159,7 +161,8 @@ class FileOperations::Decryption final : public GroupedFile {
             ::unlinkat(folder_->Descriptor(), FileNamePart(target_).c_str(), 0);
         }
         operations_.reporter_.Report(
-            {Severity::kError, {"Error: Unable to decrypt - " + path_ + " ", "Error: " + reason}});
+            {Severity::kError,
+             {Phrase("Error: Unable to decrypt - %1 ", path_), Phrase("Error: %1", reason)}});
         outcome = FileOutcome::Failed;
     }
 
@@ -182,17 +185,17 @@ StartedFile FileOperations::StartDecryption(const std::string& given_path, const
     // The folder is looked up once; every later step works in it, whatever happens to its path.
     const HeldFolderPtr folder = FolderOf(given_path);
     FileIdentity entry;
-    if (const auto outcome =
-            OutcomeUnlessThere(*folder, FileNamePart(given_path), entry, "decrypted", reporter_)) {
+    if (const auto outcome = OutcomeUnlessThere(*folder, FileNamePart(given_path), entry,
+                                                Phrase("decrypted"), reporter_)) {
         return {*outcome, nullptr};
     }
-    if (RefusedAsPasswordFile(given_path, entry, "decrypted")) {
+    if (RefusedAsPasswordFile(given_path, entry, Phrase("decrypted"))) {
         return {FileOutcome::Failed, nullptr};
     }
     // A FIFO or a device named like a container would read as an empty file, or block the run.
     if (!S_ISREG(entry.mode) && !S_ISLNK(entry.mode)) {
-        reporter_.Error("Error: [" + FileNamePart(given_path) +
-                        "] is not a regular file and was not decrypted.");
+        reporter_.Error(Phrase("Error: [%1] is not a regular file and was not decrypted.",
+                               FileNamePart(given_path)));
         return {FileOutcome::Failed, nullptr};
     }
     NamedContainer named{given_path, {}};
@@ -210,7 +213,7 @@ StartedFile FileOperations::StartDecryption(const std::string& given_path, const
         return {FileOutcome::Skipped, nullptr};  // renamed, and gone at once
     }
     if (entry.size == 0) {
-        reporter_.Note("Note: Skipping empty file. [" + name + "]");
+        reporter_.Note(Phrase("Note: Skipping empty file. [%1]", name));
         return {FileOutcome::Skipped, nullptr};
     }
 
@@ -219,7 +222,7 @@ StartedFile FileOperations::StartDecryption(const std::string& given_path, const
         container = std::make_unique<TFileStream>(folder->Descriptor(), name, path, FileMode::Read,
                                                   FileOpenOptions{.lock = FileLock::Exclusive});
     } catch (const EStreamError&) {
-        reporter_.Error("Error: " + path + " appears to be locked or not readable");
+        reporter_.Error(Phrase("Error: %1 appears to be locked or not readable", path));
         return {FileOutcome::Failed, nullptr};
     }
     // A trailer is recognised here whether or not the name was hidden in this run: a crash
@@ -228,8 +231,10 @@ StartedFile FileOperations::StartDecryption(const std::string& given_path, const
     const std::optional<ContainerLayout> layout =
         ReadContainerLayout(*container, password, TrailerRule::kRecognise, FileNamePart(path));
     if (!layout || (!named.hidden_path.empty() && layout->trailer == 0)) {
-        reporter_.Error("Error: [" + FileNamePart(path) +
-                        "] is too short to be an encrypted file; it has not been decrypted.");
+        reporter_.Error(
+            Phrase("Error: [%1] is too short to be an encrypted file; it has not been "
+                   "decrypted.",
+                   FileNamePart(path)));
         return {FileOutcome::Failed, nullptr};
     }
 
@@ -243,9 +248,10 @@ StartedFile FileOperations::StartDecryption(const std::string& given_path, const
         LeftFileIsSame(*folder, target_name, [&](TFileStream& left) {
             return DecryptsTo(*container, left, password, FileNamePart(path));
         })) {
-        reporter_.Note("Note: [" + target_name + "] is the decrypted file of [" +
-                       FileNamePart(path) +
-                       "], left by an interrupted run; the container goes to the trash now.");
+        reporter_.Note(
+            Phrase("Note: [%1] is the decrypted file of [%2], left by an interrupted "
+                   "run; the container goes to the trash now.",
+                   target_name, FileNamePart(path)));
         auto work = std::make_unique<Decryption>(*this, folder, path, target, target_name,
                                                  trashed_as, std::move(container), settings);
         work->AdoptLeftOutput();
@@ -262,7 +268,7 @@ StartedFile FileOperations::StartDecryption(const std::string& given_path, const
     std::string shown = named.hidden_path.empty()
                             ? target_name
                             : FileNamePart(named.hidden_path) + " [" + target_name + "]";
-    reporter_.Progress("Decrypting " + shown);
+    reporter_.Progress(Phrase("Decrypting %1", shown));
     auto work = std::make_unique<Decryption>(*this, folder, path, target, std::move(shown),
                                              trashed_as, std::move(container), settings);
     try {
@@ -277,7 +283,7 @@ StartedFile FileOperations::StartDecryption(const std::string& given_path, const
         if (EndsTheBatch(e)) throw;
         reporter_.Report(
             {Severity::kError,
-             {"Error: Unable to decrypt - " + path + " ", std::string("Error: ") + e.what()}});
+             {Phrase("Error: Unable to decrypt - %1 ", path), Phrase("Error: %1", PhraseOf(e))}});
         return {FileOutcome::Failed, nullptr};  // nothing was named; the container stays
     }
     flushes.AddFile(work->Output().Stream().Descriptor());

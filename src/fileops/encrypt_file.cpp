@@ -43,17 +43,18 @@ bool FileOperations::LooksEncrypted(const std::string& path, bool hide_names) {
 bool FileOperations::IsEncryptableEntry(const std::string& path, const FileIdentity& entry) {
     const std::string name = FileNamePart(path);
     if (S_ISLNK(entry.mode)) {
-        reporter_.Error("Error: [" + name +
-                        "] is a symbolic link and was not encrypted; name the file it points to "
-                        "instead.");
+        reporter_.Error(
+            Phrase("Error: [%1] is a symbolic link and was not encrypted; name the "
+                   "file it points to instead.",
+                   name));
         return false;
     }
     if (!S_ISREG(entry.mode)) {
-        reporter_.Error("Error: [" + name + "] is not a regular file and was not encrypted.");
+        reporter_.Error(Phrase("Error: [%1] is not a regular file and was not encrypted.", name));
         return false;
     }
     if (entry.links > 1) {
-        reporter_.Error(OtherNamesRefusal(name, entry.links, "encrypted"));
+        reporter_.Error(OtherNamesRefusal(name, entry.links, Phrase("encrypted")));
         return false;
     }
     return true;
@@ -97,13 +98,13 @@ class FileOperations::Encryption final : public GroupedFile {
                 if (steps_taken_ == 1 && !adopted_) {
                     ::unlinkat(folder_->Descriptor(), FileNamePart(named_).c_str(), 0);
                 }
-                reporter.Error("Error: [" + FileNamePart(path_) +
-                               "] could not be encrypted: " + reason);
+                reporter.Error(
+                    Phrase("Error: [%1] could not be encrypted: %2", FileNamePart(path_), reason));
                 outcome = FileOutcome::Failed;
                 break;
             default:  // the container is durable; the source's old blocks may not be overwritten
-                reporter.Error("Error: could not overwrite [" + FileNamePart(path_) +
-                               "] after removing it: " + reason);
+                reporter.Error(Phrase("Error: could not overwrite [%1] after removing it: %2",
+                                      FileNamePart(path_), reason));
                 break;
         }
     }
@@ -148,13 +149,14 @@ class FileOperations::Encryption final : public GroupedFile {
             } while (!container_->CommitFlushed(named_));
         } else {
             if (settings_.hide_names) {
-                reporter.Note("Note: The name of [" + FileNamePart(target_) + "] is longer than " +
-                              std::to_string(kMaxHiddenNameLength) +
-                              " bytes and cannot be hidden; it stays visible.");
+                reporter.Note(
+                    Phrase("Note: The name of [%1] is longer than %2 bytes and cannot be "
+                           "hidden; it stays visible.",
+                           FileNamePart(target_), kMaxHiddenNameLength));
             }
             if (!container_->CommitFlushed(target_)) {
-                reporter.Error("Error: [" + FileNamePart(target_) + "] already exists; [" +
-                               FileNamePart(path_) + "] was not encrypted.");
+                reporter.Error(Phrase("Error: [%1] already exists; [%2] was not encrypted.",
+                                      FileNamePart(target_), FileNamePart(path_)));
                 outcome = FileOutcome::Failed;
                 return false;
             }
@@ -162,9 +164,10 @@ class FileOperations::Encryption final : public GroupedFile {
         }
         flushes.AddFolder(folder_);
         if (ContainerSizeFor(before_.size) > 4294967295) {
-            reporter.Note("Note: [" + FileNamePart(target_) +
-                          "] is 4 GB or larger; the Windows edition cannot decrypt files of 4 GB "
-                          "or more.");
+            reporter.Note(
+                Phrase("Note: [%1] is 4 GB or larger; the Windows edition cannot "
+                       "decrypt files of 4 GB or more.",
+                       FileNamePart(target_)));
         }
         return !settings_.keep_originals;
     }
@@ -179,7 +182,7 @@ class FileOperations::Encryption final : public GroupedFile {
         }
         if (::unlinkat(folder_->Descriptor(), FileNamePart(path_).c_str(), 0) != 0) {
             operations_.reporter_.Error(
-                "Error: can not remove original file. It may be locked by another process");
+                Phrase("Error: can not remove original file. It may be locked by another process"));
             return false;
         }
         flushes.AddFolder(folder_);
@@ -202,8 +205,8 @@ class FileOperations::Encryption final : public GroupedFile {
                                    [&reporter] { reporter.KeepResponsive(); });
             flushes.AddFile(source_->Descriptor());
         } catch (const std::exception& e) {
-            reporter.Error("Error: could not overwrite [" + FileNamePart(path_) +
-                           "] after removing it: " + e.what());
+            reporter.Error(Phrase("Error: could not overwrite [%1] after removing it: %2",
+                                  FileNamePart(path_), PhraseOf(e)));
         }
     }
 
@@ -226,22 +229,26 @@ StartedFile FileOperations::StartEncryption(const std::string& path, const Secre
     const HeldFolderPtr folder = FolderOf(path);
     const std::string name = FileNamePart(path);
     FileIdentity entry;
-    if (const auto outcome = OutcomeUnlessThere(*folder, name, entry, "encrypted", reporter_)) {
+    if (const auto outcome =
+            OutcomeUnlessThere(*folder, name, entry, Phrase("encrypted"), reporter_)) {
         return {*outcome, nullptr};
     }
     if (!IsEncryptableEntry(path, entry)) return {FileOutcome::Failed, nullptr};
-    if (RefusedAsPasswordFile(path, entry, "encrypted")) return {FileOutcome::Failed, nullptr};
+    if (RefusedAsPasswordFile(path, entry, Phrase("encrypted")))
+        return {FileOutcome::Failed, nullptr};
 
     if (entry.size == 0) {
-        reporter_.Note("Skipping encryption of empty file - \"" + name + "\"");
+        reporter_.Note(Phrase("Skipping encryption of empty file - \"%1\"", name));
         return {FileOutcome::Skipped, nullptr};
     }
     if (LooksEncrypted(path, settings.hide_names)) {
         // The line says why: its name is that of an encrypted file.
-        reporter_.Note("Skipping encryption of " + name +
-                       (IsBracedName(path) && settings.hide_names
-                            ? " (a hidden name: it is encrypted already)"
-                            : " (its name ends in .nyx: it is encrypted already)"));
+        reporter_.Note(
+            IsBracedName(path) && settings.hide_names
+                ? Phrase("Skipping encryption of %1 (a hidden name: it is encrypted already)", name)
+                : Phrase("Skipping encryption of %1 (its name ends in .nyx: it is encrypted "
+                         "already)",
+                         name));
         return {FileOutcome::AlreadyDone, nullptr};
     }
 
@@ -251,8 +258,8 @@ StartedFile FileOperations::StartEncryption(const std::string& path, const Secre
         IdentityOfEntryAt(folder->Descriptor(), FileNamePart(target), at_target);
     if (target_taken && settings.keep_originals) {
         // Never replace an existing file, e.g. the container of an earlier run.
-        reporter_.Error("Error: [" + FileNamePart(target) + "] already exists; [" + name +
-                        "] was not encrypted.");
+        reporter_.Error(Phrase("Error: [%1] already exists; [%2] was not encrypted.",
+                               FileNamePart(target), name));
         return {FileOutcome::Failed, nullptr};
     }
     // One descriptor for reading the source and, later, for overwriting it: the file destroyed
@@ -270,20 +277,24 @@ StartedFile FileOperations::StartEncryption(const std::string& path, const Secre
         // Never replace an existing file; but the complete container of this very source, left
         // by an interrupted run, is where that run's work is finished.
         if (!work->AdoptLeftContainer(password, FileNamePart(target))) {
-            reporter_.Error("Error: [" + FileNamePart(target) + "] already exists; [" + name +
-                            "] was not encrypted.");
+            reporter_.Error(Phrase("Error: [%1] already exists; [%2] was not encrypted.",
+                                   FileNamePart(target), name));
             return {FileOutcome::Failed, nullptr};
         }
-        reporter_.Note("Note: [" + FileNamePart(target) + "] is the complete container of [" +
-                       name + "], left by an interrupted run; the source is removed now.");
+        reporter_.Note(
+            Phrase("Note: [%1] is the complete container of [%2], left by an "
+                   "interrupted run; the source is removed now.",
+                   FileNamePart(target), name));
         return {FileOutcome::Done, std::move(work)};
     }
     if (work->HidesName() && !settings.keep_originals) {
         // The same, for a container the interrupted run had already given a hidden name.
         for (const std::string& hidden : hidden_->Holding(folder, FileNamePart(target))) {
             if (!work->AdoptLeftContainer(password, hidden)) continue;
-            reporter_.Note("Note: [" + hidden + "] is the complete container of [" + name +
-                           "], left by an interrupted run; the source is removed now.");
+            reporter_.Note(
+                Phrase("Note: [%1] is the complete container of [%2], left by an "
+                       "interrupted run; the source is removed now.",
+                       hidden, name));
             return {FileOutcome::Done, std::move(work)};
         }
     }
@@ -312,9 +323,10 @@ FileOutcome FileOperations::KeepChangedSource(const HeldFolder& folder, const st
         ::unlinkat(folder.Descriptor(), FileNamePart(*container).c_str(), 0);
         SyncDirectory(folder.Descriptor());
     }
-    reporter_.Error("Error: [" + FileNamePart(path) +
-                    "] changed while it was being encrypted; it was kept as it is and not "
-                    "encrypted.");
+    reporter_.Error(
+        Phrase("Error: [%1] changed while it was being encrypted; it was kept as it "
+               "is and not encrypted.",
+               FileNamePart(path)));
     return FileOutcome::Failed;
 }
 
@@ -323,8 +335,8 @@ FileOutcome FileOperations::KeepChangedSource(const HeldFolder& folder, const st
 // it durable before it is named. On any failure nothing is left and the source is as it was.
 bool FileOperations::WriteContainer(Encryption& work, const Secret& password) {
     const std::string& path = work.Path();
-    reporter_.Progress("Encrypting " + FileNamePart(work.Target()) + " [" + FileNamePart(path) +
-                       "]");
+    reporter_.Progress(
+        Phrase("Encrypting %1 [%2]", FileNamePart(work.Target()), FileNamePart(path)));
     try {
         TStream& out = work.NewContainer().Stream();
         EncryptFileData(work.Source(), work.Before().size, out, password, reporter_, keys_.get());
@@ -339,7 +351,7 @@ bool FileOperations::WriteContainer(Encryption& work, const Secret& password) {
         if (EndsTheBatch(e)) throw;
         reporter_.Report(
             {Severity::kError,
-             {"Error: Unable to encrypt - " + path + " ", std::string("Error: ") + e.what()}});
+             {Phrase("Error: Unable to encrypt - %1 ", path), Phrase("Error: %1", PhraseOf(e))}});
         return false;
     }
     return true;

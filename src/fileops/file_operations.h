@@ -132,7 +132,7 @@ class FileOperations {
     void ProtectPasswordFile(const FileIdentity& file) { password_file_ = file; }
     // An Error line, when path is the password's file (the verb says what was not done).
     bool RefusedAsPasswordFile(const std::string& path, const FileIdentity& entry,
-                               const char* not_done);
+                               const Phrase& not_done);
 
   private:
     class Encryption;
@@ -151,8 +151,11 @@ class FileOperations {
     // How a batch speaks of its files: "could not be encrypted", "3 encrypted, 2 already
     // encrypted, ...".
     struct Words {
-        const char* done;     // "encrypted"
-        const char* already;  // "already encrypted"
+        Phrase done;     // "encrypted"
+        Phrase already;  // "already encrypted"
+        // The counts after a batch, with %1 for the number: "%1 encrypted".
+        Phrase done_count;
+        Phrase already_count;
     };
     BatchResult RunBatch(const std::vector<std::string>& files, Words words,
                          const PerFile& per_file);

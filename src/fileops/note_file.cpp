@@ -20,14 +20,17 @@ std::string NoteTarget(const std::string& path) {
     struct stat entry {};
     if (::fstatat(AT_FDCWD, path.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
         S_ISLNK(entry.st_mode)) {
-        throw EInOutError("Cannot save \"" + path +
-                              "\". It is a symbolic link; save to the file it points to instead.",
-                          ELOOP);
+        throw EInOutError(
+            Phrase("Cannot save \"%1\". It is a symbolic link; save to the file it points to "
+                   "instead.",
+                   path),
+            ELOOP);
     }
     if (!IsContainerName(path) && EntryExists(path)) {
-        throw EInOutError("Cannot save \"" + path +
-                              "\". It exists and is not an encrypted text file; a note's name "
-                              "ends in \".nyx\" with no other extension before it.",
+        throw EInOutError(Phrase("Cannot save \"%1\". It exists and is not an encrypted text "
+                                 "file; a note's name ends in \".nyx\" with no other extension "
+                                 "before it.",
+                                 path),
                           EEXIST);
     }
     return path;
@@ -67,9 +70,9 @@ bool NoteSaver::Commit() {
     // The new note is complete and flushed; the one it replaces goes to the trash first, where
     // a wrong decision (a note opened with a wrong password and saved) can be undone.
     if (keep_previous_ && FileExists(target_) && !KeepCopyInTrash(target_)) {
-        throw EInOutError("The note \"" + target_ +
-                              "\" could not be kept in the trash before being replaced, so it "
-                              "was left as it was; nothing was saved.",
+        throw EInOutError(Phrase("The note \"%1\" could not be kept in the trash before being "
+                                 "replaced, so it was left as it was; nothing was saved.",
+                                 target_),
                           EIO);
     }
     pending_.CommitReplacing(target_, permissions);
@@ -104,7 +107,8 @@ OpenedNote OpenNote(const std::string& path, const Secret& password, const TextS
     note.well_formed = whole && (!judge || check.Plausible());
     note.conclusive = note.well_formed && judge && check.Conclusive();
     if (!note.well_formed) {
-        reporter.Warning("WARNING: The decrypted text is not valid; the password may be wrong.");
+        reporter.Warning(
+            Phrase("WARNING: The decrypted text is not valid; the password may be wrong."));
     }
     return note;
 }

@@ -5,9 +5,9 @@ namespace nyx {
 void EncryptFileNamesToggled(bool now_checked, IReporter& reporter) {
     if (!now_checked) return;
     reporter.Report({Severity::kNote,
-                     {"Note: File names will have no indication of their contents, including "
-                      "whether they are encrypted or not.",
-                      "Take care not to encrypt files more than once."},
+                     {Phrase("Note: File names will have no indication of their contents, "
+                             "including whether they are encrypted or not."),
+                      Phrase("Take care not to encrypt files more than once.")},
                      true});
 }
 

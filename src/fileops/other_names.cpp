@@ -2,14 +2,18 @@
 
 namespace nyx {
 
-std::string OtherNamesRefusal(const std::string& name, nlink_t links, const std::string& not_done) {
+Phrase OtherNamesRefusal(const std::string& name, nlink_t links, const Phrase& not_done) {
     const nlink_t others = links > 1 ? links - 1 : 0;
-    const std::string count = std::to_string(others);
-    return "Error: [" + name + "] has " + count +
-           (others == 1
-                ? " other name (a hard link) that would be destroyed with it; it was not "
-                : " other names (hard links) that would be destroyed with it; it was not ") +
-           not_done + ".";
+    if (others == 1) {
+        return Phrase(
+            "Error: [%1] has %2 other name (a hard link) that would be destroyed with "
+            "it; it was not %3.",
+            name, others, not_done);
+    }
+    return Phrase(
+        "Error: [%1] has %2 other names (hard links) that would be destroyed with it; "
+        "it was not %3.",
+        name, others, not_done);
 }
 
 }  // namespace nyx

@@ -20,21 +20,22 @@ Presence LookAtEntry(const HeldFolder& folder, const std::string& name, FileIden
         }
     }
     if (errno == ENOENT || errno == ENOTDIR) return Presence::kAbsent;
-    reporter.Error("Error: [" + name + "] cannot be examined: " + std::strerror(errno));
+    reporter.Error(Phrase("Error: [%1] cannot be examined: %2", name, std::strerror(errno)));
     return Presence::kUnreadable;
 }
 
-bool RefusedAsMovedFolder(const HeldFolder& folder, const std::string& name, const char* not_done,
+bool RefusedAsMovedFolder(const HeldFolder& folder, const std::string& name, const Phrase& not_done,
                           IReporter& reporter) {
     if (folder.StillInPlace()) return false;
-    reporter.Error("Error: the folder of [" + name +
-                   "] was moved or replaced after it was looked at; [" + name +
-                   "] was left as it is and not " + not_done + ".");
+    reporter.Error(
+        Phrase("Error: the folder of [%1] was moved or replaced after it was looked "
+               "at; [%1] was left as it is and not %2.",
+               name, not_done));
     return true;
 }
 
 std::optional<FileOutcome> OutcomeUnlessThere(const HeldFolder& folder, const std::string& name,
-                                              FileIdentity& entry, const char* not_done,
+                                              FileIdentity& entry, const Phrase& not_done,
                                               IReporter& reporter) {
     switch (LookAtEntry(folder, name, entry, reporter)) {
         case Presence::kUnreadable:

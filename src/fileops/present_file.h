@@ -28,7 +28,7 @@ Presence LookAtEntry(const HeldFolder& folder, const std::string& name, FileIden
 // An Error line when a folder on the way to the file was moved or replaced since the batch's
 // files were found: the file is left as it is (not_done: "encrypted"), nothing is done
 // elsewhere.
-bool RefusedAsMovedFolder(const HeldFolder& folder, const std::string& name, const char* not_done,
+bool RefusedAsMovedFolder(const HeldFolder& folder, const std::string& name, const Phrase& not_done,
                           IReporter& reporter);
 
 // The first look at a file of a batch, as LookAtEntry and RefusedAsMovedFolder together: nothing
@@ -36,7 +36,7 @@ bool RefusedAsMovedFolder(const HeldFolder& folder, const std::string& name, con
 // file's outcome: skipped when it is gone, failed (with a line) when it cannot be examined or
 // its folder was moved.
 std::optional<FileOutcome> OutcomeUnlessThere(const HeldFolder& folder, const std::string& name,
-                                              FileIdentity& entry, const char* not_done,
+                                              FileIdentity& entry, const Phrase& not_done,
                                               IReporter& reporter);
 
 // Opens the file name of folder to be read and overwritten in place, locked, never through a

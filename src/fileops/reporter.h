@@ -1,10 +1,13 @@
 #pragma once
 
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "base/phrase.h"
 
 namespace nyx {
 
@@ -18,11 +21,29 @@ enum class Severity {
     kInformation,  // what came of it: "File saved as ...", the counts after a batch
 };
 
-// One whole message: lines that belong together stay together.
+// One whole message: lines that belong together stay together. lines are the English texts
+// (the command line prints them); phrases, when given, are the same lines with their changing
+// parts kept apart, so that the window can show them in the user's language.
 struct Message {
+    Message() = default;
+    Message(Severity s, std::vector<std::string> plain_lines, bool separator = false)
+        : severity(s), lines(std::move(plain_lines)), separator_after(separator) {}
+    // A list, not a vector: {"a", "b"} must not read as a range of two pointers.
+    Message(Severity s, std::initializer_list<Phrase> said, bool separator = false)
+        : severity(s), separator_after(separator), phrases(said) {
+        lines.reserve(phrases.size());
+        for (const Phrase& phrase : phrases) lines.push_back(phrase.English());
+    }
+
+    // The phrase of line i: its own, or the line as plain text.
+    Phrase PhraseOf(std::size_t i) const {
+        return i < phrases.size() ? phrases[i] : Phrase::Plain(lines[i]);
+    }
+
     Severity severity = Severity::kInformation;
     std::vector<std::string> lines;
     bool separator_after = false;  // a separator line closes it in the log
+    std::vector<Phrase> phrases;   // empty, or one for each line
 };
 
 enum class FileOutcome;
@@ -68,6 +89,11 @@ class IReporter {
     void Note(std::string line) { Report({Severity::kNote, {std::move(line)}}); }
     void Progress(std::string line) { Report({Severity::kProgress, {std::move(line)}}); }
     void Information(std::string line) { Report({Severity::kInformation, {std::move(line)}}); }
+    void Error(Phrase line) { Report({Severity::kError, {std::move(line)}}); }
+    void Warning(Phrase line) { Report({Severity::kWarning, {std::move(line)}}); }
+    void Note(Phrase line) { Report({Severity::kNote, {std::move(line)}}); }
+    void Progress(Phrase line) { Report({Severity::kProgress, {std::move(line)}}); }
+    void Information(Phrase line) { Report({Severity::kInformation, {std::move(line)}}); }
 };
 
 // "[name]", as messages name a file. Built in place: GCC 12's -Wrestrict takes the
@@ -83,9 +109,11 @@ inline std::string Bracketed(std::string_view name) {
 
 // Raised inside a long file when StopRequested(): the file is not done, and its partial output
 // is discarded like that of any other failure; the batch then ends.
-class EOperationStopped : public std::runtime_error {
+class EOperationStopped : public std::runtime_error, public EPhrased {
   public:
-    EOperationStopped() : std::runtime_error("The operation was stopped.") {}
+    EOperationStopped()
+        : std::runtime_error("The operation was stopped."),
+          EPhrased(Phrase("The operation was stopped.")) {}
 };
 
 // Raised when going on with a batch would be meaningless (the system's random source failed,

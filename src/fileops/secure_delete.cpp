@@ -37,8 +37,8 @@ bool Remove(const HeldFolder& folder, const std::string& name, const std::string
         SyncDirectory(folder.Descriptor());
         return true;
     }
-    reporter.Error("Error: [" + FileNamePart(original) +
-                   "] could not be removed: " + std::strerror(errno));
+    reporter.Error(Phrase("Error: [%1] could not be removed: %2", FileNamePart(original),
+                          std::strerror(errno)));
     return false;
 }
 
@@ -58,11 +58,13 @@ std::string RandomName(int length) {
 
 void FileOperations::WarnWhereOverwritingFails(const std::vector<std::string>& paths) {
     for (const auto& path : paths) {
-        const std::string reason = OverwriteLimitation(path);
-        if (reason.empty()) continue;
-        reporter_.Warning("WARNING: [" + FileNamePart(path) + "] lies on " + reason +
-                          ", where overwriting may leave the old content on the device. "
-                          "Use full-disk encryption to protect such data.");
+        const std::optional<Phrase> reason = OverwriteLimitation(path);
+        if (!reason) continue;
+        reporter_.Warning(
+            Phrase("WARNING: [%1] lies on %2, where overwriting may leave the old "
+                   "content on the device. Use full-disk encryption to protect such "
+                   "data.",
+                   FileNamePart(path), *reason));
         return;
     }
 }
@@ -71,7 +73,7 @@ StartedFile FileOperations::StartSecureDelete(const std::string& path, FlushGrou
     const HeldFolderPtr folder = FolderOf(path);
     FileIdentity entry;
     if (IdentityOfEntryAt(folder->Descriptor(), FileNamePart(path), entry) &&
-        RefusedAsPasswordFile(path, entry, "deleted")) {
+        RefusedAsPasswordFile(path, entry, Phrase("deleted"))) {
         return {FileOutcome::Failed, nullptr};
     }
     return StartShredding(folder, path, reporter_, flushes);
@@ -103,27 +105,28 @@ class Shredding final : public GroupedFile {
                 if (RenameNoReplaceAt(at, name, candidate)) final_name = candidate;
             }
         } catch (const EStreamError& e) {
-            reporter_.Error("Error: [" + name +
-                            "] was overwritten but could not be renamed: " + e.what());
+            reporter_.Error(Phrase("Error: [%1] was overwritten but could not be renamed: %2", name,
+                                   PhraseOf(e)));
             outcome = FileOutcome::Failed;
             return false;
         }
         if (final_name.empty()) final_name = name;
         TruncateFile(*folder_, final_name);
         if (::unlinkat(at, final_name.c_str(), 0) != 0) {
-            reporter_.Error("Error: [" + name + "] could not be removed: " + std::strerror(errno));
+            reporter_.Error(
+                Phrase("Error: [%1] could not be removed: %2", name, std::strerror(errno)));
             outcome = FileOutcome::Failed;
             return false;
         }
         flushes.AddFolder(folder_);
-        reporter_.Progress("Securely Deleted " + name);
+        reporter_.Progress(Phrase("Securely Deleted %1", name));
         return false;
     }
 
     void FlushFailed(const std::string& reason) override {
         if (steps_taken_ > 0) return;  // only the removal's record may be lost
-        reporter_.Error("Error: [" + FileNamePart(path_) +
-                        "] could not be overwritten and was not deleted: " + reason);
+        reporter_.Error(Phrase("Error: [%1] could not be overwritten and was not deleted: %2",
+                               FileNamePart(path_), reason));
         outcome = FileOutcome::Failed;
     }
 
@@ -141,26 +144,28 @@ StartedFile StartShredding(const HeldFolderPtr& folder, const std::string& path,
                            IReporter& reporter, FlushGroup& flushes) {
     const std::string name = FileNamePart(path);
     FileIdentity entry;
-    if (const auto outcome = OutcomeUnlessThere(*folder, name, entry, "deleted", reporter)) {
+    if (const auto outcome =
+            OutcomeUnlessThere(*folder, name, entry, Phrase("deleted"), reporter)) {
         return {*outcome, nullptr};
     }
     if (!S_ISREG(entry.mode)) {
-        reporter.Error("Error: [" + name + "] is " +
-                       (S_ISLNK(entry.mode) ? "a symbolic link" : "not a regular file") +
-                       " and was not deleted.");
+        reporter.Error(
+            S_ISLNK(entry.mode)
+                ? Phrase("Error: [%1] is a symbolic link and was not deleted.", name)
+                : Phrase("Error: [%1] is not a regular file and was not deleted.", name));
         return {FileOutcome::Failed, nullptr};
     }
     // Overwriting a file of several names would empty every one of them (a snapshot made with
     // cp -al, a backup of hard links).
     if (entry.links > 1) {
-        reporter.Error(OtherNamesRefusal(name, entry.links, "deleted"));
+        reporter.Error(OtherNamesRefusal(name, entry.links, Phrase("deleted")));
         return {FileOutcome::Failed, nullptr};
     }
     const std::int64_t size = entry.size;
     const bool reports_progress = size / 1048576 > 100;
     if (size == 0) {
         if (!Remove(*folder, name, path, reporter)) return {FileOutcome::Failed, nullptr};
-        reporter.Progress("Deleted empty file " + name);
+        reporter.Progress(Phrase("Deleted empty file %1", name));
         return {FileOutcome::Done, nullptr};
     }
 
@@ -169,14 +174,15 @@ StartedFile StartShredding(const HeldFolderPtr& folder, const std::string& path,
     // name was linked to it since it was looked at.
     const FileIdentity opened = file->Identity();
     if (opened.links > 1) {
-        reporter.Error(OtherNamesRefusal(name, opened.links, "deleted"));
+        reporter.Error(OtherNamesRefusal(name, opened.links, Phrase("deleted")));
         return {FileOutcome::Failed, nullptr};
     }
     // The file overwritten is the one looked at: another put at its name meanwhile stays.
     if (!opened.SameContentAs(entry)) {
-        reporter.Error("Error: [" + name +
-                       "] changed after it was looked at; it was kept as it is and not "
-                       "deleted.");
+        reporter.Error(
+            Phrase("Error: [%1] changed after it was looked at; it was kept as it is "
+                   "and not deleted.",
+                   name));
         return {FileOutcome::Failed, nullptr};
     }
     try {
@@ -198,8 +204,8 @@ StartedFile StartShredding(const HeldFolderPtr& folder, const std::string& path,
         // Made durable by the group's flush, before the file is removed.
         flushes.AddFile(file->Descriptor());
     } catch (const std::exception& e) {
-        reporter.Error("Error: [" + name +
-                       "] could not be overwritten and was not deleted: " + e.what());
+        reporter.Error(Phrase("Error: [%1] could not be overwritten and was not deleted: %2", name,
+                              PhraseOf(e)));
         return {FileOutcome::Failed, nullptr};
     }
     return {FileOutcome::Done,

@@ -20,16 +20,19 @@ bool KeepsWrongTypeUndecrypted(TFileStream& container, const ContainerLayout& la
                                layout.CiphertextLength());
     }
     if (!lacks) return false;
-    const std::string name = Bracketed(FileNamePart(container_path));
+    const std::string name = FileNamePart(container_path);
     if (reporter.DecryptDespiteType(container_path, type)) {
-        reporter.Warning("WARNING: " + name + " does not decrypt to a " + type +
-                         " file; it is decrypted all the same, as asked.");
+        reporter.Warning(
+            Phrase("WARNING: [%1] does not decrypt to a %2 file; it is decrypted all "
+                   "the same, as asked.",
+                   name, type));
         return false;
     }
     reporter.Report({Severity::kWarning,
-                     {"WARNING: " + name + " does not decrypt to a " + type +
-                          " file; the password is probably wrong.",
-                      name + " has not been decrypted."}});
+                     {Phrase("WARNING: [%1] does not decrypt to a %2 file; the password is "
+                             "probably wrong.",
+                             name, type),
+                      Phrase("[%1] has not been decrypted.", name)}});
     return true;
 }
 

@@ -21,7 +21,8 @@ enum class Verdict {
 
 struct Verification {
     Verdict verdict = Verdict::kRefused;
-    std::string line;           // what is said of the file, naming it
+    std::string line;           // what is said of the file, naming it (English)
+    Phrase said;                // the same line, for the window's language
     bool no_container = false;  // refused for being no encrypted file at all
 };
 

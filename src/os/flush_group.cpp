@@ -46,8 +46,7 @@ bool IsLocalFileSystem(int fd) {
 }
 
 [[noreturn]] void Fail(int error) {
-    throw EInOutError(std::string("Cannot flush the files written: ") + std::strerror(error),
-                      error);
+    throw EInOutError(Phrase("Cannot flush the files written: %1", std::strerror(error)), error);
 }
 
 std::atomic<int> g_flushes_before_failure{-1};

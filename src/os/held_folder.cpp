@@ -16,7 +16,7 @@ namespace nyx {
 namespace {
 
 [[noreturn]] void Fail(const std::string& path, int error) {
-    throw EInOutError("Cannot open folder \"" + path + "\". " + std::strerror(error), error);
+    throw EInOutError(Phrase("Cannot open folder \"%1\". %2", path, std::strerror(error)), error);
 }
 
 int OpenFolderAt(int parent, const std::string& name, bool follow, const std::string& shown) {

@@ -60,14 +60,14 @@ std::int64_t FileSizeOf(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         const int error = errno;
-        throw EInOutError("Cannot open file \"" + path + "\". " + std::strerror(error), error);
+        throw EInOutError(Phrase("Cannot open file \"%1\". %2", path, std::strerror(error)), error);
     }
     struct stat info {};
     const int rc = ::fstat(fd, &info);
     const int error = errno;
     ::close(fd);
     if (rc != 0)
-        throw EInOutError("Cannot read the size of \"" + path + "\". " + std::strerror(error),
+        throw EInOutError(Phrase("Cannot read the size of \"%1\". %2", path, std::strerror(error)),
                           error);
     return info.st_size;
 }
@@ -113,7 +113,7 @@ bool Examine(const std::string& path, bool follow_links, struct stat& info) {
         return true;
     const int error = errno;
     if (error == ENOENT || error == ENOTDIR) return false;
-    throw EInOutError("Cannot examine \"" + path + "\". " + std::strerror(error), error);
+    throw EInOutError(Phrase("Cannot examine \"%1\". %2", path, std::strerror(error)), error);
 }
 
 }  // namespace
@@ -182,7 +182,7 @@ std::string FollowLinks(const std::string& path) {
         const std::string link(target, static_cast<std::size_t>(n));
         current = link.front() == '/' ? link : DirectoryPart(current) + link;
     }
-    throw EInOutError("Cannot follow \"" + path + "\". " + std::strerror(ELOOP), ELOOP);
+    throw EInOutError(Phrase("Cannot follow \"%1\". %2", path, std::strerror(ELOOP)), ELOOP);
 }
 
 }  // namespace nyx

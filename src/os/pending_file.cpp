@@ -59,8 +59,9 @@ void Forget(int folder, const std::string& name) {
     }
 }
 
-[[noreturn]] void Fail(const std::string& what, const std::string& path, int error) {
-    throw EInOutError(what + " \"" + path + "\". " + std::strerror(error), error);
+// what: the sentence's beginning, with %1 for the path and %2 for the system's reason.
+[[noreturn]] void Fail(const Phrase& what, const std::string& path, int error) {
+    throw EInOutError(what.With(path).With(std::strerror(error)), error);
 }
 
 // An unnamed file is named through /proc/self/fd; without /proc (a chroot, a container that
@@ -141,7 +142,7 @@ PendingFile::PendingFile(HeldFolderPtr folder) : folder_(std::move(folder)) {
             return;
         }
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT) {
-            Fail("Cannot create a file in", shown.empty() ? "." : shown, errno);
+            Fail(Phrase("Cannot create a file in \"%1\". %2"), shown.empty() ? "." : shown, errno);
         }
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -162,7 +163,7 @@ PendingFile::PendingFile(HeldFolderPtr folder) : folder_(std::move(folder)) {
             if (e.ErrorCode() != EEXIST) throw;
         }
     }
-    Fail("Cannot create a file in", shown.empty() ? "." : shown, EEXIST);
+    Fail(Phrase("Cannot create a file in \"%1\". %2"), shown.empty() ? "." : shown, EEXIST);
 }
 
 PendingFile::~PendingFile() {
@@ -186,7 +187,7 @@ bool ModeNotKept(int error) {
 void PendingFile::Flush(const std::string& path, mode_t permissions) {
     if (permissions_set_) return;
     if (::fchmod(stream_->Descriptor(), permissions & 07777) != 0 && !ModeNotKept(errno)) {
-        Fail("Cannot set the permissions of", path, errno);
+        Fail(Phrase("Cannot set the permissions of \"%1\". %2"), path, errno);
     }
     stream_->Sync();
     permissions_set_ = true;
@@ -205,7 +206,7 @@ bool PendingFile::Link(const std::string& path) {
         const std::string self = "/proc/self/fd/" + std::to_string(stream_->Descriptor());
         if (::linkat(AT_FDCWD, self.c_str(), at, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
             if (errno == EEXIST) return false;
-            Fail("Cannot create file", path, errno);
+            Fail(Phrase("Cannot create file \"%1\". %2"), path, errno);
         }
     } else {
         if (!RenameNoReplaceAt(at, temporary_, name)) return false;
@@ -224,7 +225,7 @@ bool PendingFile::Commit(const std::string& path, mode_t permissions) {
 bool PendingFile::SetPermissions(mode_t permissions) {
     if (::fchmod(stream_->Descriptor(), permissions & 07777) == 0) return true;
     if (ModeNotKept(errno)) return false;
-    Fail("Cannot set the permissions of", folder_->Shown(), errno);
+    Fail(Phrase("Cannot set the permissions of \"%1\". %2"), folder_->Shown(), errno);
 }
 
 bool PendingFile::CommitFlushed(const std::string& path) {
@@ -252,11 +253,12 @@ void PendingFile::CommitReplacing(const std::string& path, mode_t permissions) {
             }
             const int error = errno;
             Forget(at, partial);
-            if (error != EEXIST || attempt == 100) Fail("Cannot create file", path, error);
+            if (error != EEXIST || attempt == 100)
+                Fail(Phrase("Cannot create file \"%1\". %2"), path, error);
         }
     }
     if (::renameat(at, temporary_.c_str(), at, FileNamePart(path).c_str()) != 0) {
-        Fail("Cannot replace", path, errno);
+        Fail(Phrase("Cannot replace \"%1\". %2"), path, errno);
     }
     Forget(at, temporary_);
     Finish(path);

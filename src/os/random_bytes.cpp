@@ -16,8 +16,8 @@ void SystemRandom(void* buffer, std::size_t size) {
         const ssize_t got = ::getrandom(out, size, 0);
         if (got < 0) {
             if (errno == EINTR) continue;
-            throw ERandomSourceFailed(std::string("The system's random source failed: ") +
-                                      std::strerror(errno));
+            throw ERandomSourceFailed(
+                Phrase("The system's random source failed: %1", std::strerror(errno)));
         }
         out += got;
         size -= static_cast<std::size_t>(got);

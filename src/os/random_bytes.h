@@ -5,14 +5,16 @@
 #include <string>
 
 #include "base/bytes.h"
+#include "base/phrase.h"
 
 namespace nyx {
 
 // Without the kernel's random source no salt or name can be made safely: whatever was going on
 // stops.
-class ERandomSourceFailed : public std::runtime_error {
+class ERandomSourceFailed : public std::runtime_error, public EPhrased {
   public:
-    using std::runtime_error::runtime_error;
+    explicit ERandomSourceFailed(const Phrase& message)
+        : std::runtime_error(message.English()), EPhrased(message) {}
 };
 
 // count bytes from the kernel's random source, each in 0..254 (the container format never

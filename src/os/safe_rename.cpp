@@ -16,7 +16,7 @@ namespace nyx {
 namespace {
 
 [[noreturn]] void Fail(const std::string& from, const std::string& to, int error) {
-    throw EInOutError("Cannot rename \"" + from + "\" to \"" + to + "\". " + std::strerror(error),
+    throw EInOutError(Phrase("Cannot rename \"%1\" to \"%2\". %3", from, to, std::strerror(error)),
                       error);
 }
 

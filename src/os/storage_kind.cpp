@@ -9,30 +9,31 @@
 namespace nyx {
 namespace {
 
-std::string FileSystemLimitation(unsigned long type) {
+// A file system kind with the program's name for it as a part: "(btrfs)".
+std::optional<Phrase> FileSystemLimitation(unsigned long type) {
     switch (type) {
         case 0x9123683E:
-            return "a copy-on-write file system (btrfs)";
+            return Phrase("a copy-on-write file system (%1)", "btrfs");
         case 0x2FC12FC1:
-            return "a copy-on-write file system (zfs)";
+            return Phrase("a copy-on-write file system (%1)", "zfs");
         case 0xF2F52010:
-            return "a log-structured file system (f2fs)";
+            return Phrase("a log-structured file system (%1)", "f2fs");
         case 0x3434:
-            return "a log-structured file system (nilfs)";
+            return Phrase("a log-structured file system (%1)", "nilfs");
         case 0x01021994:
-            return "a memory file system (tmpfs)";
+            return Phrase("a memory file system (%1)", "tmpfs");
         case 0x858458F6:
-            return "a memory file system (ramfs)";
+            return Phrase("a memory file system (%1)", "ramfs");
         case 0x6969:
-            return "a network file system (nfs)";
+            return Phrase("a network file system (%1)", "nfs");
         case 0x517B:
         case 0xFF534D42:
         case 0xFE534D42:
-            return "a network file system (smb)";
+            return Phrase("a network file system (%1)", "smb");
         case 0x65735546:
-            return "a user-space file system (fuse)";
+            return Phrase("a user-space file system (%1)", "fuse");
         default:
-            return {};
+            return std::nullopt;
     }
 }
 
@@ -50,17 +51,17 @@ bool IsNonRotational(dev_t device) {
 
 }  // namespace
 
-std::string OverwriteLimitation(const std::string& path) {
+std::optional<Phrase> OverwriteLimitation(const std::string& path) {
     struct statfs fs {};
     if (::statfs(path.c_str(), &fs) == 0) {
-        std::string reason = FileSystemLimitation(static_cast<unsigned long>(fs.f_type));
-        if (!reason.empty()) return reason;
+        if (auto reason = FileSystemLimitation(static_cast<unsigned long>(fs.f_type)))
+            return reason;
     }
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0 && IsNonRotational(info.st_dev)) {
-        return "a solid-state or flash device";
+        return Phrase("a solid-state or flash device");
     }
-    return {};
+    return std::nullopt;
 }
 
 }  // namespace nyx

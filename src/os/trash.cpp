@@ -144,7 +144,7 @@ bool Place(Placing how, const TrashSource& from, const std::string& to) {
         case Placing::kLink:
             if (::linkat(from.folder, from.name.c_str(), AT_FDCWD, to.c_str(), 0) == 0) return true;
             if (const int error = errno; error != EEXIST) {
-                throw EInOutError("Cannot link \"" + from.absolute + "\"", error);
+                throw EInOutError(Phrase("Cannot link \"%1\"", from.absolute), error);
             }
             return false;
         case Placing::kCopy:

@@ -499,17 +499,24 @@ PasswordStrength EstimatePasswordStrength(const Secret& password, bool hidden_na
 }
 
 std::string DescribeGuessingTime(double seconds) {
+    return GuessingTimePhrase(seconds).English();
+}
+
+Phrase GuessingTimePhrase(double seconds) {
     struct Unit {
         double seconds;
-        const char* one;
-        const char* many;
+        Phrase one;   // "about %1 year"
+        Phrase many;  // "about %1 years"
     };
-    static constexpr Unit kUnits[] = {
-        {31557600.0, "year", "years"}, {86400.0, "day", "days"},   {3600.0, "hour", "hours"},
-        {60.0, "minute", "minutes"},   {1.0, "second", "seconds"},
+    static const Unit kUnits[] = {
+        {31557600.0, Phrase("about %1 year"), Phrase("about %1 years")},
+        {86400.0, Phrase("about %1 day"), Phrase("about %1 days")},
+        {3600.0, Phrase("about %1 hour"), Phrase("about %1 hours")},
+        {60.0, Phrase("about %1 minute"), Phrase("about %1 minutes")},
+        {1.0, Phrase("about %1 second"), Phrase("about %1 seconds")},
     };
-    if (seconds < 1) return "less than a second";
-    if (seconds >= 31557600.0 * 1e6) return "more than a million years";
+    if (seconds < 1) return Phrase("less than a second");
+    if (seconds >= 31557600.0 * 1e6) return Phrase("more than a million years");
     for (const Unit& unit : kUnits) {
         if (seconds < unit.seconds) continue;
         const double count = seconds / unit.seconds;
@@ -528,22 +535,30 @@ std::string DescribeGuessingTime(double seconds) {
             }
             text = grouped;
         }
-        return "about " + text + " " + (text == "1" ? unit.one : unit.many);
+        const int decimals = text.find('.') == std::string::npos ? 0 : 1;
+        return (text == "1" ? unit.one : unit.many).With(Phrase::Number(text, shown, decimals));
     }
-    return "less than a second";
+    return Phrase("less than a second");
 }
 
 std::optional<std::string> WeakPasswordWarning(const Secret& password, bool hidden_names) {
+    const std::optional<Phrase> warning = WeakPasswordPhrase(password, hidden_names);
+    if (!warning) return std::nullopt;
+    return warning->English();
+}
+
+std::optional<Phrase> WeakPasswordPhrase(const Secret& password, bool hidden_names) {
     const PasswordStrength strength = EstimatePasswordStrength(password, hidden_names);
     if (!strength.weak) return std::nullopt;
-    std::string line = "WARNING: weak password: it could be guessed in " +
-                       DescribeGuessingTime(strength.seconds_on_a_gpu) + " on one graphics card.";
+    const Phrase time = GuessingTimePhrase(strength.seconds_on_a_gpu);
     if (hidden_names) {
-        line +=
-            " Hidden names let a password be tried very fast (one hash, no iterations); "
-            "use a long passphrase with them.";
+        return Phrase(
+            "WARNING: weak password: it could be guessed in %1 on one graphics card. "
+            "Hidden names let a password be tried very fast (one hash, no "
+            "iterations); use a long passphrase with them.",
+            time);
     }
-    return line;
+    return Phrase("WARNING: weak password: it could be guessed in %1 on one graphics card.", time);
 }
 
 }  // namespace nyx

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "base/phrase.h"
 #include "base/secret.h"
 
 namespace nyx {
@@ -43,9 +44,13 @@ PasswordStrength EstimatePasswordStrength(const Secret& password, bool hidden_na
 
 // "about 3 hours", "about 12 years", "more than a million years".
 std::string DescribeGuessingTime(double seconds);
+// The same, for the window's language.
+Phrase GuessingTimePhrase(double seconds);
 
 // The line that warns about a weak password, or nothing for a strong one:
 // "WARNING: weak password: it could be guessed in about 3 hours on one graphics card."
 std::optional<std::string> WeakPasswordWarning(const Secret& password, bool hidden_names);
+// The same, for the window's language.
+std::optional<Phrase> WeakPasswordPhrase(const Secret& password, bool hidden_names);
 
 }  // namespace nyx

@@ -16,7 +16,9 @@
 namespace nyx {
 namespace {
 
-const char* const kDisclaimer =
+// Translated where it is shown, in the window's own context.
+const char* const kDisclaimer = QT_TRANSLATE_NOOP(
+    "nyx::TAboutForm",
     "Disclaimer:\n"
     "This program is not warranted to do anything in particular. Its authors accept no "
     "liability for any loss of data. You use it at your own risk; test and audit it to your "
@@ -31,7 +33,7 @@ const char* const kDisclaimer =
     "warranties of merchantability and of fitness for a particular purpose. Nyxpad L is free "
     "software: you can redistribute it and/or modify it under the terms of the GNU General "
     "Public License as published by the Free Software Foundation, either version 3 of the "
-    "License, or (at your option) any later version (GPL-3.0-or-later).";
+    "License, or (at your option) any later version (GPL-3.0-or-later).");
 
 // A label at its place in the window, widened about its centre (and made taller) wherever the
 // font needs more room than the place gives, so no text is clipped at any font or scale.
@@ -85,7 +87,7 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
                                    palette().color(QPalette::Window).lightness() < 128));
     image->setGeometry(119, 92, 71, 67);
     image->setAlignment(Qt::AlignCenter);
-    auto* memo = new QPlainTextEdit(kDisclaimer, page);
+    auto* memo = new QPlainTextEdit(tr(kDisclaimer), page);
     memo->setObjectName("Memo1");
     memo->setReadOnly(true);
     memo->setGeometry(32, 215, 264, 145);

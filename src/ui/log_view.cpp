@@ -5,6 +5,7 @@
 #include "text/utf8.h"
 #include "ui/qt_text.h"
 #include "ui/status_text.h"
+#include "ui/translations.h"
 
 namespace nyx {
 
@@ -42,13 +43,15 @@ const QString& TLogView::Status() const {
     return status_.Text();
 }
 
+// Each line in the window's language, where the message says how.
 void TLogView::Report(const Message& message) {
     for (std::size_t i = 0; i < message.lines.size(); ++i) {
         const bool last = i + 1 == message.lines.size();
+        const std::string line = Translated(message.PhraseOf(i));
         if (last && message.separator_after) {
-            LogNote(message.lines[i]);
+            LogNote(line);
         } else {
-            LogMessage(message.lines[i]);
+            LogMessage(line);
         }
     }
 }

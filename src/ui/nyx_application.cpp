@@ -5,6 +5,7 @@
 #include "ui/dialogs.h"
 #include "ui/main_form.h"
 #include "ui/private_settings.h"
+#include "ui/translations.h"
 
 namespace nyx {
 
@@ -18,8 +19,7 @@ bool TNyxApplication::notify(QObject* receiver, QEvent* event) {
     } catch (const EAbort&) {
         return true;
     } catch (const std::exception& e) {
-        if (dialogs_ != nullptr &&
-            dialogs_->ShowError(activeWindow(), QString::fromUtf8(e.what()))) {
+        if (dialogs_ != nullptr && dialogs_->ShowError(activeWindow(), ErrorText(e))) {
             exit(1);
         }
         return true;

@@ -16,6 +16,7 @@
 #include "ui/password_edit.h"
 #include "ui/qt_text.h"
 #include "ui/strength_meter.h"
+#include "ui/translations.h"
 
 namespace nyx {
 
@@ -132,8 +133,9 @@ bool TPasswordPanel::ConfirmPassword() {
     Secret typed;
     // The confirmation repeats any warning about the password's strength; going on stays the
     // user's choice.
-    const auto warning = WeakPasswordWarning(Password(), hidden_names_);
-    if (!dialogs_.RetypePassword(window(), warning ? Utf8(*warning) : QString(), typed)) {
+    const auto warning = WeakPasswordPhrase(Password(), hidden_names_);
+    if (!dialogs_.RetypePassword(window(), warning ? Utf8(Translated(*warning)) : QString(),
+                                 typed)) {
         return false;
     }
     if (!(typed == Password())) {
@@ -149,7 +151,7 @@ void TPasswordPanel::Changed() {
     UpdateStrength();
     if (!lock_warning_given_ && SecretMemoryLockFailed()) {
         lock_warning_given_ = true;
-        log_(kSecretMemoryNotLocked);
+        log_(Translated(SecretMemoryNotLocked()));
     }
 }
 
@@ -179,9 +181,9 @@ void TPasswordPanel::SetHiddenNames(bool hidden) {
     if (!stricter || !confirmed_ || pwEdit_->IsEmpty()) return;
     // Hidden names are guessed faster: a password confirmed as good enough for containers may
     // not be. The next encryption asks again, repeating the warning.
-    if (const auto warning = WeakPasswordWarning(Password(), true)) {
+    if (const auto warning = WeakPasswordPhrase(Password(), true)) {
         confirmed_ = false;
-        log_(*warning + " (with hidden names)");
+        log_(ToUtf8(tr("%1 (with hidden names)").arg(Utf8(Translated(*warning)))));
     }
 }
 

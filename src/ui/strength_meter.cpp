@@ -2,11 +2,12 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QPainter>
-#include <QRegularExpression>
 #include <algorithm>
 #include <cstring>
+
+#include "ui/qt_text.h"
+#include "ui/translations.h"
 
 namespace nyx {
 namespace {
@@ -45,7 +46,7 @@ void TStrengthMeter::Show(const PasswordStrength& strength, bool empty) {
         colour_ = ColourFor(strength.bits, strength.weak);
         text_ = tr("%1: %2 on one graphics card")
                     .arg(StrengthWord(strength.word),
-                         GuessingTime(DescribeGuessingTime(strength.seconds_on_a_gpu)));
+                         Utf8(Translated(GuessingTimePhrase(strength.seconds_on_a_gpu))));
     }
     setAccessibleDescription(text_);
     setToolTip(text_);
@@ -62,35 +63,6 @@ QString TStrengthMeter::StrengthWord(const char* word) {
         if (std::strcmp(known, word) == 0) return tr(known);
     }
     return QString::fromUtf8(word);
-}
-
-// The estimate's time ("about 3 hours") in the user's language; English as the estimate says it.
-QString TStrengthMeter::GuessingTime(const std::string& english) {
-    static const char* const kPhrases[] = {
-        QT_TR_NOOP("less than a second"), QT_TR_NOOP("more than a million years"),
-        QT_TR_NOOP("about %1 year"),      QT_TR_NOOP("about %1 years"),
-        QT_TR_NOOP("about %1 day"),       QT_TR_NOOP("about %1 days"),
-        QT_TR_NOOP("about %1 hour"),      QT_TR_NOOP("about %1 hours"),
-        QT_TR_NOOP("about %1 minute"),    QT_TR_NOOP("about %1 minutes"),
-        QT_TR_NOOP("about %1 second"),    QT_TR_NOOP("about %1 seconds")};
-    const QString text = QString::fromStdString(english);
-    static const QRegularExpression about(QStringLiteral("^about ([0-9.,]+) ([a-z]+)$"));
-    const QRegularExpressionMatch match = about.match(text);
-    const QString pattern =
-        match.hasMatch() ? QStringLiteral("about %1 ") + match.captured(2) : text;
-    for (const char* phrase : kPhrases) {
-        if (pattern != QLatin1String(phrase)) continue;
-        const QString translated = tr(phrase);
-        if (!match.hasMatch()) return translated;
-        if (translated == pattern) return text;  // English: the number as the estimate wrote it
-        // The number as the user's language writes it (12.000 in German).
-        QString number = match.captured(1);
-        number.remove(QChar(','));
-        const double value = number.toDouble();
-        const int decimals = number.contains(QChar('.')) ? 1 : 0;
-        return translated.arg(QLocale().toString(value, 'f', decimals));
-    }
-    return text;
 }
 
 QString TStrengthMeter::Text() const {

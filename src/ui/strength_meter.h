@@ -28,7 +28,6 @@ class TStrengthMeter final : public QWidget {
 
   private:
     static QString StrengthWord(const char* word);
-    static QString GuessingTime(const std::string& english);
     // The text, shortened to the room there is.
     void ShowText();
 

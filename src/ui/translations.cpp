@@ -6,6 +6,8 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include "ui/qt_text.h"
+
 namespace nyx {
 
 QStringList TranslationFolders() {
@@ -47,6 +49,23 @@ bool InstallTranslations(QCoreApplication& app, const QLocale& locale, const QSt
         delete qt;
     }
     return found;
+}
+
+std::string Translated(const Phrase& phrase) {
+    return phrase.Rendered(
+        [](const std::string& source) {
+            return ToUtf8(QCoreApplication::translate(kPhraseContext, source.c_str()));
+        },
+        // In a translated sentence a number is written as the language writes it (12.000 in
+        // German); QLocale's default is the catalogue's language once one is installed.
+        [](const Phrase& number, bool translated) {
+            if (!translated) return number.Text();
+            return ToUtf8(QLocale().toString(number.Value(), 'f', number.Decimals()));
+        });
+}
+
+QString ErrorText(const std::exception& error) {
+    return Utf8(Translated(PhraseOf(error)));
 }
 
 }  // namespace nyx

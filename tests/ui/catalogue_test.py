@@ -1,39 +1,22 @@
 #!/usr/bin/env python3
-"""The German catalogue is complete: every text the window's code passes to tr() (as lupdate
-finds it today) has a finished, non-empty German translation in the catalogue kept in the source,
-the catalogue holds no text the code no longer has, and the translations keep the placeholders,
-line breaks and menu mnemonics of their source.
+"""The German catalogue is complete: every text the window's code passes to tr() and every
+Phrase("...") of the core (as lupdate finds them today, read as scripts/catalogue.py reads them)
+has a finished, non-empty German translation in the catalogue kept in the source, the catalogue
+holds no text the code no longer has, and the translations keep the placeholders, line breaks
+and menu mnemonics of their source.
 
   catalogue_test.py LUPDATE SOURCE_DIR
 """
 import os
 import re
-import subprocess
 import sys
-import tempfile
-import xml.etree.ElementTree as ET
 
 lupdate, source = sys.argv[1], sys.argv[2]
-catalogue = os.path.join(source, "src/ui/translations/nyxpad_de.ts")
+sys.path.insert(0, os.path.join(source, "scripts"))
+import catalogue  # noqa: E402  (from the source's scripts folder)
 
-
-def messages(path):
-    found = {}
-    for context in ET.parse(path).getroot():
-        name = context.find("name").text
-        for message in context.findall("message"):
-            found[(name, message.find("source").text)] = message.find("translation")
-    return found
-
-
-with tempfile.TemporaryDirectory() as folder:
-    fresh = os.path.join(folder, "fresh.ts")
-    subprocess.run([lupdate, "-recursive", os.path.join(source, "src/ui"), "-I",
-                    os.path.join(source, "src"), "-extensions", "cpp,h", "-locations", "none",
-                    "-source-language", "en", "-target-language", "de", "-ts", fresh],
-                   check=True, stdout=subprocess.DEVNULL)
-    wanted = messages(fresh)
-kept = messages(catalogue)
+wanted = catalogue.fresh_messages(lupdate, source)
+kept = catalogue.read_ts(os.path.join(source, catalogue.CATALOGUE))
 failures = []
 for key in wanted:
     translation = kept.get(key)

@@ -2,6 +2,581 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de" sourcelanguage="en">
 <context>
+    <name>nyx</name>
+    <message>
+        <source>Cannot create file &quot;%1&quot;. %2</source>
+        <translation>Die Datei „%1“ kann nicht angelegt werden. %2</translation>
+    </message>
+    <message>
+        <source>Cannot open file &quot;%1&quot;. %2</source>
+        <translation>Die Datei „%1“ kann nicht geöffnet werden. %2</translation>
+    </message>
+    <message>
+        <source>Cannot open folder &quot;%1&quot;. %2</source>
+        <translation>Der Ordner „%1“ kann nicht geöffnet werden. %2</translation>
+    </message>
+    <message>
+        <source>Could not lock the password&apos;s memory against swapping; it may reach the swap.</source>
+        <translation>Der Speicher des Passworts konnte nicht gegen Auslagern gesperrt werden; es kann in den Auslagerungsbereich gelangen.</translation>
+    </message>
+    <message>
+        <source>Cannot flush the files written: %1</source>
+        <translation>Die geschriebenen Dateien können nicht auf den Datenträger gebracht werden: %1</translation>
+    </message>
+    <message>
+        <source>Cannot read the size of &quot;%1&quot;. %2</source>
+        <translation>Die Größe von „%1“ kann nicht gelesen werden. %2</translation>
+    </message>
+    <message>
+        <source>Cannot examine &quot;%1&quot;. %2</source>
+        <translation>„%1“ kann nicht untersucht werden. %2</translation>
+    </message>
+    <message>
+        <source>Cannot follow &quot;%1&quot;. %2</source>
+        <translation>Dem Verweis „%1“ kann nicht gefolgt werden. %2</translation>
+    </message>
+    <message>
+        <source>The system&apos;s random source failed: %1</source>
+        <translation>Die Zufallsquelle des Systems hat versagt: %1</translation>
+    </message>
+    <message>
+        <source>Cannot rename &quot;%1&quot; to &quot;%2&quot;. %3</source>
+        <translation>„%1“ kann nicht in „%2“ umbenannt werden. %3</translation>
+    </message>
+    <message>
+        <source>a copy-on-write file system (%1)</source>
+        <translation>einem Copy-on-Write-Dateisystem (%1)</translation>
+    </message>
+    <message>
+        <source>a log-structured file system (%1)</source>
+        <translation>einem log-strukturierten Dateisystem (%1)</translation>
+    </message>
+    <message>
+        <source>a memory file system (%1)</source>
+        <translation>einem Dateisystem im Arbeitsspeicher (%1)</translation>
+    </message>
+    <message>
+        <source>a network file system (%1)</source>
+        <translation>einem Netzwerkdateisystem (%1)</translation>
+    </message>
+    <message>
+        <source>a user-space file system (%1)</source>
+        <translation>einem Dateisystem im Benutzerbereich (%1)</translation>
+    </message>
+    <message>
+        <source>a solid-state or flash device</source>
+        <translation>einem SSD- oder Flash-Speicher</translation>
+    </message>
+    <message>
+        <source>Cannot link &quot;%1&quot;</source>
+        <translation>Für „%1“ kann kein Link angelegt werden</translation>
+    </message>
+    <message>
+        <source>Cannot rename &quot;%1&quot;: no free name</source>
+        <translation>„%1“ kann nicht umbenannt werden: kein freier Name</translation>
+    </message>
+    <message>
+        <source>WARNING: Either %1 is not an encrypted file.</source>
+        <translation>WARNUNG: Entweder ist %1 keine verschlüsselte Datei</translation>
+    </message>
+    <message>
+        <source>or the wrong password was used.</source>
+        <translation>oder es wurde das falsche Passwort verwendet.</translation>
+    </message>
+    <message>
+        <source>%1 has not been decrypted.</source>
+        <translation>%1 wurde nicht entschlüsselt.</translation>
+    </message>
+    <message>
+        <source>Skipping decryption of unencrypted file [%1]</source>
+        <translation>Unverschlüsselte Datei wird nicht entschlüsselt [%1]</translation>
+    </message>
+    <message>
+        <source>Skipping decryption of encrypted text file [%1]</source>
+        <translation>Verschlüsselte Textdatei wird nicht entschlüsselt [%1]</translation>
+    </message>
+    <message>
+        <source>Open this file in the text editor</source>
+        <translation>Öffnen Sie diese Datei im Texteditor</translation>
+    </message>
+    <message>
+        <source>Note: Decrypted file already exists.</source>
+        <translation>Hinweis: Die entschlüsselte Datei gibt es bereits.</translation>
+    </message>
+    <message>
+        <source>Decrypted file will be renamed to %1</source>
+        <translation>Die entschlüsselte Datei erhält den Namen %1</translation>
+    </message>
+    <message>
+        <source>Cannot save &quot;%1&quot;. It is a symbolic link; save to the file it points to instead.</source>
+        <translation>„%1“ kann nicht gespeichert werden. Es ist eine symbolische Verknüpfung; speichern Sie stattdessen in die Datei, auf die sie zeigt.</translation>
+    </message>
+    <message>
+        <source>Cannot save &quot;%1&quot;. It exists and is not an encrypted text file; a note&apos;s name ends in &quot;.nyx&quot; with no other extension before it.</source>
+        <translation>„%1“ kann nicht gespeichert werden. Die Datei existiert und ist keine verschlüsselte Textdatei; der Name einer Notiz endet auf „.nyx“ ohne weitere Endung davor.</translation>
+    </message>
+    <message>
+        <source>WARNING: The decrypted text is not valid; the password may be wrong.</source>
+        <translation>WARNUNG: Der entschlüsselte Text ist nicht gültig; das Passwort ist möglicherweise falsch.</translation>
+    </message>
+    <message>
+        <source>Note: File names will have no indication of their contents, including whether they are encrypted or not.</source>
+        <translation>Hinweis: Dateinamen lassen nichts mehr von ihrem Inhalt erkennen, auch nicht, ob die Dateien verschlüsselt sind.</translation>
+    </message>
+    <message>
+        <source>Take care not to encrypt files more than once.</source>
+        <translation>Achten Sie darauf, Dateien nicht mehrfach zu verschlüsseln.</translation>
+    </message>
+    <message>
+        <source>Error: [%1] has %2 other name (a hard link) that would be destroyed with it; it was not %3.</source>
+        <translation>Fehler: [%1] hat %2 weiteren Namen (einen harten Link), der mit zerstört würde; die Datei wurde nicht %3.</translation>
+    </message>
+    <message>
+        <source>Error: [%1] has %2 other names (hard links) that would be destroyed with it; it was not %3.</source>
+        <translation>Fehler: [%1] hat %2 weitere Namen (harte Links), die mit zerstört würden; die Datei wurde nicht %3.</translation>
+    </message>
+    <message>
+        <source>Error: [%1] cannot be examined: %2</source>
+        <translation>Fehler: [%1] kann nicht untersucht werden: %2</translation>
+    </message>
+    <message>
+        <source>Error: the folder of [%1] was moved or replaced after it was looked at; [%1] was left as it is and not %2.</source>
+        <translation>Fehler: Der Ordner von [%1] wurde nach der Prüfung verschoben oder ersetzt; [%1] blieb unverändert und wurde nicht %2.</translation>
+    </message>
+    <message>
+        <source>Error: [%1] could not be removed: %2</source>
+        <translation>Fehler: [%1] konnte nicht entfernt werden: %2</translation>
+    </message>
+    <message>
+        <source>deleted</source>
+        <translation>gelöscht</translation>
+    </message>
+    <message>
+        <source>Error: [%1] is a symbolic link and was not deleted.</source>
+        <translation>Fehler: [%1] ist eine symbolische Verknüpfung und wurde nicht gelöscht.</translation>
+    </message>
+    <message>
+        <source>Error: [%1] is not a regular file and was not deleted.</source>
+        <translation>Fehler: [%1] ist keine gewöhnliche Datei und wurde nicht gelöscht.</translation>
+    </message>
+    <message>
+        <source>Deleted empty file %1</source>
+        <translation>Leere Datei %1 gelöscht</translation>
+    </message>
+    <message>
+        <source>Error: [%1] changed after it was looked at; it was kept as it is and not deleted.</source>
+        <translation>Fehler: [%1] hat sich nach der Prüfung geändert; die Datei blieb unverändert und wurde nicht gelöscht.</translation>
+    </message>
+    <message>
+        <source>Error: [%1] could not be overwritten and was not deleted: %2</source>
+        <translation>Fehler: [%1] konnte nicht überschrieben werden und wurde nicht gelöscht: %2</translation>
+    </message>
+    <message>
+        <source>WARNING: [%1] does not decrypt to a %2 file; it is decrypted all the same, as asked.</source>
+        <translation>WARNUNG: [%1] ergibt entschlüsselt keine %2-Datei; die Datei wird wie gewünscht trotzdem entschlüsselt.</translation>
+    </message>
+    <message>
+        <source>WARNING: [%1] does not decrypt to a %2 file; the password is probably wrong.</source>
+        <translation>WARNUNG: [%1] ergibt entschlüsselt keine %2-Datei; das Passwort ist wahrscheinlich falsch.</translation>
+    </message>
+    <message>
+        <source>[%1] has not been decrypted.</source>
+        <translation>[%1] wurde nicht entschlüsselt.</translation>
+    </message>
+    <message>
+        <source>data of no known type</source>
+        <translation>Daten keines bekannten Typs</translation>
+    </message>
+    <message>
+        <source>Error: [%1] is too short to be a note.</source>
+        <translation>Fehler: [%1] ist zu kurz für eine Notiz.</translation>
+    </message>
+    <message>
+        <source>WARNING: [%1] does not open with this password: its text is not valid.</source>
+        <translation>WARNUNG: [%1] lässt sich mit diesem Passwort nicht öffnen: Der Text ist nicht gültig.</translation>
+    </message>
+    <message>
+        <source>[%1] opens with this password (a note).</source>
+        <translation>[%1] lässt sich mit diesem Passwort öffnen (eine Notiz).</translation>
+    </message>
+    <message>
+        <source>Error: [%1] is empty.</source>
+        <translation>Fehler: [%1] ist leer.</translation>
+    </message>
+    <message>
+        <source>WARNING: [%1] does not open with this password: its hidden name does not match.</source>
+        <translation>WARNUNG: [%1] lässt sich mit diesem Passwort nicht öffnen: Der verborgene Name passt nicht.</translation>
+    </message>
+    <message>
+        <source>Error: [%1] is too short to be an encrypted file.</source>
+        <translation>Fehler: [%1] ist zu kurz für eine verschlüsselte Datei.</translation>
+    </message>
+    <message>
+        <source>[%1] opens with this password (its hidden name is [%2]).</source>
+        <translation>[%1] lässt sich mit diesem Passwort öffnen (der verborgene Name ist [%2]).</translation>
+    </message>
+    <message>
+        <source>[%1] opens with this password (its name trailer matches).</source>
+        <translation>[%1] lässt sich mit diesem Passwort öffnen (der angehängte Name passt).</translation>
+    </message>
+    <message>
+        <source>[%1] opens with this password (%2).</source>
+        <translation>[%1] lässt sich mit diesem Passwort öffnen (%2).</translation>
+    </message>
+    <message>
+        <source>WARNING: [%1] does not open with this password: it decrypts to %2, not to a %3 file.</source>
+        <translation>WARNUNG: [%1] lässt sich mit diesem Passwort nicht öffnen: Entschlüsselt ergibt sich %2, keine %3-Datei.</translation>
+    </message>
+    <message>
+        <source>WARNING: [%1] probably does not open with this password: it decrypts to %2, not to text.</source>
+        <translation>WARNUNG: [%1] lässt sich mit diesem Passwort wahrscheinlich nicht öffnen: Entschlüsselt ergibt sich %2, kein Text.</translation>
+    </message>
+    <message>
+        <source>Note: [%1] cannot be told: it decrypts to %2, as it would under any password.</source>
+        <translation>Hinweis: Bei [%1] lässt sich das nicht sagen: Entschlüsselt ergibt sich %2, wie unter jedem Passwort.</translation>
+    </message>
+    <message>
+        <source>Error: [%1] is not a file.</source>
+        <translation>Fehler: [%1] ist keine Datei.</translation>
+    </message>
+    <message>
+        <source>Error: [%1] could not be read: %2</source>
+        <translation>Fehler: [%1] konnte nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>Error: [%1] is not an encrypted file (give --hide-names for hidden names).</source>
+        <translation>Fehler: [%1] ist keine verschlüsselte Datei (für verborgene Namen --hide-names angeben).</translation>
+    </message>
+    <message>
+        <source>Error: [%1] is not an encrypted file.</source>
+        <translation>Fehler: [%1] ist keine verschlüsselte Datei.</translation>
+    </message>
+    <message>
+        <source>%1 open</source>
+        <translation>%1 lassen sich öffnen</translation>
+    </message>
+    <message>
+        <source>%1 wrong</source>
+        <translation>%1 falsch</translation>
+    </message>
+    <message>
+        <source>%1 cannot be told</source>
+        <translation>%1 nicht feststellbar</translation>
+    </message>
+    <message>
+        <source>%1 refused</source>
+        <translation>%1 abgelehnt</translation>
+    </message>
+    <message>
+        <source>about %1 year</source>
+        <translation>etwa %1 Jahr</translation>
+    </message>
+    <message>
+        <source>about %1 years</source>
+        <translation>etwa %1 Jahre</translation>
+    </message>
+    <message>
+        <source>about %1 day</source>
+        <translation>etwa %1 Tag</translation>
+    </message>
+    <message>
+        <source>about %1 days</source>
+        <translation>etwa %1 Tage</translation>
+    </message>
+    <message>
+        <source>about %1 hour</source>
+        <translation>etwa %1 Stunde</translation>
+    </message>
+    <message>
+        <source>about %1 hours</source>
+        <translation>etwa %1 Stunden</translation>
+    </message>
+    <message>
+        <source>about %1 minute</source>
+        <translation>etwa %1 Minute</translation>
+    </message>
+    <message>
+        <source>about %1 minutes</source>
+        <translation>etwa %1 Minuten</translation>
+    </message>
+    <message>
+        <source>about %1 second</source>
+        <translation>etwa %1 Sekunde</translation>
+    </message>
+    <message>
+        <source>about %1 seconds</source>
+        <translation>etwa %1 Sekunden</translation>
+    </message>
+    <message>
+        <source>less than a second</source>
+        <translation>weniger als eine Sekunde</translation>
+    </message>
+    <message>
+        <source>more than a million years</source>
+        <translation>mehr als eine Million Jahre</translation>
+    </message>
+    <message>
+        <source>WARNING: weak password: it could be guessed in %1 on one graphics card. Hidden names let a password be tried very fast (one hash, no iterations); use a long passphrase with them.</source>
+        <translation>WARNUNG: schwaches Passwort: Eine einzige Grafikkarte bräuchte zum Erraten %1. Verborgene Namen lassen ein Passwort sehr schnell durchprobieren (ein Hash, keine Iterationen); verwenden Sie mit ihnen eine lange Passphrase.</translation>
+    </message>
+    <message>
+        <source>WARNING: weak password: it could be guessed in %1 on one graphics card.</source>
+        <translation>WARNUNG: schwaches Passwort: Eine einzige Grafikkarte bräuchte zum Erraten %1.</translation>
+    </message>
+    <message>
+        <source>The operation was stopped.</source>
+        <translation>Der Vorgang wurde angehalten.</translation>
+    </message>
+    <message>
+        <source>Stream read error</source>
+        <translation>Lesefehler</translation>
+    </message>
+    <message>
+        <source>Stream write error</source>
+        <translation>Schreibfehler</translation>
+    </message>
+    <message>
+        <source>Error: [%1] holds the password in use; it was not %2.</source>
+        <translation>Fehler: [%1] enthält das verwendete Passwort; die Datei wurde nicht %2.</translation>
+    </message>
+    <message>
+        <source>Error: [%1] could not be %2: %3</source>
+        <translation>Fehler: [%1] konnte nicht %2 werden: %3</translation>
+    </message>
+    <message>
+        <source>Stopped: %1 files were left as they were: %2</source>
+        <translation>Angehalten: %1 Dateien blieben, wie sie waren: %2</translation>
+    </message>
+    <message>
+        <source>Error: The batch ended: %1</source>
+        <translation>Fehler: Der Durchlauf wurde beendet: %1</translation>
+    </message>
+    <message>
+        <source>Not processed: %1</source>
+        <translation>Nicht bearbeitet: %1</translation>
+    </message>
+    <message>
+        <source>Note: The file system of [%1] keeps no permission bits; the new files there have its own.</source>
+        <translation>Hinweis: Das Dateisystem von [%1] speichert keine Zugriffsrechte; die neuen Dateien dort haben die des Dateisystems.</translation>
+    </message>
+    <message>
+        <source>%1 skipped</source>
+        <translation>%1 übersprungen</translation>
+    </message>
+    <message>
+        <source>%1 failed</source>
+        <translation>%1 fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>%1 not processed</source>
+        <translation>%1 nicht bearbeitet</translation>
+    </message>
+    <message>
+        <source>Passing over [%1]: its name is that of a partial file</source>
+        <translation>[%1] wird übergangen: Der Name ist der einer unvollständigen Datei</translation>
+    </message>
+    <message>
+        <source>Removed [%1], a partial file left by an interrupted run</source>
+        <translation>[%1] entfernt, eine unvollständige Datei eines unterbrochenen Durchlaufs</translation>
+    </message>
+    <message>
+        <source>Passing over [%1], a partial file another run is writing</source>
+        <translation>[%1] wird übergangen, eine unvollständige Datei, die ein anderer Durchlauf schreibt</translation>
+    </message>
+    <message>
+        <source>encrypted</source>
+        <translation>verschlüsselt</translation>
+    </message>
+    <message>
+        <source>already encrypted</source>
+        <translation>bereits verschlüsselt</translation>
+    </message>
+    <message>
+        <source>%1 encrypted</source>
+        <translation>%1 verschlüsselt</translation>
+    </message>
+    <message>
+        <source>%1 already encrypted</source>
+        <translation>%1 bereits verschlüsselt</translation>
+    </message>
+    <message>
+        <source>decrypted</source>
+        <translation>entschlüsselt</translation>
+    </message>
+    <message>
+        <source>not encrypted</source>
+        <translation>nicht verschlüsselt</translation>
+    </message>
+    <message>
+        <source>%1 decrypted</source>
+        <translation>%1 entschlüsselt</translation>
+    </message>
+    <message>
+        <source>%1 not encrypted</source>
+        <translation>%1 nicht verschlüsselt</translation>
+    </message>
+    <message>
+        <source>%1 deleted</source>
+        <translation>%1 gelöscht</translation>
+    </message>
+    <message>
+        <source>%1 files deleted</source>
+        <translation>%1 Dateien gelöscht</translation>
+    </message>
+    <message>
+        <source>Error: [%1] is not a regular file and was not decrypted.</source>
+        <translation>Fehler: [%1] ist keine gewöhnliche Datei und wurde nicht entschlüsselt.</translation>
+    </message>
+    <message>
+        <source>Note: Skipping empty file. [%1]</source>
+        <translation>Hinweis: Leere Datei wird übersprungen. [%1]</translation>
+    </message>
+    <message>
+        <source>Error: %1 appears to be locked or not readable</source>
+        <translation>Fehler: %1 scheint gesperrt oder nicht lesbar zu sein</translation>
+    </message>
+    <message>
+        <source>Error: [%1] is too short to be an encrypted file; it has not been decrypted.</source>
+        <translation>Fehler: [%1] ist zu kurz für eine verschlüsselte Datei; die Datei wurde nicht entschlüsselt.</translation>
+    </message>
+    <message>
+        <source>Note: [%1] is the decrypted file of [%2], left by an interrupted run; the container goes to the trash now.</source>
+        <translation>Hinweis: [%1] ist die entschlüsselte Datei von [%2], übrig von einem unterbrochenen Durchlauf; der Container kommt jetzt in den Papierkorb.</translation>
+    </message>
+    <message>
+        <source>Decrypting %1</source>
+        <translation>Entschlüssele %1</translation>
+    </message>
+    <message>
+        <source>Error: Unable to decrypt - %1 </source>
+        <translation>Fehler: Entschlüsseln nicht möglich - %1 </translation>
+    </message>
+    <message>
+        <source>Error: %1</source>
+        <translation>Fehler: %1</translation>
+    </message>
+    <message>
+        <source>Error: [%1] is a symbolic link and was not encrypted; name the file it points to instead.</source>
+        <translation>Fehler: [%1] ist eine symbolische Verknüpfung und wurde nicht verschlüsselt; nennen Sie stattdessen die Datei, auf die sie zeigt.</translation>
+    </message>
+    <message>
+        <source>Error: [%1] is not a regular file and was not encrypted.</source>
+        <translation>Fehler: [%1] ist keine gewöhnliche Datei und wurde nicht verschlüsselt.</translation>
+    </message>
+    <message>
+        <source>Skipping encryption of empty file - &quot;%1&quot;</source>
+        <translation>Leere Datei wird nicht verschlüsselt - „%1“</translation>
+    </message>
+    <message>
+        <source>Skipping encryption of %1 (a hidden name: it is encrypted already)</source>
+        <translation>%1 wird nicht verschlüsselt (ein verborgener Name: die Datei ist bereits verschlüsselt)</translation>
+    </message>
+    <message>
+        <source>Skipping encryption of %1 (its name ends in .nyx: it is encrypted already)</source>
+        <translation>%1 wird nicht verschlüsselt (der Name endet auf .nyx: die Datei ist bereits verschlüsselt)</translation>
+    </message>
+    <message>
+        <source>Error: [%1] already exists; [%2] was not encrypted.</source>
+        <translation>Fehler: [%1] gibt es bereits; [%2] wurde nicht verschlüsselt.</translation>
+    </message>
+    <message>
+        <source>Note: [%1] is the complete container of [%2], left by an interrupted run; the source is removed now.</source>
+        <translation>Hinweis: [%1] ist der vollständige Container von [%2], übrig von einem unterbrochenen Durchlauf; die Quelle wird jetzt entfernt.</translation>
+    </message>
+    <message>
+        <source>Error: [%1] changed while it was being encrypted; it was kept as it is and not encrypted.</source>
+        <translation>Fehler: [%1] hat sich während des Verschlüsselns geändert; die Datei blieb unverändert und wurde nicht verschlüsselt.</translation>
+    </message>
+    <message>
+        <source>Encrypting %1 [%2]</source>
+        <translation>Verschlüssele %1 [%2]</translation>
+    </message>
+    <message>
+        <source>Error: Unable to encrypt - %1 </source>
+        <translation>Fehler: Verschlüsseln nicht möglich - %1 </translation>
+    </message>
+    <message>
+        <source>WARNING: [%1] lies on %2, where overwriting may leave the old content on the device. Use full-disk encryption to protect such data.</source>
+        <translation>WARNUNG: [%1] liegt auf %2, wo Überschreiben den alten Inhalt auf dem Gerät lassen kann. Schützen Sie solche Daten mit einer Verschlüsselung des ganzen Datenträgers.</translation>
+    </message>
+    <message>
+        <source>Note: [%1] was replaced while it was decrypted; what is there now was left as it is.</source>
+        <translation>Hinweis: [%1] wurde während des Entschlüsselns ersetzt; was jetzt dort liegt, blieb unverändert.</translation>
+    </message>
+    <message>
+        <source>Note: [%1] could not be moved to the trash and was kept.</source>
+        <translation>Hinweis: [%1] konnte nicht in den Papierkorb verschoben werden und wurde behalten.</translation>
+    </message>
+    <message>
+        <source>Finished Decrypting %1</source>
+        <translation>Entschlüsseln beendet: %1</translation>
+    </message>
+    <message>
+        <source>Error: [%1] could not be encrypted: %2</source>
+        <translation>Fehler: [%1] konnte nicht verschlüsselt werden: %2</translation>
+    </message>
+    <message>
+        <source>Error: could not overwrite [%1] after removing it: %2</source>
+        <translation>Fehler: [%1] konnte nach dem Entfernen nicht überschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>Note: The name of [%1] is longer than %2 bytes and cannot be hidden; it stays visible.</source>
+        <translation>Hinweis: Der Name von [%1] ist länger als %2 Bytes und kann nicht verborgen werden; er bleibt sichtbar.</translation>
+    </message>
+    <message>
+        <source>Note: [%1] is 4 GB or larger; the Windows edition cannot decrypt files of 4 GB or more.</source>
+        <translation>Hinweis: [%1] ist 4 GB groß oder größer; die Windows-Ausgabe kann Dateien ab 4 GB nicht entschlüsseln.</translation>
+    </message>
+    <message>
+        <source>Error: can not remove original file. It may be locked by another process</source>
+        <translation>Fehler: Die Originaldatei kann nicht entfernt werden. Vielleicht ist sie von einem anderen Prozess gesperrt</translation>
+    </message>
+    <message>
+        <source>The note &quot;%1&quot; could not be kept in the trash before being replaced, so it was left as it was; nothing was saved.</source>
+        <translation>Die Notiz „%1“ konnte vor dem Ersetzen nicht im Papierkorb aufbewahrt werden und blieb daher, wie sie war; nichts wurde gespeichert.</translation>
+    </message>
+    <message>
+        <source>Cannot create a file in &quot;%1&quot;. %2</source>
+        <translation>In „%1“ kann keine Datei angelegt werden. %2</translation>
+    </message>
+    <message>
+        <source>Cannot set the permissions of &quot;%1&quot;. %2</source>
+        <translation>Die Zugriffsrechte von „%1“ können nicht gesetzt werden. %2</translation>
+    </message>
+    <message>
+        <source>Cannot replace &quot;%1&quot;. %2</source>
+        <translation>„%1“ kann nicht ersetzt werden. %2</translation>
+    </message>
+    <message>
+        <source>Error: [%1] was overwritten but could not be renamed: %2</source>
+        <translation>Fehler: [%1] wurde überschrieben, konnte aber nicht umbenannt werden: %2</translation>
+    </message>
+    <message>
+        <source>Securely Deleted %1</source>
+        <translation>Sicher gelöscht: %1</translation>
+    </message>
+    <message>
+        <source>Cannot open file &quot;%1&quot;. It is not a regular file.</source>
+        <translation>Die Datei „%1“ kann nicht geöffnet werden. Sie ist keine gewöhnliche Datei.</translation>
+    </message>
+    <message>
+        <source>Seek error on &quot;%1&quot;. %2</source>
+        <translation>Positionierfehler in „%1“. %2</translation>
+    </message>
+    <message>
+        <source>Cannot read the state of &quot;%1&quot;. %2</source>
+        <translation>Der Zustand von „%1“ kann nicht gelesen werden. %2</translation>
+    </message>
+    <message>
+        <source>Invalid stream position</source>
+        <translation>Ungültige Position im Datenstrom</translation>
+    </message>
+    <message>
+        <source>Invalid stream size</source>
+        <translation>Ungültige Größe des Datenstroms</translation>
+    </message>
+</context>
+<context>
     <name>nyx::QtDialogs</name>
     <message>
         <source>Unsaved Changes</source>
@@ -46,6 +621,22 @@
 </context>
 <context>
     <name>nyx::TAboutForm</name>
+    <message>
+        <source>Disclaimer:
+This program is not warranted to do anything in particular. Its authors accept no liability for any loss of data. You use it at your own risk; test and audit it to your own standards before you trust it with anything that matters.
+
+Warranty:
+The program is provided as is, without warranties of any kind, express or implied. The whole risk as to its quality and performance is yours. In no event are its authors liable for damages of any kind arising from its use or from the inability to use it.
+
+The Nyxpad L developers disclaim every warranty for this software, including the warranties of merchantability and of fitness for a particular purpose. Nyxpad L is free software: you can redistribute it and/or modify it under the terms of the GNU General Public License as published by the Free Software Foundation, either version 3 of the License, or (at your option) any later version (GPL-3.0-or-later).</source>
+        <translation>Haftungsausschluss:
+Dieses Programm leistet keine Gewähr dafür, irgendetwas Bestimmtes zu tun. Seine Autoren übernehmen keine Haftung für Datenverluste. Sie benutzen es auf eigenes Risiko; prüfen und begutachten Sie es nach Ihren eigenen Maßstäben, bevor Sie ihm etwas Wichtiges anvertrauen.
+
+Gewährleistung:
+Das Programm wird so bereitgestellt, wie es ist, ohne ausdrückliche oder stillschweigende Gewährleistung jeder Art. Das gesamte Risiko für seine Qualität und Leistung tragen Sie. In keinem Fall haften seine Autoren für Schäden jeder Art, die aus seiner Benutzung oder der Unmöglichkeit seiner Benutzung entstehen.
+
+Die Entwickler von Nyxpad L schließen jede Gewährleistung für diese Software aus, einschließlich der Gewährleistung der Marktgängigkeit und der Eignung für einen bestimmten Zweck. Nyxpad L ist freie Software: Sie können sie unter den Bedingungen der GNU General Public License, wie von der Free Software Foundation veröffentlicht, weitergeben und/oder verändern, entweder gemäß Version 3 der Lizenz oder (nach Ihrer Wahl) jeder späteren Version (GPL-3.0-or-later).</translation>
+    </message>
     <message>
         <source>About Nyxpad L</source>
         <translation>Über Nyxpad L</translation>
@@ -164,6 +755,22 @@
 <context>
     <name>nyx::TMainForm</name>
     <message>
+        <source>Sections</source>
+        <translation>Bereiche</translation>
+    </message>
+    <message>
+        <source>Edit Text</source>
+        <translation>Text bearbeiten</translation>
+    </message>
+    <message>
+        <source>Encrypt / Decrypt</source>
+        <translation>Verschlüsseln / Entschlüsseln</translation>
+    </message>
+    <message>
+        <source>Log</source>
+        <translation>Protokoll</translation>
+    </message>
+    <message>
         <source>Decrypt Anyway?</source>
         <translation>Trotzdem entschlüsseln?</translation>
     </message>
@@ -182,22 +789,6 @@ Trotzdem entschlüsselt, ergibt sie höchstwahrscheinlich eine Datei aus unlesba
     <message>
         <source>Keep the container</source>
         <translation>Container behalten</translation>
-    </message>
-    <message>
-        <source>Sections</source>
-        <translation>Bereiche</translation>
-    </message>
-    <message>
-        <source>Edit Text</source>
-        <translation>Text bearbeiten</translation>
-    </message>
-    <message>
-        <source>Encrypt / Decrypt</source>
-        <translation>Verschlüsseln / Entschlüsseln</translation>
-    </message>
-    <message>
-        <source>Log</source>
-        <translation>Protokoll</translation>
     </message>
     <message>
         <source>Encrypt
@@ -714,6 +1305,10 @@ Prüfen Sie das Passwort und öffnen Sie die Notiz erneut. Wird dieser Text gesp
         <source>The passwords do not match.</source>
         <translation>Die Passwörter stimmen nicht überein.</translation>
     </message>
+    <message>
+        <source>%1 (with hidden names)</source>
+        <translation>%1 (mit verborgenen Namen)</translation>
+    </message>
 </context>
 <context>
     <name>nyx::TStrengthMeter</name>
@@ -744,54 +1339,6 @@ Prüfen Sie das Passwort und öffnen Sie die Notiz erneut. Wird dieser Text gesp
     <message>
         <source>very strong</source>
         <translation>sehr stark</translation>
-    </message>
-    <message>
-        <source>less than a second</source>
-        <translation>weniger als eine Sekunde</translation>
-    </message>
-    <message>
-        <source>more than a million years</source>
-        <translation>mehr als eine Million Jahre</translation>
-    </message>
-    <message>
-        <source>about %1 year</source>
-        <translation>etwa %1 Jahr</translation>
-    </message>
-    <message>
-        <source>about %1 years</source>
-        <translation>etwa %1 Jahre</translation>
-    </message>
-    <message>
-        <source>about %1 day</source>
-        <translation>etwa %1 Tag</translation>
-    </message>
-    <message>
-        <source>about %1 days</source>
-        <translation>etwa %1 Tage</translation>
-    </message>
-    <message>
-        <source>about %1 hour</source>
-        <translation>etwa %1 Stunde</translation>
-    </message>
-    <message>
-        <source>about %1 hours</source>
-        <translation>etwa %1 Stunden</translation>
-    </message>
-    <message>
-        <source>about %1 minute</source>
-        <translation>etwa %1 Minute</translation>
-    </message>
-    <message>
-        <source>about %1 minutes</source>
-        <translation>etwa %1 Minuten</translation>
-    </message>
-    <message>
-        <source>about %1 second</source>
-        <translation>etwa %1 Sekunde</translation>
-    </message>
-    <message>
-        <source>about %1 seconds</source>
-        <translation>etwa %1 Sekunden</translation>
     </message>
 </context>
 </TS>
