@@ -22,7 +22,7 @@ times (default 3) and the median is shown.
 
   sudo python3 bench/side_by_side.py [build/src/nyxpad-cli] [--before OLD_CLI]
       [--floor build/bench/tree_floor] [--folder DIR] [--runs N] [--big SIZE_MIB]
-      [--cores 1,2,4] [--skip tree,big,pipe,note,small]
+      [--cores 1,2,4] [--skip tree,big,pipe,note,small] [--first-core K]
 """
 import argparse
 import os
@@ -45,6 +45,8 @@ parser.add_argument("--note", type=int, default=200, help="MiB of the note's tex
 parser.add_argument("--dirty", type=int, default=2048, help="MiB of the other program's data")
 parser.add_argument("--cores", default="1,2,4")
 parser.add_argument("--skip", default="")
+parser.add_argument("--first-core", type=int, default=0,
+                    help="pinned runs use the cores from this one up (keep them free of others)")
 options = parser.parse_args()
 skip = set(filter(None, options.skip.split(",")))
 cores = [int(c) for c in options.cores.split(",")]
@@ -69,7 +71,8 @@ def settle():
 
 
 def pin(n):
-    return ["taskset", "-c", f"0-{n - 1}"]
+    first = options.first_core
+    return ["taskset", "-c", f"{first}-{first + n - 1}"]
 
 
 def timed(command, env=None, peak_file=None, settle_first=True):
@@ -221,7 +224,7 @@ def run(work):
     big = os.path.join(work, "big.bin")
     if not {"big", "pipe"} <= skip:
         subprocess.run(f"head -c {options.big}M /dev/urandom > {big}", shell=True, check=True)
-        speed = subprocess.run(["taskset", "-c", "0", "openssl", "speed", "-elapsed", "-seconds",
+        speed = subprocess.run(["taskset", "-c", str(options.first_core), "openssl", "speed", "-elapsed", "-seconds",
                                 "3", "-bytes", "1048576", "-evp", "aes-256-cbc"],
                                capture_output=True, text=True).stdout.strip().splitlines()[-1]
         rate = float(speed.split()[-1].rstrip("k")) * 1000  # bytes a second

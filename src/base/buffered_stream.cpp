@@ -1,6 +1,7 @@
 #include "base/buffered_stream.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -15,18 +16,25 @@ namespace {
 // far as it was used, so what it keeps is zeros.
 constexpr std::size_t kPooledSize = ReadAheadReader::kDefaultCapacity;
 std::mutex g_pool_mutex;
-std::vector<std::unique_ptr<std::uint8_t[]>> g_pool;
+std::atomic<bool> g_large_pieces_taken{false};
+std::vector<PageBuffer> g_pool;
+constexpr std::size_t kPage = 4096;
 
-std::unique_ptr<std::uint8_t[]> TakeBuffer(std::size_t capacity) {
-    if (capacity > kPooledSize) return std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
+PageBuffer FreshBuffer(std::size_t capacity) {
+    return PageBuffer(
+        static_cast<std::uint8_t*>(::operator new[](capacity, std::align_val_t{kPage})));
+}
+
+PageBuffer TakeBuffer(std::size_t capacity) {
+    if (capacity > kPooledSize) return FreshBuffer(capacity);
     std::lock_guard lock(g_pool_mutex);
-    if (g_pool.empty()) return std::make_unique_for_overwrite<std::uint8_t[]>(kPooledSize);
+    if (g_pool.empty()) return FreshBuffer(kPooledSize);
     auto buffer = std::move(g_pool.back());
     g_pool.pop_back();
     return buffer;
 }
 
-void GiveBack(std::unique_ptr<std::uint8_t[]> buffer, std::size_t capacity, std::size_t used) {
+void GiveBack(PageBuffer buffer, std::size_t capacity, std::size_t used) {
     if (!buffer) return;
     SecureWipe(buffer.get(), std::min(used, capacity));
     if (capacity > kPooledSize) return;
@@ -35,6 +43,10 @@ void GiveBack(std::unique_ptr<std::uint8_t[]> buffer, std::size_t capacity, std:
 }
 
 }  // namespace
+
+void PageAlignedDelete::operator()(std::uint8_t* memory) const noexcept {
+    ::operator delete[](memory, std::align_val_t{kPage});
+}
 
 ReadAheadReader::ReadAheadReader(TStream& source, std::size_t capacity)
     : source_(source), capacity_(capacity), start_(source.Position()), size_(source.Size()) {
@@ -90,30 +102,38 @@ void ReadAheadReader::ReadPieces() {
 std::size_t ReadAheadReader::Read(void* buffer, std::size_t count) {
     auto* out = static_cast<std::uint8_t*>(buffer);
     std::size_t done = 0;
-    std::unique_lock lock(mutex_);
     while (done < count) {
-        changed_.wait(lock, [this] { return ready_ > 0 || ended_; });
-        if (ready_ == 0) {
-            if (failure_) std::rethrow_exception(failure_);
-            break;
-        }
-        const int piece = taking_;
-        const std::size_t n = std::min(count - done, filled_[piece] - next_);
-        lock.unlock();
-        // The helper leaves a filled piece alone until it is taken.
-        std::memcpy(out + done, buffers_[piece].get() + next_, n);
-        lock.lock();
-        next_ += n;
-        done += n;
-        if (next_ == filled_[piece]) {
-            next_ = 0;
-            taking_ = (taking_ + 1) % kPieces;
-            --ready_;
-            changed_.notify_all();
-        }
+        const std::span<const std::uint8_t> piece = Peek(count - done);
+        if (piece.empty()) break;
+        std::memcpy(out + done, piece.data(), piece.size());
+        Consume(piece.size());
+        done += piece.size();
     }
-    taken_ += static_cast<std::int64_t>(done);
     return done;
+}
+
+std::span<const std::uint8_t> ReadAheadReader::Peek(std::size_t max) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return ready_ > 0 || ended_; });
+    if (ready_ == 0) {
+        if (failure_) std::rethrow_exception(failure_);
+        return {};
+    }
+    // The helper leaves a filled piece alone until it is taken.
+    const int piece = taking_;
+    return {buffers_[piece].get() + next_, std::min(max, filled_[piece] - next_)};
+}
+
+void ReadAheadReader::Consume(std::size_t count) {
+    std::lock_guard lock(mutex_);
+    next_ += count;
+    taken_ += static_cast<std::int64_t>(count);
+    if (next_ == filled_[taking_]) {
+        next_ = 0;
+        taking_ = (taking_ + 1) % kPieces;
+        --ready_;
+        changed_.notify_all();
+    }
 }
 
 std::int64_t ReadAheadReader::Seek(std::int64_t offset, SeekOrigin origin) {
@@ -123,8 +143,11 @@ std::int64_t ReadAheadReader::Seek(std::int64_t offset, SeekOrigin origin) {
     throw EReadError();
 }
 
-BufferedWriter::BufferedWriter(TStream& destination, std::size_t capacity)
-    : destination_(destination), capacity_(capacity), buffers_{TakeBuffer(capacity), nullptr} {}
+BufferedWriter::BufferedWriter(TStream& destination, std::size_t capacity, CacheUse cache)
+    : destination_(destination),
+      capacity_(capacity),
+      cache_(cache),
+      buffers_{TakeBuffer(capacity_), nullptr} {}
 
 BufferedWriter::~BufferedWriter() {
     {
@@ -148,7 +171,11 @@ void BufferedWriter::WriteHandedOver() {
         lock.unlock();
         std::exception_ptr failure;
         try {
-            destination_.Write(piece, size);
+            if (cache_ == CacheUse::kPast) {
+                destination_.WritePiece(piece, size);
+            } else {
+                destination_.Write(piece, size);
+            }
         } catch (...) {
             failure = std::current_exception();
         }
@@ -183,19 +210,29 @@ void BufferedWriter::HandOver() {
 }
 
 void BufferedWriter::Write(const void* buffer, std::size_t count) {
-    RaiseEarlierFailure();
     const auto* in = static_cast<const std::uint8_t*>(buffer);
     while (count > 0) {
-        // A full buffer is handed over only when more follows, so a file that fits in one
-        // buffer is written by Flush directly, without starting the helper.
-        if (used_ == capacity_) HandOver();
-        const std::size_t n = std::min(count, capacity_ - used_);
-        std::memcpy(buffers_[filling_].get() + used_, in, n);
-        used_ += n;
-        touched_[filling_] = std::max(touched_[filling_], used_);
-        in += n;
-        count -= n;
+        const std::span<std::uint8_t> room = Room(count);
+        std::memcpy(room.data(), in, room.size());
+        Commit(room.size());
+        in += room.size();
+        count -= room.size();
     }
+}
+
+std::span<std::uint8_t> BufferedWriter::Room(std::size_t max) {
+    RaiseEarlierFailure();
+    // A full buffer is handed over only when more follows, so a file that fits in one buffer
+    // is written by Flush directly, without starting the helper.
+    if (used_ == capacity_) HandOver();
+    const std::size_t n = std::min(max, capacity_ - used_);
+    // Whatever is lent may be written, so all of it is wiped later.
+    touched_[filling_] = std::max(touched_[filling_], used_ + n);
+    return {buffers_[filling_].get() + used_, n};
+}
+
+void BufferedWriter::Commit(std::size_t count) {
+    used_ += count;
 }
 
 void BufferedWriter::RaiseEarlierFailure() {
@@ -233,6 +270,12 @@ std::int64_t BufferedWriter::Size() {
 void BufferedWriter::SetSize(std::int64_t size) {
     Flush();
     destination_.SetSize(size);
+}
+
+LongFilePieces::LongFilePieces() : large_(!g_large_pieces_taken.exchange(true)) {}
+
+LongFilePieces::~LongFilePieces() {
+    if (large_) g_large_pieces_taken.store(false);
 }
 
 }  // namespace nyx

@@ -12,19 +12,33 @@
 
 namespace nyx {
 
+// Memory that begins on a page boundary, as writes straight to a device need.
+struct PageAlignedDelete {
+    void operator()(std::uint8_t* memory) const noexcept;
+};
+using PageBuffer = std::unique_ptr<std::uint8_t[], PageAlignedDelete>;
+
+// Where a writer's full buffers go: through the page cache, or, for a long output that the
+// cipher produces more slowly than the disk takes it, past it (no pages to fill, write back and
+// stall on while the one core of the cipher's chain waits).
+enum class CacheUse { kThrough, kPast };
+
 // Streams that gather the small pieces a cipher works in into large reads and writes of the
 // file beneath. Both wipe their buffer when they go, as it may hold plaintext.
 
 // Reads ahead from source's position on a helper thread, piece after piece, so that the disk
 // reads while the caller works on what came before. For one pass to the end of a long file:
 // only the position can be asked, not changed. A failed read is raised when the caller reaches
-// it.
+// it. It lends its pieces (Peek, Consume): a transform can work straight from them.
 class ReadAheadReader final : public TStream {
   public:
     explicit ReadAheadReader(TStream& source, std::size_t capacity = kDefaultCapacity);
     ~ReadAheadReader() override;
 
     std::size_t Read(void* buffer, std::size_t count) override;
+    bool Lends() const override { return true; }
+    std::span<const std::uint8_t> Peek(std::size_t max) override;
+    void Consume(std::size_t count) override;
     void Write(const void*, std::size_t) override { throw EWriteError(); }
     std::int64_t Seek(std::int64_t offset, SeekOrigin origin) override;
     std::int64_t Size() override { return size_; }
@@ -40,7 +54,7 @@ class ReadAheadReader final : public TStream {
     const std::size_t capacity_;
     const std::int64_t start_;
     const std::int64_t size_;
-    std::unique_ptr<std::uint8_t[]> buffers_[kPieces];
+    PageBuffer buffers_[kPieces];
     std::size_t filled_[kPieces] = {};
     std::size_t touched_[kPieces] = {};
     std::mutex mutex_;
@@ -61,14 +75,18 @@ class ReadAheadReader final : public TStream {
 // overlap. A failed write is raised by the next Write or Flush, and by every one after it.
 // Flush before the destination is used again, synced or closed: it waits until everything has
 // been written. What is still being collected when the writer goes is dropped, never written
-// half.
+// half. Its buffers are lent (Room, Commit) to a transform that fills them itself.
 class BufferedWriter final : public TStream {
   public:
-    explicit BufferedWriter(TStream& destination, std::size_t capacity = kDefaultCapacity);
+    explicit BufferedWriter(TStream& destination, std::size_t capacity = kDefaultCapacity,
+                            CacheUse cache = CacheUse::kThrough);
     ~BufferedWriter() override;
 
     std::size_t Read(void*, std::size_t) override { throw EReadError(); }
     void Write(const void* buffer, std::size_t count) override;
+    bool Lends() const override { return true; }
+    std::span<std::uint8_t> Room(std::size_t max) override;
+    void Commit(std::size_t count) override;
     std::int64_t Seek(std::int64_t offset, SeekOrigin origin) override;
     std::int64_t Size() override;
     void SetSize(std::int64_t size) override;
@@ -84,7 +102,8 @@ class BufferedWriter final : public TStream {
 
     TStream& destination_;
     const std::size_t capacity_;
-    std::unique_ptr<std::uint8_t[]> buffers_[2];
+    const CacheUse cache_;
+    PageBuffer buffers_[2];
     int filling_ = 0;
     std::size_t used_ = 0;
     std::size_t touched_[2] = {0, 0};
@@ -96,6 +115,23 @@ class BufferedWriter final : public TStream {
     bool stopping_ = false;
     std::exception_ptr failure_;
     std::thread helper_;
+};
+
+// The pieces for one long file: large ones while this process streams no other long file
+// through them (the disk stays busy while the cipher's single chain runs, and short stalls of
+// the disk are taken up), the default ones otherwise, so that many workers stay small.
+class LongFilePieces {
+  public:
+    LongFilePieces();
+    ~LongFilePieces();
+    LongFilePieces(const LongFilePieces&) = delete;
+    LongFilePieces& operator=(const LongFilePieces&) = delete;
+
+    std::size_t Capacity() const { return large_ ? kLarge : ReadAheadReader::kDefaultCapacity; }
+    static constexpr std::size_t kLarge = 4 << 20;
+
+  private:
+    bool large_;
 };
 
 }  // namespace nyx

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -110,6 +111,7 @@ TFileStream::~TFileStream() {
 }
 
 std::size_t TFileStream::Read(void* buffer, std::size_t count) {
+    if (direct_ == Direct::kOn) SetDirect(false);
     auto* out = static_cast<std::uint8_t*>(buffer);
     std::size_t done = 0;
     while (done < count) {
@@ -125,18 +127,75 @@ std::size_t TFileStream::Read(void* buffer, std::size_t count) {
 }
 
 void TFileStream::Write(const void* buffer, std::size_t count) {
-    const auto* in = static_cast<const std::uint8_t*>(buffer);
-    std::size_t done = 0;
+    if (direct_ == Direct::kOn) SetDirect(false);
     // Writeback starts as data comes, so the final fsync finds little left to wait for.
     written_since_writeback_ += count;
     if (written_since_writeback_ >= kWritebackStep) {
         written_since_writeback_ = 0;
         StartWriteback();
     }
+    WriteAll(buffer, count);
+}
+
+void TFileStream::WriteAll(const void* buffer, std::size_t count) {
+    const auto* in = static_cast<const std::uint8_t*>(buffer);
+    std::size_t done = 0;
     while (done < count) {
         const ssize_t put = ::write(fd_, in + done, count - done);
         if (put < 0) {
             if (errno == EINTR) continue;
+            throw EWriteError(errno);
+        }
+        if (put == 0) throw EWriteError(ENOSPC);
+        done += static_cast<std::size_t>(put);
+    }
+}
+
+// Only regular files: on a pipe O_DIRECT means packet mode, which would change what a reader
+// of the pipe receives. Nor with O_APPEND, where the position does not say where data lands.
+bool TFileStream::TakesDirectWrites() {
+    if (direct_ == Direct::kUnknown) {
+        struct stat info {};
+        const int flags = ::fcntl(fd_, F_GETFL);
+        const bool fits = ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode) && flags >= 0 &&
+                          (flags & O_APPEND) == 0;
+        direct_ = fits ? Direct::kOff : Direct::kRefused;
+    }
+    return direct_ != Direct::kRefused;
+}
+
+void TFileStream::SetDirect(bool on) {
+    const int flags = ::fcntl(fd_, F_GETFL);
+    if (flags >= 0 && ::fcntl(fd_, F_SETFL, on ? flags | O_DIRECT : flags & ~O_DIRECT) == 0) {
+        direct_ = on ? Direct::kOn : Direct::kOff;
+    } else {
+        // Never left half way: a file that cannot be switched is written through the cache.
+        direct_ = Direct::kRefused;
+    }
+}
+
+void TFileStream::WritePiece(const void* buffer, std::size_t count) {
+    constexpr std::size_t kPage = 4096;
+    const bool lines_up =
+        reinterpret_cast<std::uintptr_t>(buffer) % kPage == 0 && count % kPage == 0 && count > 0;
+    if (!lines_up || !TakesDirectWrites()) return Write(buffer, count);
+    const off_t at = ::lseek(fd_, 0, SEEK_CUR);
+    if (at < 0 || at % static_cast<off_t>(kPage) != 0) return Write(buffer, count);
+    if (direct_ != Direct::kOn) SetDirect(true);
+    if (direct_ != Direct::kOn) return Write(buffer, count);
+    const auto* in = static_cast<const std::uint8_t*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t put = ::write(fd_, in + done, count - done);
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            if (errno == EINVAL) {
+                // The flag was taken, but this file system's direct writes want another
+                // alignment (or none at all): the rest goes through the cache.
+                SetDirect(false);
+                direct_ = Direct::kRefused;
+                return WriteAll(in + done, count - done);
+            }
             throw EWriteError(errno);
         }
         if (put == 0) throw EWriteError(ENOSPC);
@@ -181,6 +240,7 @@ FileIdentity TFileStream::Identity() {
 }
 
 void TFileStream::WriteAt(std::int64_t offset, const void* buffer, std::size_t count) {
+    if (direct_ == Direct::kOn) SetDirect(false);
     const auto* in = static_cast<const std::uint8_t*>(buffer);
     std::size_t done = 0;
     while (done < count) {

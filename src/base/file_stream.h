@@ -75,6 +75,10 @@ class TFileStream final : public TStream {
 
     std::size_t Read(void* buffer, std::size_t count) override;
     void Write(const void* buffer, std::size_t count) override;
+    // Whole pages at a page-aligned place of a regular file go to the device directly
+    // (O_DIRECT): no page cache to fill and write back while a large file streams out. Where
+    // the file system refuses, or the piece does not line up, it is an ordinary Write.
+    void WritePiece(const void* buffer, std::size_t count) override;
     std::int64_t Seek(std::int64_t offset, SeekOrigin origin) override;
     std::int64_t Size() override;
     void SetSize(std::int64_t size) override;
@@ -102,8 +106,12 @@ class TFileStream final : public TStream {
 
   private:
     static constexpr std::size_t kWritebackStep = 8 << 20;
+    bool TakesDirectWrites();
+    void SetDirect(bool on);
+    void WriteAll(const void* buffer, std::size_t count);
     int fd_ = -1;
     std::size_t written_since_writeback_ = 0;
+    enum class Direct { kUnknown, kRefused, kOff, kOn } direct_ = Direct::kUnknown;
     std::string path_;
 };
 

@@ -111,6 +111,48 @@ SmallSecretPages& SmallPages() {
     return *pages;
 }
 
+// Secrets of one page (a cipher's key schedule, made again for every file of a batch) go back
+// to a few kept pages, wiped and still locked, so that workers do not map, lock, unlock and
+// unmap a page per file, each time taking the process's memory-map lock from one another.
+class SparePages {
+  public:
+    char* Take() noexcept {
+        std::lock_guard lock(mutex_);
+        if (count_ == 0) return nullptr;
+        return pages_[--count_];
+    }
+
+    bool Keep(char* page) noexcept {
+        std::lock_guard lock(mutex_);
+        if (count_ == kMost) return false;
+        pages_[count_++] = page;
+        return true;
+    }
+
+  private:
+    static constexpr std::size_t kMost = 16;
+    std::mutex mutex_;
+    char* pages_[kMost] = {};
+    std::size_t count_ = 0;
+};
+
+SparePages& Spares() {
+    static SparePages* const spares = new SparePages;  // never destroyed, as SmallPages()
+    return *spares;
+}
+
+char* TakePages(std::size_t bytes) {
+    if (bytes == PageSize()) {
+        if (char* page = Spares().Take()) return page;
+    }
+    return MapLockedPages(bytes);
+}
+
+void GivePages(char* memory, std::size_t bytes) noexcept {
+    if (bytes == PageSize() && Spares().Keep(memory)) return;
+    UnmapLockedPages(memory, bytes);
+}
+
 }  // namespace
 
 bool SecretMemoryLockFailed() noexcept {
@@ -140,7 +182,7 @@ void Secret::Reserve(std::size_t capacity) {
     if (capacity <= capacity_) return;
     const bool small = capacity <= SmallSecretPages::kSlot;
     const std::size_t bytes = small ? SmallSecretPages::kSlot : RoundToPages(capacity);
-    char* grown = small ? SmallPages().Take() : MapLockedPages(bytes);
+    char* grown = small ? SmallPages().Take() : TakePages(bytes);
     if (size_ > 0) std::memcpy(grown, data_, size_);
     const std::size_t size = size_;
     Release();
@@ -156,7 +198,7 @@ void Secret::Release() noexcept {
     if (capacity_ == SmallSecretPages::kSlot) {
         SmallPages().Give(data_);
     } else {
-        UnmapLockedPages(data_, capacity_);
+        GivePages(data_, capacity_);
     }
     data_ = nullptr;
     size_ = 0;

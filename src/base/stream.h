@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <stdexcept>
 #include <string>
 
@@ -57,12 +58,32 @@ class TStream {
 
     virtual std::size_t Read(void* buffer, std::size_t count) = 0;
     virtual void Write(const void* buffer, std::size_t count) = 0;
+    // Writes a large piece that starts on a page boundary in memory. A file may send it to
+    // the device directly, past the page cache.
+    virtual void WritePiece(const void* buffer, std::size_t count) { Write(buffer, count); }
     virtual std::int64_t Seek(std::int64_t offset, SeekOrigin origin) = 0;
     virtual std::int64_t Size() = 0;
     virtual void SetSize(std::int64_t size) = 0;
 
     std::int64_t Position() { return Seek(0, SeekOrigin::Current); }
     void SetPosition(std::int64_t position) { Seek(position, SeekOrigin::Begin); }
+
+    // Lending, for streams that hold their data in memory anyway, so that a transform can work
+    // from one stream's buffer into another's without copying. Where Lends(), Peek shows up to
+    // max of the bytes Read would give next (none at the end) and Consume(n) moves past the
+    // first n of them; Room lends up to max bytes (at least one) to fill and Commit(n) writes
+    // the first n. A stream that does not lend is read and written with Read and Write.
+    virtual bool Lends() const { return false; }
+    virtual std::span<const std::uint8_t> Peek(std::size_t max) {
+        (void)max;
+        return {};
+    }
+    virtual void Consume(std::size_t count) { (void)count; }
+    virtual std::span<std::uint8_t> Room(std::size_t max) {
+        (void)max;
+        return {};
+    }
+    virtual void Commit(std::size_t count) { (void)count; }
 
     // Reads exactly count bytes or raises "Stream read error".
     void ReadBuffer(void* buffer, std::size_t count);

@@ -29,7 +29,7 @@ constexpr const char* kOptionsAndNotes =
     "                        decrypt: decrypt files not of their type all the same\n"
     "      --words N         passphrase: N words instead of six\n"
     "  -j, --jobs N          files in flight at once in a batch, 1 to 8 (default:\n"
-    "                        the cores, at most 8; 1: one file after another)\n"
+    "                        two per core, at most 8; 1: one file after another)\n"
     "  -h, --help            this help; nyxpad-cli COMMAND --help for one command\n"
     "  -V, --version         the version and the code paths in use\n"
     "\n"

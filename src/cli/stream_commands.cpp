@@ -236,14 +236,15 @@ std::optional<std::int64_t> KnownSize(TFileStream& stream) {
 }
 
 void EncryptStream(Input& input, TStream& out, const Secret& password, CliReporter& reporter) {
-    BufferedWriter writer(out);
+    const LongFilePieces pieces;
+    BufferedWriter writer(out, pieces.Capacity(), CacheUse::kPast);
     const std::optional<std::int64_t> size = KnownSize(*input.stream);
     if (size) {
         // A file of known size shows its progress, with rate and time left.
         reporter.BeginFile(*size);
         const std::int64_t left = *size - input.stream->Position();
         std::optional<ReadAheadReader> ahead;
-        if (left >= kReadAheadBytes) ahead.emplace(*input.stream);
+        if (left >= kReadAheadBytes) ahead.emplace(*input.stream, pieces.Capacity());
         ProgressReader reader(ahead ? static_cast<TStream&>(*ahead) : *input.stream, left,
                               reporter);
         WriteContainer(reader, writer, password, kToTheEnd);
@@ -272,11 +273,12 @@ bool DecryptStream(Input& input, TStream& out, const std::string& output_folder,
         return false;
     }
     container.SetPosition(0);
-    BufferedWriter writer(out);
+    const LongFilePieces pieces;
+    BufferedWriter writer(out, pieces.Capacity());
     reporter.BeginFile(layout->CiphertextLength());
     // Reading (from the disk, or back from where a pipe was held) overlaps the decryption.
     std::optional<ReadAheadReader> ahead;
-    if (layout->CiphertextLength() >= kReadAheadBytes) ahead.emplace(container);
+    if (layout->CiphertextLength() >= kReadAheadBytes) ahead.emplace(container, pieces.Capacity());
     ProgressReader reader(ahead ? static_cast<TStream&>(*ahead) : container,
                           layout->CiphertextLength(), reporter);
     ReadContainer(reader, *layout, writer, password);

@@ -37,21 +37,44 @@ class PieceBuffer {
     std::unique_ptr<std::uint8_t[]> data_;
 };
 
-// Runs transform over length bytes (to the end of source when kToTheEnd) on their way from
-// source to out; returns how many there were.
+// Runs transform(in, out, n) over length bytes (to the end of source when kToTheEnd) on their
+// way from source to out; returns how many there were. Where both streams lend their buffers the
+// transform works from one into the other; otherwise the bytes pass through a buffer of ours.
+// Pieces are whole blocks, except the last.
 template <typename Transform>
 std::int64_t Pump(TStream& source, TStream& out, std::int64_t length, Transform transform) {
-    PieceBuffer buffer(length);
+    const auto left = [&](std::int64_t done, std::size_t most) {
+        return length == kToTheEnd ? most
+                                   : static_cast<std::size_t>(std::min<std::int64_t>(
+                                         static_cast<std::int64_t>(most), length - done));
+    };
     std::int64_t done = 0;
+    if (source.Lends() && out.Lends()) {
+        for (;;) {
+            const std::size_t want = left(done, kPiece);
+            if (want == 0) return done;
+            const std::span<const std::uint8_t> in = source.Peek(want);
+            if (in.empty()) {
+                if (length != kToTheEnd) throw EReadError();
+                return done;
+            }
+            const std::span<std::uint8_t> room = out.Room(in.size());
+            std::size_t n = room.size();
+            if (n < in.size()) n -= n % 16;
+            if (n == 0) break;  // less than a block of room: the buffered way from here on
+            transform(in.data(), room.data(), n);
+            out.Commit(n);
+            source.Consume(n);
+            done += static_cast<std::int64_t>(n);
+        }
+    }
+    PieceBuffer buffer(length == kToTheEnd ? length : length - done);
     for (;;) {
-        std::size_t want = buffer.size();
-        if (length != kToTheEnd)
-            want = static_cast<std::size_t>(
-                std::min<std::int64_t>(static_cast<std::int64_t>(want), length - done));
+        const std::size_t want = left(done, buffer.size());
         if (want == 0) break;
         const std::size_t got = source.Read(buffer.data(), want);
         if (got < want && length != kToTheEnd) throw EReadError();
-        transform(buffer.data(), got);
+        transform(buffer.data(), buffer.data(), got);
         out.Write(buffer.data(), got);
         done += static_cast<std::int64_t>(got);
         if (got < want) break;
@@ -92,9 +115,9 @@ ContainerEncryptor::~ContainerEncryptor() {
     EndCipher(cipher_);
 }
 
-void ContainerEncryptor::Encrypt(std::uint8_t* data, std::size_t size) {
+void ContainerEncryptor::Encrypt(const std::uint8_t* in, std::uint8_t* out, std::size_t size) {
     CheckPiece(ended_, size);
-    if (size > 0) cipher_.EncryptBuffer(data, data, static_cast<std::uint32_t>(size));
+    if (size > 0) cipher_.EncryptBuffer(in, out, static_cast<std::uint32_t>(size));
 }
 
 ContainerDecryptor::ContainerDecryptor(const Secret& password, const TBytes& salt, KeyAhead* keys) {
@@ -109,17 +132,18 @@ ContainerDecryptor::~ContainerDecryptor() {
     EndCipher(cipher_);
 }
 
-void ContainerDecryptor::Decrypt(std::uint8_t* data, std::size_t size) {
+void ContainerDecryptor::Decrypt(const std::uint8_t* in, std::uint8_t* out, std::size_t size) {
     CheckPiece(ended_, size);
-    if (size > 0) cipher_.DecryptBuffer(data, data, static_cast<std::uint32_t>(size));
+    if (size > 0) cipher_.DecryptBuffer(in, out, static_cast<std::uint32_t>(size));
 }
 
 std::int64_t WriteContainer(TStream& plaintext, TStream& out, const Secret& password,
                             std::int64_t length, KeyAhead* keys) {
     ContainerEncryptor encryptor(password, keys);
-    const std::int64_t written =
-        Pump(plaintext, out, length,
-             [&](std::uint8_t* data, std::size_t size) { encryptor.Encrypt(data, size); });
+    const std::int64_t written = Pump(
+        plaintext, out, length, [&](const std::uint8_t* in, std::uint8_t* data, std::size_t size) {
+            encryptor.Encrypt(in, data, size);
+        });
     out.Write(encryptor.Salt().data(), encryptor.Salt().size());
     return written;
 }
@@ -150,7 +174,9 @@ void ReadContainer(TStream& ciphertext, const ContainerLayout& layout, TStream& 
                    const Secret& password, KeyAhead* keys) {
     ContainerDecryptor decryptor(password, layout.salt, keys);
     Pump(ciphertext, out, layout.CiphertextLength(),
-         [&](std::uint8_t* data, std::size_t size) { decryptor.Decrypt(data, size); });
+         [&](const std::uint8_t* in, std::uint8_t* data, std::size_t size) {
+             decryptor.Decrypt(in, data, size);
+         });
 }
 
 bool NameFitsTrailer(std::string_view visible_name) {

@@ -60,8 +60,10 @@ class ContainerEncryptor {
     ContainerEncryptor(const ContainerEncryptor&) = delete;
     ContainerEncryptor& operator=(const ContainerEncryptor&) = delete;
 
-    // Every piece but the last must be a whole number of 16-byte blocks.
-    void Encrypt(std::uint8_t* data, std::size_t size);
+    // Every piece but the last must be a whole number of 16-byte blocks; in and out are the
+    // same place or do not overlap.
+    void Encrypt(const std::uint8_t* in, std::uint8_t* out, std::size_t size);
+    void Encrypt(std::uint8_t* data, std::size_t size) { Encrypt(data, data, size); }
     const TBytes& Salt() const { return salt_; }
 
   private:
@@ -78,8 +80,10 @@ class ContainerDecryptor {
     ContainerDecryptor(const ContainerDecryptor&) = delete;
     ContainerDecryptor& operator=(const ContainerDecryptor&) = delete;
 
-    // Every piece but the last must be a whole number of 16-byte blocks.
-    void Decrypt(std::uint8_t* data, std::size_t size);
+    // Every piece but the last must be a whole number of 16-byte blocks; in and out are the
+    // same place or do not overlap.
+    void Decrypt(const std::uint8_t* in, std::uint8_t* out, std::size_t size);
+    void Decrypt(std::uint8_t* data, std::size_t size) { Decrypt(data, data, size); }
 
   private:
     TNX_rijndael cipher_;

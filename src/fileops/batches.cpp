@@ -140,6 +140,31 @@ void FileOperations::TakeSteps(const std::vector<GroupMember*>& stepped, const G
     for (GroupMember* member : stepped) serial_.PassOn(member->index);
 }
 
+void FileOperations::CloseMembers(std::vector<GroupMember>& group) {
+    // The last close of a source whose name is gone is where the file system frees its
+    // blocks, a good part of a batch of many small files: on the workers, side by side.
+    constexpr std::size_t kPerTask = 32;
+    if (pool_ == nullptr || group.size() <= kPerTask) {
+        group.clear();
+        return;
+    }
+    WorkerPool* const pool = pool_;
+    std::atomic<std::size_t> left{0};
+    for (std::size_t at = 0; at < group.size(); at += kPerTask) {
+        const std::size_t end = std::min(group.size(), at + kPerTask);
+        left.fetch_add(1);
+        pool->Post(
+            [&, pool, at, end] {
+                for (std::size_t k = at; k < end; ++k) group[k].rest.reset();
+                left.fetch_sub(1);
+                pool->Wake();
+            },
+            true);
+    }
+    pool->Wait([&] { return left.load() == 0; }, [this] { Chores(); });
+    group.clear();
+}
+
 void FileOperations::FinishGroup(std::vector<GroupMember>& group, FlushGroup& flushes, Words words,
                                  BatchResult& result) {
     // Files that took a step since the last flush; a file leaves once a flush has followed its
@@ -168,7 +193,7 @@ void FileOperations::FinishGroup(std::vector<GroupMember>& group, FlushGroup& fl
         Count(result, member.rest->outcome);
         reporter_.FinishedFile(member.index, last, member.rest->outcome);
     }
-    group.clear();  // closes the files kept open for the flushes
+    CloseMembers(group);
     holding_.Release();
 }
 

@@ -171,6 +171,8 @@ class FileOperations {
     // each file's end in the order of the files.
     void FinishGroup(std::vector<GroupMember>& group, FlushGroup& flushes, Words words,
                      BatchResult& result);
+    // Closes the group's files (and empties it), on the pool when there is one.
+    void CloseMembers(std::vector<GroupMember>& group);
     // One step of each member of stepped not yet finished, on the pool when there is one.
     void TakeSteps(const std::vector<GroupMember*>& stepped, const GroupMember* first,
                    std::vector<char>& finished, FlushGroup& flushes, Words words);

@@ -23,6 +23,15 @@ std::size_t ProgressReader::Read(void* buffer, std::size_t count) {
     return done;
 }
 
+std::span<const std::uint8_t> ProgressReader::Peek(std::size_t max) {
+    return source_.Peek(total_ < kLongFileBytes ? max : std::min(max, kStep));
+}
+
+void ProgressReader::Consume(std::size_t count) {
+    source_.Consume(count);
+    if (total_ >= kLongFileBytes) Advance(static_cast<std::int64_t>(count));
+}
+
 void ProgressReader::Advance(std::int64_t n) {
     read_ += n;
     const int percent = static_cast<int>(read_ >= total_ ? 100 : read_ * 100 / total_);

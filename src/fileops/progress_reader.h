@@ -19,6 +19,10 @@ class ProgressReader final : public TStream {
     ProgressReader(TStream& source, std::int64_t total, IReporter& reporter);
 
     std::size_t Read(void* buffer, std::size_t count) override;
+    // Lends what the source lends, in steps as Read reads.
+    bool Lends() const override { return source_.Lends(); }
+    std::span<const std::uint8_t> Peek(std::size_t max) override;
+    void Consume(std::size_t count) override;
     void Write(const void*, std::size_t) override { throw EWriteError(); }
     std::int64_t Seek(std::int64_t offset, SeekOrigin origin) override {
         return source_.Seek(offset, origin);

@@ -18,16 +18,20 @@ std::size_t WriteBehindCapacity(std::int64_t length) {
 
 void EncryptFileData(TStream& source, std::int64_t length, TStream& destination,
                      const Secret& password, IReporter& reporter, KeyAhead* keys) {
-    BufferedWriter writer(destination, WriteBehindCapacity(length));
     if (length >= kReadAheadBytes) {
-        // The cipher's chain runs on one core: reading on a helper keeps that core on it.
-        ReadAheadReader ahead(source);
+        // The cipher's chain runs on one core: reading and writing on helpers keep that core on
+        // it, and it works from the read piece straight into the written one.
+        const LongFilePieces pieces;
+        BufferedWriter writer(destination, pieces.Capacity(), CacheUse::kPast);
+        ReadAheadReader ahead(source, pieces.Capacity());
         ProgressReader reader(ahead, length, reporter);
         WriteContainer(reader, writer, password, length, keys);
-    } else {
-        ProgressReader reader(source, length, reporter);
-        WriteContainer(reader, writer, password, length, keys);
+        writer.Flush();
+        return;
     }
+    BufferedWriter writer(destination, WriteBehindCapacity(length));
+    ProgressReader reader(source, length, reporter);
+    WriteContainer(reader, writer, password, length, keys);
     writer.Flush();
 }
 

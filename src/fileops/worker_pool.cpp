@@ -23,7 +23,9 @@ int DefaultJobs() {
     int cores = 0;
     if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0) cores = CPU_COUNT(&allowed);
     if (cores <= 0) cores = static_cast<int>(::sysconf(_SC_NPROCESSORS_ONLN));
-    return std::clamp(cores, 1, kMostJobs);
+    // Two a core: a worker spends much of a small file waiting for the disk (its first read,
+    // the freeing of the source's blocks), and another one keeps the core busy meanwhile.
+    return std::clamp(2 * std::max(cores, 1), 1, kMostJobs);
 }
 
 WorkerPool::WorkerPool(int workers) {

@@ -15,7 +15,7 @@
 
 namespace nyx {
 
-// How many files a batch has in flight by default: one per core this process may run on, at
+// How many files a batch has in flight by default: two per core this process may run on, at
 // most kMostJobs (beyond that the disk, not the processor, is what waits).
 int DefaultJobs();
 constexpr int kMostJobs = 8;

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <vector>
 
+#include "base/file_stream.h"
 #include "base/memory_stream.h"
+#include "support/temp_dir.h"
 
 namespace nyx {
 namespace {
@@ -92,6 +94,38 @@ TEST(BufferedStream, WriterPassesEverythingOnOnlyWhenFlushed) {
               content);
     EXPECT_EQ(std::vector<std::uint8_t>(destination.Memory() + 1000, destination.Memory() + 1010),
               std::vector<std::uint8_t>(content.begin(), content.begin() + 10));
+}
+
+// Past the cache, full buffers go to the file directly and the rest the ordinary way; the file
+// holds every byte in order, in pieces of every size, through lent buffers and copied ones.
+TEST(BufferedStream, WriterPastTheCacheKeepsEveryByte) {
+    test::TempDir dir;
+    const auto content = Counting((3 << 20) + 5);
+    const std::string path = dir / "past";
+    {
+        TFileStream file(path, FileMode::CreateExclusive);
+        BufferedWriter writer(file, 1 << 20, CacheUse::kPast);
+        std::size_t at = 0;
+        for (std::size_t i = 0; at < content.size(); ++i) {
+            std::size_t n = std::min(kPieces[i % std::size(kPieces)] * 4099, content.size() - at);
+            if (i % 2 == 1) {
+                writer.Write(content.data() + at, n);
+            } else {
+                const auto room = writer.Room(n);
+                std::memcpy(room.data(), content.data() + at, room.size());
+                writer.Commit(room.size());
+                n = room.size();
+            }
+            at += n;
+        }
+        writer.Flush();
+        file.Close();
+    }
+    TFileStream back(path, FileMode::Read);
+    std::vector<std::uint8_t> got(content.size());
+    back.ReadBuffer(got.data(), got.size());
+    EXPECT_EQ(got, content);
+    EXPECT_EQ(back.Size(), static_cast<std::int64_t>(content.size()));
 }
 
 TEST(BufferedStream, WriteFailureReachesTheCaller) {

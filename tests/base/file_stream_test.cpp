@@ -1,5 +1,6 @@
 #include "base/file_stream.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -105,6 +106,90 @@ TEST_F(FileStreamTest, OverwriteRunsInStepsWithWorkBetween) {
         ASSERT_TRUE(std::equal(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(n), b.begin()));
         left -= static_cast<std::int64_t>(n);
     }
+}
+
+std::vector<std::uint8_t> FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool DirectIsSet(int fd) {
+    return (::fcntl(fd, F_GETFL) & O_DIRECT) != 0;
+}
+
+std::uint8_t* PageAligned(std::vector<std::uint8_t>& memory) {
+    constexpr std::uintptr_t kPage = 4096;
+    return memory.data() + (kPage - reinterpret_cast<std::uintptr_t>(memory.data()) % kPage);
+}
+
+// Pieces go to the device directly where they line up with pages, and every other write goes
+// through the cache (a direct write of a few bytes would fail): the file holds each byte in
+// order either way, and the flag is off again after any other write.
+TEST_F(FileStreamTest, PiecesGoDirectOnlyWhereTheyLineUp) {
+    constexpr std::size_t kPage = 4096;
+    std::vector<std::uint8_t> memory(5 * kPage);
+    std::uint8_t* aligned = PageAligned(memory);
+    for (std::size_t i = 0; i < 3 * kPage; ++i) aligned[i] = static_cast<std::uint8_t>(i * 13 + 1);
+    std::vector<std::uint8_t> expected;
+    const auto add = [&](const void* from, std::size_t n) {
+        const auto* bytes = static_cast<const std::uint8_t*>(from);
+        expected.insert(expected.end(), bytes, bytes + n);
+    };
+    TFileStream f(Path("pieces"), FileMode::CreateExclusive);
+    f.WritePiece(aligned, 2 * kPage);  // lines up
+    add(aligned, 2 * kPage);
+    f.Write("abc", 3);
+    add("abc", 3);
+    EXPECT_FALSE(DirectIsSet(f.Descriptor())) << "an ordinary write turns direct writes off";
+    f.WritePiece(aligned, kPage);  // the file's end is no page boundary now
+    add(aligned, kPage);
+    f.WritePiece(aligned + 1, kPage);  // memory not on a page boundary
+    add(aligned + 1, kPage);
+    f.WritePiece(aligned, 100);  // not whole pages
+    add(aligned, 100);
+    EXPECT_FALSE(DirectIsSet(f.Descriptor()));
+    f.SetSize(0);
+    f.SetPosition(0);
+    expected.clear();
+    f.WritePiece(aligned, 3 * kPage);
+    add(aligned, 3 * kPage);
+    f.SetPosition(0);
+    std::vector<std::uint8_t> back(expected.size());
+    f.ReadBuffer(back.data(), back.size());  // a read of any size after a direct write
+    EXPECT_EQ(back, expected) << "read through the same descriptor";
+    f.Close();
+    EXPECT_EQ(FileBytes(Path("pieces")), expected) << "read afresh";
+}
+
+// On a pipe O_DIRECT would mean packet mode, and on an appending descriptor the position does
+// not say where data lands: both are written the ordinary way.
+TEST_F(FileStreamTest, PiecesToAPipeOrAnAppendingFileAreOrdinaryWrites) {
+    constexpr std::size_t kPage = 4096;
+    std::vector<std::uint8_t> memory(4 * kPage, 7);
+    std::uint8_t* aligned = PageAligned(memory);
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    {
+        TFileStream out(ends[1], "pipe");
+        out.WritePiece(aligned, kPage);
+        out.WritePiece(aligned, kPage);
+        EXPECT_FALSE(DirectIsSet(ends[1]));
+    }
+    std::vector<std::uint8_t> got(2 * kPage + 1);
+    EXPECT_EQ(::read(ends[0], got.data(), got.size()), static_cast<ssize_t>(2 * kPage))
+        << "one read takes both pieces: no packets";
+    ::close(ends[0]);
+
+    { std::ofstream(Path("log"), std::ios::binary) << "0123456789"; }
+    const int fd = ::open(Path("log").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    TFileStream log(fd, Path("log"));
+    log.WritePiece(aligned, kPage);
+    EXPECT_FALSE(DirectIsSet(fd));
+    log.Close();
+    const auto bytes = FileBytes(Path("log"));
+    ASSERT_EQ(bytes.size(), 10 + kPage) << "appended after what was there";
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 10), "0123456789");
 }
 
 TEST_F(FileStreamTest, WriteErrorsAreReported) {

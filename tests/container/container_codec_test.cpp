@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/buffered_stream.h"
 #include "base/memory_stream.h"
 #include "container/file_names.h"
 #include "support/openssl_reference.h"
@@ -60,6 +61,48 @@ TEST(ContainerCodec, WritesWhatOpenSslReadsAtEveryLength) {
         for (std::size_t i = n; i < container.size(); ++i) ASSERT_NE(container[i], 0xFF);
         EXPECT_EQ(test::OsslOpenContainer(container, "pässwörd "), plain) << n;
         EXPECT_EQ(Decrypted(container, password, TrailerRule::kRecognise), plain) << n;
+    }
+}
+
+// Read ahead and written behind, the cipher works from one stream's buffer into the other's.
+// Buffers of a size that is no whole number of blocks (40) leave less than a block of room at
+// times; the rest then goes the copying way. The result is what OpenSSL reads either way.
+TEST(ContainerCodec, LentBuffersCarryTheSameContainer) {
+    const Secret password = "lent";
+    for (const std::size_t n : {0u, 1u, 17u, 100u, (1u << 20) + 17, (2u << 20) + 5}) {
+        const Bytes plain = test::RandomTestBytes(n, static_cast<std::uint32_t>(n) + 1);
+        for (const std::size_t reading : {16u, 4096u, 1u << 20}) {
+            for (const std::size_t writing : {40u, 4096u, 1u << 20}) {
+                // Tiny buffers over megabytes: a thread handover every few blocks, slow.
+                if ((reading == 16 || writing == 40) && n > 4096) continue;
+                TMemoryStream source, container;
+                source.Write(plain.data(), plain.size());
+                source.SetPosition(0);
+                {
+                    ReadAheadReader ahead(source, reading);
+                    BufferedWriter behind(container, writing);
+                    ASSERT_TRUE(ahead.Lends() && behind.Lends());
+                    WriteContainer(ahead, behind, password, static_cast<std::int64_t>(n));
+                    behind.Flush();
+                }
+                const Bytes written = Contents(container);
+                ASSERT_EQ(written.size(), n + 128) << n << " " << reading << " " << writing;
+                EXPECT_EQ(test::OsslOpenContainer(written, "lent"), plain)
+                    << n << " " << reading << " " << writing;
+
+                const auto layout = Layout(written, password, TrailerRule::kNone);
+                ASSERT_TRUE(layout.has_value());
+                container.SetPosition(0);
+                TMemoryStream back;
+                {
+                    ReadAheadReader ahead(container, reading);
+                    BufferedWriter behind(back, writing);
+                    ReadContainer(ahead, *layout, behind, password);
+                    behind.Flush();
+                }
+                EXPECT_EQ(Contents(back), plain) << n << " " << reading << " " << writing;
+            }
+        }
     }
 }
 
