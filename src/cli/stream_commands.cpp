@@ -273,12 +273,13 @@ bool DecryptStream(Input& input, TStream& out, const std::string& output_folder,
         return false;
     }
     container.SetPosition(0);
-    const LongFilePieces pieces;
-    BufferedWriter writer(out, pieces.Capacity());
+    // Pieces that stay in the caches: decryption runs at memory speed, and large pieces would
+    // send every byte through memory once more.
+    BufferedWriter writer(out);
     reporter.BeginFile(layout->CiphertextLength());
     // Reading (from the disk, or back from where a pipe was held) overlaps the decryption.
     std::optional<ReadAheadReader> ahead;
-    if (layout->CiphertextLength() >= kReadAheadBytes) ahead.emplace(container, pieces.Capacity());
+    if (layout->CiphertextLength() >= kReadAheadBytes) ahead.emplace(container);
     ProgressReader reader(ahead ? static_cast<TStream&>(*ahead) : container,
                           layout->CiphertextLength(), reporter);
     ReadContainer(reader, *layout, writer, password);
