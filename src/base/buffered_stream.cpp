@@ -1,7 +1,6 @@
 #include "base/buffered_stream.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -16,7 +15,6 @@ namespace {
 // far as it was used, so what it keeps is zeros.
 constexpr std::size_t kPooledSize = ReadAheadReader::kDefaultCapacity;
 std::mutex g_pool_mutex;
-std::atomic<bool> g_large_pieces_taken{false};
 std::vector<PageBuffer> g_pool;
 constexpr std::size_t kPage = 4096;
 
@@ -270,12 +268,6 @@ std::int64_t BufferedWriter::Size() {
 void BufferedWriter::SetSize(std::int64_t size) {
     Flush();
     destination_.SetSize(size);
-}
-
-LongFilePieces::LongFilePieces() : large_(!g_large_pieces_taken.exchange(true)) {}
-
-LongFilePieces::~LongFilePieces() {
-    if (large_) g_large_pieces_taken.store(false);
 }
 
 }  // namespace nyx

@@ -117,21 +117,4 @@ class BufferedWriter final : public TStream {
     std::thread helper_;
 };
 
-// The pieces for one long file: large ones while this process streams no other long file
-// through them (the disk stays busy while the cipher's single chain runs, and short stalls of
-// the disk are taken up), the default ones otherwise, so that many workers stay small.
-class LongFilePieces {
-  public:
-    LongFilePieces();
-    ~LongFilePieces();
-    LongFilePieces(const LongFilePieces&) = delete;
-    LongFilePieces& operator=(const LongFilePieces&) = delete;
-
-    std::size_t Capacity() const { return large_ ? kLarge : ReadAheadReader::kDefaultCapacity; }
-    static constexpr std::size_t kLarge = 4 << 20;
-
-  private:
-    bool large_;
-};
-
 }  // namespace nyx

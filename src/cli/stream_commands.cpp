@@ -235,16 +235,18 @@ std::optional<std::int64_t> KnownSize(TFileStream& stream) {
     return static_cast<std::int64_t>(info.st_size);
 }
 
+// One file, and a cipher slower than the disk: large pieces take up the disk's short stalls.
+constexpr std::size_t kStreamPieces = std::size_t{4} << 20;
+
 void EncryptStream(Input& input, TStream& out, const Secret& password, CliReporter& reporter) {
-    const LongFilePieces pieces;
-    BufferedWriter writer(out, pieces.Capacity(), CacheUse::kPast);
+    BufferedWriter writer(out, kStreamPieces, CacheUse::kPast);
     const std::optional<std::int64_t> size = KnownSize(*input.stream);
     if (size) {
         // A file of known size shows its progress, with rate and time left.
         reporter.BeginFile(*size);
         const std::int64_t left = *size - input.stream->Position();
         std::optional<ReadAheadReader> ahead;
-        if (left >= kReadAheadBytes) ahead.emplace(*input.stream, pieces.Capacity());
+        if (left >= kReadAheadBytes) ahead.emplace(*input.stream, kStreamPieces);
         ProgressReader reader(ahead ? static_cast<TStream&>(*ahead) : *input.stream, left,
                               reporter);
         WriteContainer(reader, writer, password, kToTheEnd);

@@ -20,10 +20,10 @@ void EncryptFileData(TStream& source, std::int64_t length, TStream& destination,
                      const Secret& password, IReporter& reporter, KeyAhead* keys) {
     if (length >= kReadAheadBytes) {
         // The cipher's chain runs on one core: reading and writing on helpers keep that core on
-        // it, and it works from the read piece straight into the written one.
-        const LongFilePieces pieces;
-        BufferedWriter writer(destination, pieces.Capacity(), CacheUse::kPast);
-        ReadAheadReader ahead(source, pieces.Capacity());
+        // it, and it works from the read piece straight into the written one. The pieces stay
+        // small, as several workers may each have a long file in hand.
+        BufferedWriter writer(destination, BufferedWriter::kDefaultCapacity, CacheUse::kPast);
+        ReadAheadReader ahead(source);
         ProgressReader reader(ahead, length, reporter);
         WriteContainer(reader, writer, password, length, keys);
         writer.Flush();
