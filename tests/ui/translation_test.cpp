@@ -112,7 +112,9 @@ TEST(Translations, FileOperationsSpeakTheWindowsLanguage) {
     dialogs.retyped.assign(1, "pw");
     dialogs.save_answers.push_back(QString::fromStdString(dir / "link.nyx"));
     try {
-        form.findChild<QAction*>("MenuSaveAs")->trigger();
+        // Called directly: an exception must not pass through Qt's own frames (QAction's
+        // trigger), which are not built to unwind.
+        form.MenuSaveAsClick();
         ADD_FAILURE() << "saved over a symbolic link";
     } catch (const EStreamError& e) {
         EXPECT_EQ(ErrorText(e).toStdString(),
