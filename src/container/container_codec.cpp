@@ -141,8 +141,8 @@ std::int64_t WriteContainer(TStream& plaintext, TStream& out, const Secret& pass
                             std::int64_t length, KeyAhead* keys) {
     ContainerEncryptor encryptor(password, keys);
     const std::int64_t written = Pump(
-        plaintext, out, length, [&](const std::uint8_t* in, std::uint8_t* data, std::size_t size) {
-            encryptor.Encrypt(in, data, size);
+        plaintext, out, length, [&](const std::uint8_t* in, std::uint8_t* to, std::size_t size) {
+            encryptor.Encrypt(in, to, size);
         });
     out.Write(encryptor.Salt().data(), encryptor.Salt().size());
     return written;
@@ -174,8 +174,8 @@ void ReadContainer(TStream& ciphertext, const ContainerLayout& layout, TStream& 
                    const Secret& password, KeyAhead* keys) {
     ContainerDecryptor decryptor(password, layout.salt, keys);
     Pump(ciphertext, out, layout.CiphertextLength(),
-         [&](const std::uint8_t* in, std::uint8_t* data, std::size_t size) {
-             decryptor.Decrypt(in, data, size);
+         [&](const std::uint8_t* in, std::uint8_t* to, std::size_t size) {
+             decryptor.Decrypt(in, to, size);
          });
 }
 
